@@ -1,0 +1,30 @@
+# felt_layer(<name> DEPS <targets...>)
+# Builds src/<name>/ as the static library felt_<name>. Sources are globbed so a
+# new file in a layer needs no CMake edit; dependencies stay explicit here.
+function(felt_layer name)
+  cmake_parse_arguments(L "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${name}/*.cpp)
+  if(sources)
+    add_library(felt_${name} STATIC ${sources})
+    target_include_directories(felt_${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+    target_link_libraries(felt_${name} PUBLIC ${L_DEPS})
+  else()
+    add_library(felt_${name} INTERFACE)
+    target_include_directories(felt_${name} INTERFACE ${CMAKE_SOURCE_DIR}/src)
+    target_link_libraries(felt_${name} INTERFACE ${L_DEPS})
+  endif()
+endfunction()
+
+# felt_test(<layer> DEPS <targets...>)
+# Builds tests/<layer>/*.cpp into build/bin/felt-tests-<layer> and registers
+# every test case with CTest.
+function(felt_test layer)
+  cmake_parse_arguments(T "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${layer}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(felt-tests-${layer} ${sources})
+  target_link_libraries(felt-tests-${layer} PRIVATE felt_test_support ${T_DEPS} GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(felt-tests-${layer} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+endfunction()

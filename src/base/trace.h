@@ -1,0 +1,34 @@
+#pragma once
+
+#include <fstream>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "base/value.h"
+
+namespace felt {
+
+// The run trace: one JSON object per line with the loop time `t`, a `kind`
+// ("scene", "event", "send", "recv", "popup", "toast", "loading", "log", ...)
+// and the fields of that kind. Module authors read it to debug; end-to-end
+// tests read it to check what happened. Closed by default: emitting costs one
+// branch until a file is opened.
+class Trace {
+ public:
+  using TimeSource = std::function<double()>;
+
+  bool open(const std::string& path);
+  void close();
+  bool enabled() const { return out_.is_open(); }
+  void setTimeSource(TimeSource now) { now_ = std::move(now); }
+
+  // `fields` is a table (or nil); its entries are written beside t and kind.
+  void emit(std::string_view kind, const Value& fields = Value());
+
+ private:
+  std::ofstream out_;
+  TimeSource now_;
+};
+
+}  // namespace felt
