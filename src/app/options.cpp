@@ -1,0 +1,92 @@
+#include "app/options.h"
+
+#include <charconv>
+#include <fmt/format.h>
+
+namespace felt {
+
+namespace {
+
+template <typename Number>
+bool parseNumber(const std::string& text, Number& out) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc() && ptr == end;
+}
+
+}  // namespace
+
+std::string optionsHelp() {
+  return R"(usage: felt [OPTIONS]
+
+Runs the Felt client shell. Headless unless --window is given.
+
+  --platform NAME       desktop (default), android or ios; android and ios answer
+                        native calls from a scripted host, as on a device
+  --writable-dir DIR    the app's writable directory (user defaults, updated
+                        modules, downloads, logs); created when missing
+  --settings FILE       build settings (hosts, ids, editions, keys) as JSON;
+                        default: settings/felt.json of the resources
+  --resources DIR       the package's read-only resources (default: found
+                        next to the executable or in the source tree)
+  --frames N            stop after N frames
+  --seconds S           stop after S seconds of loop time (default 3 headless)
+  --trace FILE          write a JSON-lines trace of scenes, events, messages,
+                        popups, toasts and log lines
+  --screenshots DIR     save a PNG of the running scene when it changes and at exit
+  --window              open a real window and run until it is closed
+  -h, --help            show this text
+)";
+}
+
+ParsedOptions parseOptions(const std::vector<std::string>& args) {
+  ParsedOptions parsed;
+  Options& o = parsed.options;
+  auto fail = [&](std::string message) {
+    parsed.error = std::move(message);
+    return parsed;
+  };
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= args.size()) return false;
+      out = args[++i];
+      return true;
+    };
+    std::string text;
+    if (arg == "-h" || arg == "--help") {
+      o.help = true;
+    } else if (arg == "--window") {
+      o.window = true;
+    } else if (arg == "--platform") {
+      if (!value(text)) return fail("--platform needs a value");
+      if (text != "desktop" && text != "android" && text != "ios") {
+        return fail(fmt::format("unknown platform '{}' (desktop, android or ios)", text));
+      }
+      o.platform = text;
+    } else if (arg == "--writable-dir") {
+      if (!value(o.writableDir)) return fail("--writable-dir needs a directory");
+    } else if (arg == "--settings") {
+      if (!value(o.settingsFile)) return fail("--settings needs a file");
+    } else if (arg == "--resources") {
+      if (!value(o.resourceDir)) return fail("--resources needs a directory");
+    } else if (arg == "--trace") {
+      if (!value(o.traceFile)) return fail("--trace needs a file");
+    } else if (arg == "--screenshots") {
+      if (!value(o.screenshotDir)) return fail("--screenshots needs a directory");
+    } else if (arg == "--frames") {
+      long n = 0;
+      if (!value(text) || !parseNumber(text, n) || n <= 0) return fail("--frames needs a positive whole number");
+      o.frames = n;
+    } else if (arg == "--seconds") {
+      double s = 0;
+      if (!value(text) || !parseNumber(text, s) || !(s > 0)) return fail("--seconds needs a positive number");
+      o.seconds = s;
+    } else {
+      return fail(fmt::format("unknown option '{}' (see --help)", arg));
+    }
+  }
+  return parsed;
+}
+
+}  // namespace felt

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace felt {
+
+// What the felt executable was asked to do on its command line.
+struct Options {
+  std::string platform = "desktop";  // desktop | android | ios
+  std::string writableDir;           // "" -> a per-user default
+  std::string settingsFile;          // "" -> the shipped settings
+  std::string resourceDir;           // "" -> next to the executable, then the source tree
+  std::string traceFile;             // "" -> no trace
+  std::string screenshotDir;         // "" -> no screenshots
+  std::optional<long> frames;        // headless run length in frames
+  std::optional<double> seconds;     // headless run length in seconds
+  bool window = false;               // open a real window instead of running headless
+  bool help = false;
+};
+
+struct ParsedOptions {
+  Options options;
+  std::string error;  // non-empty when the command line is wrong
+};
+
+ParsedOptions parseOptions(const std::vector<std::string>& args);
+std::string optionsHelp();
+
+}  // namespace felt

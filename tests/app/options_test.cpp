@@ -1,0 +1,37 @@
+#include <gtest/gtest.h>
+
+#include "app/options.h"
+
+namespace felt {
+namespace {
+
+TEST(Options, ReadsEveryOption) {
+  auto parsed = parseOptions({"--platform", "android", "--writable-dir", "/tmp/w", "--settings", "s.json",
+                              "--frames", "10", "--seconds", "2.5", "--trace", "t.jsonl", "--window"});
+  ASSERT_EQ(parsed.error, "");
+  EXPECT_EQ(parsed.options.platform, "android");
+  EXPECT_EQ(parsed.options.writableDir, "/tmp/w");
+  EXPECT_EQ(parsed.options.settingsFile, "s.json");
+  EXPECT_EQ(*parsed.options.frames, 10);
+  EXPECT_DOUBLE_EQ(*parsed.options.seconds, 2.5);
+  EXPECT_EQ(parsed.options.traceFile, "t.jsonl");
+  EXPECT_TRUE(parsed.options.window);
+}
+
+TEST(Options, RejectsBadInputWithAReason) {
+  const std::vector<std::vector<std::string>> bad = {
+      {"--platform", "symbian"}, {"--frames", "0"}, {"--frames", "ten"}, {"--seconds", "-1"},
+      {"--trace"},               {"--bogus"},       {"--seconds", "1x"},
+  };
+  for (const auto& args : bad) EXPECT_NE(parseOptions(args).error, "") << args[0];
+}
+
+TEST(Options, HelpNamesEveryOption) {
+  const std::string help = optionsHelp();
+  for (const char* name : {"--platform", "--writable-dir", "--settings", "--frames", "--seconds", "--trace", "--window"}) {
+    EXPECT_NE(help.find(name), std::string::npos) << name;
+  }
+}
+
+}  // namespace
+}  // namespace felt
