@@ -1,0 +1,94 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "engine/action_manager.h"
+#include "engine/geometry.h"
+#include "engine/scene.h"
+#include "engine/scheduler.h"
+#include "engine/touch_dispatcher.h"
+
+namespace felt {
+
+class Clock;
+class ManualClock;
+class Trace;
+
+// Drives frames: scene switches, timers, actions. One director per shell.
+class Director {
+ public:
+  static constexpr Size kDesignSize{1334, 750};
+  static constexpr float kDefaultFrameInterval = 1.0f / 60;
+
+  struct Seconds {
+    double value;
+  };
+  struct Frames {
+    std::uint64_t value;
+  };
+  // Called after every frame of runFor; returning false ends the loop.
+  using FrameCallback = std::function<bool()>;
+
+  // With a ManualClock the director advances it by each frame's dt, so wall
+  // time and frame time agree in tests.
+  explicit Director(Clock& clock, Trace* trace = nullptr);
+  ~Director();
+  Director(const Director&) = delete;
+  Director& operator=(const Director&) = delete;
+
+  Scheduler& getScheduler() { return scheduler_; }
+  ActionManager& getActionManager() { return actions_; }
+  TouchDispatcher& getTouchDispatcher() { return touch_; }
+  Clock& getClock() { return clock_; }
+  void setTrace(Trace* trace) { trace_ = trace; }
+
+  // The switch happens at the start of the next frame; until then the old
+  // scene keeps running. The last call before a frame wins. A null scene is
+  // ignored.
+  void replaceScene(Scene::Ptr scene);
+  void runWithScene(Scene::Ptr scene) { replaceScene(std::move(scene)); }
+  Scene* getRunningScene() const { return running_.get(); }
+  Scene::Ptr getRunningSceneRef() const { return running_; }
+  bool isSceneChangePending() const { return next_ != nullptr; }
+
+  Size getWinSize() const { return winSize_; }
+  void setWinSize(Size size) { winSize_ = size; }
+
+  // One frame: the pending scene switch, then timers, then actions.
+  void step(float dt);
+  // The app's loop at the frame interval, sleeping between frames on a real
+  // clock (on a manual clock it steps without sleeping).
+  void runFor(Seconds duration, const FrameCallback& frameCallback);
+  void runFor(Frames frames, const FrameCallback& frameCallback);
+  float getAnimationInterval() const { return frameInterval_; }
+  void setAnimationInterval(float seconds);
+
+  std::uint64_t getTotalFrames() const { return frames_; }
+  // Sum of all frame dts: the loop time the run trace stamps lines with.
+  double getTotalTime() const { return totalTime_; }
+  // True while step() runs.
+  bool isInFrame() const { return inFrame_; }
+
+ private:
+  void applyPendingScene();
+  template <typename Done>
+  void loop(const FrameCallback& frameCallback, Done done);
+
+  Clock& clock_;
+  ManualClock* manualClock_;
+  Trace* trace_;
+  Scheduler scheduler_;
+  ActionManager actions_;
+  TouchDispatcher touch_;
+  Scene::Ptr running_;
+  Scene::Ptr next_;
+  Size winSize_ = kDesignSize;
+  float frameInterval_ = kDefaultFrameInterval;
+  std::uint64_t frames_ = 0;
+  double totalTime_ = 0;
+  bool inFrame_ = false;
+};
+
+}  // namespace felt
