@@ -1,0 +1,104 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <span>
+#include <type_traits>
+#include <unordered_map>
+#include <vector>
+
+#include "base/line_sink.h"
+#include "base/liveness.h"
+#include "base/trace.h"
+#include "base/value.h"
+
+namespace felt {
+
+// Who listens: the target's identity and the method's identity. A script
+// subscriber supplies its table and function pointers; C++ code uses
+// methodId<&Type::method>().
+struct ListenerKey {
+  const void* target = nullptr;
+  const void* method = nullptr;
+  friend bool operator==(const ListenerKey&, const ListenerKey&) = default;
+};
+
+// One distinct address per method; mutable so no linker folds two of them.
+template <auto Method>
+const void* methodId() {
+  static char tag;
+  return &tag;
+}
+
+using EventCallback = std::function<void(const Value& eventName, std::span<const Value> args)>;
+
+struct ListenerEntry {
+  ListenerKey key;
+  // Watches a scene-graph target; a default watch is a plain object that never dies.
+  LifeWatch life;
+  EventCallback call;
+};
+
+// An entry that calls `Method` on `target` with the event name and arguments.
+template <auto Method, class Target>
+ListenerEntry memberListener(Target& target, LifeWatch life = {}) {
+  Target* self = &target;
+  return {{self, methodId<Method>()},
+          std::move(life),
+          [self](const Value& name, std::span<const Value> args) { (self->*Method)(name, args); }};
+}
+
+// The in-process publish/subscribe channel. A dispatch calls subscribers at
+// once, newest first, over the entries present when it began. Entries removed
+// while a dispatch runs are only marked and are swept when the last dispatch
+// over their list ends, so positions never shift under a running visit.
+class EventBus {
+ public:
+  explicit EventBus(LineSink& log) : log_(log) {}
+  EventBus(const EventBus&) = delete;
+  EventBus& operator=(const EventBus&) = delete;
+
+  void attachTrace(Trace* trace) { trace_ = trace; }
+
+  void registerEventListener(const Value& eventType, ListenerEntry entry);
+  void dispatchEvent(const Value& eventType, std::span<const Value> args);
+  template <class... Args>
+  requires(std::is_constructible_v<Value, const Args&>&&...) void dispatchEvent(const Value& eventType,
+                                                                                const Args&... args) {
+    const std::array<Value, sizeof...(Args)> values{Value(args)...};
+    dispatchEvent(eventType, std::span<const Value>(values));
+  }
+  void removeTargetEventListenerByType(const void* target, const Value& eventType);
+  void removeTargetAllEventListener(const void* target);
+  void removeAllEventListener();
+
+  // Live entries for `eventType`; for the shell's own diagnostics.
+  std::size_t listenerCount(const Value& eventType) const;
+
+ private:
+  struct Slot {
+    ListenerEntry entry;
+    bool removed = false;
+  };
+  struct List {
+    std::vector<std::unique_ptr<Slot>> slots;
+    std::size_t removedCount = 0;
+    int visiting = 0;
+    bool retired = false;
+  };
+  class Visit;
+
+  List* find(const Value& eventType) const;
+  void removeTarget(List& list, const void* target);
+  void endVisit(List& list);
+
+  LineSink& log_;
+  Trace* trace_ = nullptr;
+  std::unordered_map<Value, std::unique_ptr<List>, ValueHash> eventsListener_;
+  // Lists dropped by removeAllEventListener while a dispatch still visits them.
+  std::vector<std::unique_ptr<List>> retired_;
+};
+
+}  // namespace felt
