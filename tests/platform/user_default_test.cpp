@@ -1,0 +1,154 @@
+#include "platform/user_default.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/recording_sink.h"
+#include "support/temp_dir.h"
+
+namespace felt {
+namespace {
+
+using test::RecordingSink;
+using test::TempDir;
+
+struct Store {
+  TempDir res;
+  TempDir writable;
+  FileUtils files{res.dir(), writable.dir()};
+  RecordingSink sink;
+  UserDefault open() { return UserDefault(files, sink); }
+};
+
+TEST(UserDefault, FreshInstallGivesTheCallersDefaults) {
+  Store s;
+  UserDefault ud = s.open();
+  EXPECT_EQ(ud.getStringForKey("SAVEKEY_IMEI", "null"), "null");
+  EXPECT_EQ(ud.getStringForKey("SAVE_ClinetToken"), "");
+  EXPECT_EQ(ud.getIntegerForKey("SAVE_LastLoginType"), 0);
+  EXPECT_TRUE(ud.getBoolForKey("SAVE_SOUND_SET", true));
+  EXPECT_TRUE(s.sink.lines.empty());
+  EXPECT_FALSE(std::filesystem::exists(ud.filePath()));
+}
+
+TEST(UserDefault, EveryChangeIsOnDiskWithoutFlush) {
+  Store s;
+  {
+    UserDefault ud = s.open();
+    ud.setStringForKey("SAVE_ClinetToken", "tok");
+    ud.setIntegerForKey("SAVE_GET_SERVICETIME", 4102444800);  // past 2038
+    ud.setBoolForKey("SAVE_VIBRATE_SET", false);
+    ud.setStringForKey("https://cdn/avatars/9 1.png", "x");  // any text is a key
+    ud.setStringForKey("名字", "值");
+    ud.setStringForKey("", "empty key");
+    ud.setStringForKey("gone", "soon");
+    ud.deleteValueForKey("gone");
+  }
+  UserDefault again = s.open();
+  EXPECT_EQ(again.getStringForKey("SAVE_ClinetToken"), "tok");
+  EXPECT_EQ(again.getIntegerForKey("SAVE_GET_SERVICETIME"), 4102444800);
+  EXPECT_FALSE(again.getBoolForKey("SAVE_VIBRATE_SET", true));
+  EXPECT_EQ(again.getStringForKey("https://cdn/avatars/9 1.png"), "x");
+  EXPECT_EQ(again.getStringForKey("名字"), "值");
+  EXPECT_EQ(again.getStringForKey(""), "empty key");
+  EXPECT_FALSE(again.hasKey("gone"));
+  EXPECT_TRUE(s.sink.lines.empty());
+}
+
+TEST(UserDefault, ReadsConvertBetweenKindsOrFallBackToTheDefault) {
+  Store s;
+  UserDefault ud = s.open();
+  ud.setIntegerForKey("int", 42);
+  ud.setBoolForKey("bool", true);
+  ud.setStringForKey("numeric", "-17");
+  ud.setStringForKey("word", "abc");
+  ud.setStringForKey("partly", "12abc");
+  ud.setStringForKey("yes", "true");
+  EXPECT_EQ(ud.getStringForKey("int"), "42");
+  EXPECT_EQ(ud.getStringForKey("bool"), "true");
+  EXPECT_EQ(ud.getIntegerForKey("numeric"), -17);
+  EXPECT_EQ(ud.getIntegerForKey("word", 5), 5);
+  EXPECT_EQ(ud.getIntegerForKey("partly", 5), 5);
+  EXPECT_EQ(ud.getIntegerForKey("bool", 5), 5);
+  EXPECT_TRUE(ud.getBoolForKey("yes"));
+  EXPECT_TRUE(ud.getBoolForKey("word", true));
+  EXPECT_FALSE(ud.getBoolForKey("int", false));
+}
+
+TEST(UserDefault, CorruptFilesAreMovedAsideWithOneLineNeverOverwritten) {
+  struct Case {
+    const char* what;
+    std::string content;
+  } cases[] = {
+      {"truncated JSON", "{\"SAVE_ClinetToken\": \"tok"},
+      {"not an object", "[1, 2, 3]"},
+      {"unsupported value", "{\"a\": 1, \"b\": {\"nested\": true}}"},
+      {"binary garbage", std::string("\0\xff\xfe", 3)},
+  };
+  for (const auto& c : cases) {
+    Store s;
+    s.writable.write(UserDefault::kFileName, c.content);
+    UserDefault ud = s.open();
+    EXPECT_EQ(ud.getStringForKey("SAVE_ClinetToken", "def"), "def") << c.what;
+    ASSERT_EQ(s.sink.lines.size(), 1u) << c.what;
+    EXPECT_NE(s.sink.lines[0].find("UserDefault.json.corrupt-1"), std::string::npos) << s.sink.lines[0];
+    EXPECT_EQ(s.writable.read("UserDefault.json.corrupt-1"), c.content) << c.what;
+    ud.setStringForKey("k", "v");
+    EXPECT_EQ(s.writable.read("UserDefault.json.corrupt-1"), c.content) << c.what;
+    EXPECT_EQ(s.open().getStringForKey("k"), "v") << c.what;
+  }
+}
+
+TEST(UserDefault, ASecondCorruptFileTakesTheNextFreeName) {
+  Store s;
+  s.writable.write("UserDefault.json.corrupt-1", "first");
+  s.writable.write(UserDefault::kFileName, "second{");
+  UserDefault ud = s.open();
+  EXPECT_EQ(s.writable.read("UserDefault.json.corrupt-1"), "first");
+  EXPECT_EQ(s.writable.read("UserDefault.json.corrupt-2"), "second{");
+}
+
+TEST(UserDefault, AnUnreadableFileIsMovedAsideToo) {
+  Store s;
+  s.writable.write("UserDefault.json/inside", "a folder where the file should be");
+  UserDefault ud = s.open();
+  ASSERT_EQ(s.sink.lines.size(), 1u);
+  EXPECT_TRUE(std::filesystem::is_directory(s.writable.file("UserDefault.json.corrupt-1")));
+  ud.setBoolForKey("b", true);
+  EXPECT_TRUE(s.open().getBoolForKey("b"));
+}
+
+TEST(UserDefault, ALeftoverTemporaryFileFromACrashDoesNotReplaceTheStore) {
+  Store s;
+  s.open().setStringForKey("SAVE_ServerIP", "10.0.0.1");
+  // What a crash halfway through the next write would leave behind.
+  s.writable.write("UserDefault.json.tmp", "{\"SAVE_ServerIP\": \"10.0.");
+  UserDefault ud = s.open();
+  EXPECT_EQ(ud.getStringForKey("SAVE_ServerIP"), "10.0.0.1");
+  EXPECT_TRUE(s.sink.lines.empty());
+  ud.setStringForKey("SAVE_ServerPort", "8000");
+  EXPECT_EQ(s.open().getStringForKey("SAVE_ServerIP"), "10.0.0.1");
+}
+
+TEST(UserDefault, AFailedWriteIsReportedAndTheValueKeptForTheRun) {
+  TempDir res, base;
+  base.write("not_a_dir", "x");
+  FileUtils files(res.dir(), base.file("not_a_dir"));
+  RecordingSink sink;
+  UserDefault ud(files, sink);
+  ud.setStringForKey("language", "hi");
+  EXPECT_EQ(ud.getStringForKey("language"), "hi");
+  ASSERT_EQ(sink.lines.size(), 1u);
+  EXPECT_NE(sink.lines[0].find("cannot write"), std::string::npos);
+  EXPECT_FALSE(ud.flush());
+}
+
+TEST(UserDefault, SecretValuesNeverReachTheSink) {
+  Store s;
+  s.writable.write(UserDefault::kFileName, "{\"SAVE_PASSWORD\": \"hunter2\", \"x\": 1.5}");
+  UserDefault ud = s.open();
+  ASSERT_EQ(s.sink.lines.size(), 1u);
+  EXPECT_EQ(s.sink.lines[0].find("hunter2"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace felt
