@@ -1,0 +1,45 @@
+#include "engine/cache/texture.h"
+
+#include <SDL.h>
+
+namespace felt {
+
+// Larger textures than this are refused rather than attempted: a hostile
+// size must not make the process allocate gigabytes.
+constexpr int kMaxTextureSide = 8192;
+
+std::shared_ptr<Texture> Texture::adopt(SDL_Surface* surface, std::string key) {
+  if (!surface) return nullptr;
+  if (surface->w > kMaxTextureSide || surface->h > kMaxTextureSide) {
+    SDL_FreeSurface(surface);
+    return nullptr;
+  }
+  SDL_Surface* rgba = surface;
+  if (surface->format->format != SDL_PIXELFORMAT_RGBA32) {
+    rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(surface);
+    if (!rgba) return nullptr;
+  }
+  return std::shared_ptr<Texture>(new Texture(rgba, std::move(key)));
+}
+
+std::shared_ptr<Texture> Texture::blank(int width, int height, std::string key) {
+  if (width <= 0 || height <= 0 || width > kMaxTextureSide || height > kMaxTextureSide) return nullptr;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!s) return nullptr;
+  SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 0, 0, 0, 0));
+  return adopt(s, std::move(key));
+}
+
+Texture::~Texture() {
+  SDL_FreeSurface(surface_);
+}
+
+int Texture::width() const {
+  return surface_->w;
+}
+int Texture::height() const {
+  return surface_->h;
+}
+
+}  // namespace felt
