@@ -1,0 +1,33 @@
+#include "ui/string_handle.h"
+
+#include <algorithm>
+
+namespace felt {
+
+namespace {
+
+bool isContinuation(unsigned char byte) {
+  return byte >= 128 && byte <= 191;
+}
+
+}  // namespace
+
+std::string stringHandle(std::string_view label, int number) {
+  if (number >= 0 && label.size() <= static_cast<std::size_t>(number)) return std::string(label);
+  if (number < 1) return "...";
+  const auto n = static_cast<std::size_t>(number);
+  const auto at = [&](std::size_t pos) { return static_cast<unsigned char>(label[pos - 1]); };
+  std::size_t keep;
+  if (at(n) < 128) {
+    keep = n;
+  } else if (isContinuation(at(n))) {
+    // Malformed text can put continuation bytes at the very start; the cut
+    // then keeps nothing rather than counting back past the first byte.
+    keep = n >= 2 && isContinuation(at(n - 1)) ? (n >= 3 ? n - 3 : 0) : (n >= 2 ? n - 2 : 0);
+  } else {
+    keep = n - 1;
+  }
+  return std::string(label.substr(0, std::min(keep, label.size()))) + "...";
+}
+
+}  // namespace felt
