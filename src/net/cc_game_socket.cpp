@@ -1,0 +1,299 @@
+#include "net/cc_game_socket.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "base/json.h"
+#include "net/message_dump.h"
+#include "net/msg_ids.h"
+
+namespace felt {
+
+std::optional<std::string> CCGameSocket::lastResolvedHost;
+std::optional<Resolution> CCGameSocket::lastResolution;
+
+namespace {
+
+std::uint32_t idOf(std::string_view name) {
+  return findMsgId(name).value_or(0);
+}
+
+std::optional<std::uint16_t> parsePort(const Value& port) {
+  if (port.isInteger()) {
+    auto p = port.asInteger();
+    if (p > 0 && p <= 65535) return static_cast<std::uint16_t>(p);
+    return std::nullopt;
+  }
+  const std::string& text = port.asText();
+  unsigned value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || value == 0 || value > 65535)
+    return std::nullopt;
+  return static_cast<std::uint16_t>(value);
+}
+
+}  // namespace
+
+CCGameSocket::CCGameSocket(GameSocketServices services, GameSocketSeams seams)
+    : gt_(services.gt),
+      bus_(services.bus),
+      scheduler_(services.scheduler),
+      clock_(services.clock),
+      log_(services.log),
+      probufLib(services.probufLib),
+      netState_(services.host, services.gt.isIOSPlatform()),
+      seams_(std::move(seams)),
+      heartBeatReqId_(idOf("Client2SrvHeartBeatReq")),
+      heartBeatAckId_(idOf("Client2SrvHeartBeatAck")) {
+  initSocketBuffer();
+  scheduleHandler = scheduler_.scheduleScriptFunc([this](float dt) { update(dt); }, 0, false);
+  scheduleCheckNetWork = scheduler_.scheduleScriptFunc([this](float dt) { updateNetWork(dt); }, 1, false);
+  bus_.registerEventListener(Value(EventType::NETWORK_ERROR),
+                             memberListener<&CCGameSocket::onNetworkErrorEvent>(*this));
+  if (gt_.isAndroidPlatform() || gt_.isIOSPlatform()) netState_.beginNetListener();
+}
+
+CCGameSocket::~CCGameSocket() {
+  // The scheduler and the bus outlive this object; nothing may call back into it.
+  scheduler_.unscheduleScriptEntry(scheduleHandler);
+  scheduler_.unscheduleScriptEntry(scheduleCheckNetWork);
+  for (auto h : pendingOnce_) scheduler_.unscheduleScriptEntry(h);
+  bus_.removeTargetAllEventListener(this);
+}
+
+void CCGameSocket::initSocketBuffer() {
+  sendMsgCache.clear();
+  sendingBuffer.clear();
+  remainSendSize = 0;
+  recvState = RecvState::Head;
+  remainRecvSize = kMessageHeadSize;
+  recvingBuffer.clear();
+}
+
+void CCGameSocket::failConnect(const std::string& logLine, const std::string& error) {
+  log_.line(logLine);
+  bus_.dispatchEvent(Value(EventType::NETWORK_ERROR), Value(error));
+}
+
+bool CCGameSocket::connect(const std::string& ip, const Value& port, bool block) {
+  if (ip.empty() || port.isNil() || (port.isText() && port.asText().empty())) return false;
+  initSocketBuffer();
+  serverIp = ip;
+  serverPort = port.toText();
+  isBlock = block;
+
+  lastResolvedHost = ip;
+  Resolution answer = resolveHost(ip);
+  if (!answer.ok()) {
+    lastResolution.reset();
+    failConnect("Connect failed when creating socket | " + answer.error, answer.error);
+    return false;
+  }
+  lastResolution = answer;
+  const ResolvedAddress* addr = answer.first("inet");
+  TcpSocket::Family family = TcpSocket::Family::Inet;
+  if (!addr) {
+    addr = answer.first("inet6");
+    family = TcpSocket::Family::Inet6;
+  }
+  if (!addr) {
+    log_.line("------->>> no ipv4 and ipv6");
+    const std::string error = "no ipv4 or ipv6 address";
+    failConnect("Connect failed when creating socket | " + error, error);
+    return false;
+  }
+  std::string error;
+  auto socket = TcpSocket::create(family, &error);
+  if (!socket) {
+    failConnect("Connect failed when creating socket | " + error, error);
+    return false;
+  }
+  tcpConnection = std::move(socket);
+  tcpConnection->setNoDelay();
+
+  auto portNumber = parsePort(port);
+  error = portNumber ? tcpConnection->connect(addr->addr, *portNumber, block ? connectTimeout_ : 0)
+                     : "invalid port " + serverPort;
+  if (!error.empty()) {
+    failConnect(std::string("Socket ") + (block ? "Blocked" : "") + " Connect failed | " + error, error);
+    return false;
+  }
+  isConnectSucc = true;
+  isReconnectFlag = false;
+  networkError.clear();
+  return true;
+}
+
+void CCGameSocket::close(bool noSendMsg) {
+  if (tcpConnection) tcpConnection->close();
+  tcpConnection.reset();
+  isConnectSucc = false;
+  sendMsgCache.clear();
+  sendingBuffer.clear();
+  remainSendSize = 0;
+  closeHeartBeat = true;
+  isStartGame = false;
+  if (!noSendMsg) bus_.dispatchEvent(Value("SocketClosed"), Value::table());
+}
+
+bool CCGameSocket::logsMessage(std::uint32_t msgId, std::uint32_t heartbeatId) const {
+  return gt_.debugMode && (msgId != heartbeatId || gt_.debugHeart);
+}
+
+void CCGameSocket::sendMessage(std::uint32_t msgId, const Value& msgTbl) {
+  if (!msgTbl.isTable()) {
+    log_.line("sendMessage needs a message table, msgId = " + std::to_string(msgId));
+    return;
+  }
+  if (logsMessage(msgId, heartBeatReqId_)) {
+    log_.line("###### >>> socket 发送消息 msgId = " + std::to_string(msgId));
+    log_.line("###### >>> socket 发送消息名称  = " + std::string(getMsgNameById(msgId)));
+    log_.line("发送内容:" + dumpMessage(msgTbl));
+  }
+  std::optional<std::string> body = probufLib.packData(msgId, msgTbl);
+  if (!body) return;  // the codec logged why; a half-built request is never sent
+  std::string frame = getMessageHead(msgId, *body);
+  frame += *body;
+  sendMsgCache.push_back(std::move(frame));
+}
+
+bool CCGameSocket::send() {
+  if (!isConnectSucc || !tcpConnection) return false;
+  if (sendMsgCache.empty()) return true;
+  if (remainSendSize == 0) {
+    sendingBuffer = sendMsgCache.front();
+    remainSendSize = sendingBuffer.size();
+  }
+  std::string_view rest(sendingBuffer);
+  rest.remove_prefix(sendingBuffer.size() - remainSendSize);
+  IoResult r = tcpConnection->send(rest);
+  if (!r.error.empty() && r.error != "timeout") return false;
+  remainSendSize -= r.bytes;
+  if (remainSendSize == 0) {
+    sendMsgCache.pop_front();
+    sendingBuffer.clear();
+  }
+  return true;
+}
+
+CCGameSocket::ReadOutcome CCGameSocket::receiveMessage() {
+  for (;;) {
+    IoResult r = tcpConnection->receive(remainRecvSize, recvingBuffer);
+    if (r.error == "timeout") {
+      remainRecvSize -= r.bytes;
+      if (r.bytes > 0 && gt_.debugMode)
+        log_.line("recv timeout, but had other content. size:" + std::to_string(r.bytes));
+      return ReadOutcome::Ok;
+    }
+    if (!r.error.empty()) {
+      log_.line("Recv failed errorinfo:" + r.error);
+      return ReadOutcome::Failed;
+    }
+    remainRecvSize = 0;
+    if (recvState == RecvState::Head) {
+      HeadRead head = readMessageHead(recvingBuffer, maxFrameSize_);
+      if (!head.ok()) {
+        // The next frame boundary is lost; only a fresh connection recovers.
+        log_.line("Recv failed errorinfo:" + describeHeadRead(head, maxFrameSize_));
+        return ReadOutcome::Failed;
+      }
+      m_msgId = head.head.dwMsgID;
+      remainRecvSize = head.head.bodySize();
+      recvingBuffer.clear();
+      recvState = RecvState::Body;
+      if (logsMessage(head.head.dwMsgID, heartBeatAckId_)) {
+        log_.line("###### >>> socket 收到消息: m_msgId = " + std::to_string(m_msgId));
+        log_.line("###### >>> socket 消息名称: " + std::string(getMsgNameById(head.head.dwMsgID)) +
+                  "  包体长度: " + std::to_string(remainRecvSize));
+        if (remainRecvSize == 0)
+          log_.line("###### >>> 提示这是一条空消息，可能有问题 ！！！！！！！！！！！！ ");
+      }
+    } else {
+      auto id = static_cast<std::uint32_t>(m_msgId);
+      if (rcvMsgListeners.count(id)) {
+        Value msg = probufLib.unpackData(id, recvingBuffer);
+        if (logsMessage(id, heartBeatAckId_)) {
+          if (seams_.parseProbufMsg) seams_.parseProbufMsg(msg, getMsgNameById(id));
+          log_.line("收到内容:" + dumpMessage(msg));
+        }
+        received_.push_back(std::move(msg));
+      }
+      remainRecvSize = kMessageHeadSize;
+      recvingBuffer.clear();
+      recvState = RecvState::Head;
+    }
+  }
+}
+
+bool CCGameSocket::receive() {
+  if (!isConnectSucc || !tcpConnection) return false;
+  received_.clear();
+  if (receiveMessage() == ReadOutcome::Failed) {
+    received_.clear();
+    reloginServer(isStartGame ? "receive_1" : "receive_2");
+    return false;
+  }
+  // Handlers may re-enter the socket; dispatch from a batch of our own and
+  // hand its storage back afterwards.
+  std::vector<Value> batch;
+  batch.swap(received_);
+  for (const Value& msg : batch) dispatchMessage(msg);
+  batch.clear();
+  if (received_.empty()) received_.swap(batch);
+  return true;
+}
+
+void CCGameSocket::registerMsgListener(std::uint32_t msgId, MsgListener listener) {
+  rcvMsgListeners[msgId] = std::make_shared<const MsgListener>(std::move(listener));
+}
+
+void CCGameSocket::unregisterMsgListener(std::uint32_t msgId) {
+  rcvMsgListeners.erase(msgId);
+}
+
+bool CCGameSocket::dispatchMessage(const Value& msgTbl) {
+  const std::int64_t id = msgTbl["m_msgId"].asInteger(-1);
+  auto it = rcvMsgListeners.find(static_cast<std::uint32_t>(id));
+  if (id < 0 || it == rcvMsgListeners.end()) {
+    log_.line("=======>>> 提示: Socket 不能分发消息 m_msgId = " + std::to_string(id));
+    return false;
+  }
+  // Held while it runs: the handler may unregister itself.
+  std::shared_ptr<const MsgListener> listener = it->second;
+  if (listener->life.destroyed()) {
+    log_.line("=======>>> 提示: Socket 分发消息异常 m_msgId = " + std::to_string(id));
+    return true;
+  }
+  if (listener->call) listener->call(msgTbl);
+  return true;
+}
+
+void CCGameSocket::replaceToLogin() {
+  scheduler_.unscheduleScriptEntry(scheduleHandler);
+  scheduler_.unscheduleScriptEntry(scheduleCheckNetWork);
+  scheduleHandler = scheduleCheckNetWork = 0;
+  // A pending reconnect attempt would otherwise log in again behind the login scene.
+  for (auto h : pendingOnce_) scheduler_.unscheduleScriptEntry(h);
+  pendingOnce_.clear();
+  isReconnectFlag = false;
+  bus_.removeTargetAllEventListener(this);
+  close();
+  loginReconnectNum = 0;
+  isCheckNet = false;
+  if (seams_.showLoginScene) seams_.showLoginScene();
+}
+
+std::string CCGameSocket::getNetworkErrorEx() const {
+  std::string text = networkError + " netHost=" + lastResolvedHost.value_or("nil") + " netAddrInfo=";
+  if (!lastResolution) return text + "nil";
+  Value list = Value::table();
+  for (const auto& a : lastResolution->addresses) {
+    Value entry = Value::table();
+    entry.set("family", a.family);
+    entry.set("addr", a.addr);
+    list.asTable()->append(entry);
+  }
+  return text + toJson(list);
+}
+
+}  // namespace felt

@@ -1,0 +1,200 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "base/line_sink.h"
+#include "base/liveness.h"
+#include "base/value.h"
+#include "core/event_bus.h"
+#include "core/global_state.h"
+#include "engine/scheduler.h"
+#include "net/msg_probuf.h"
+#include "net/net_state.h"
+#include "platform/clock.h"
+#include "platform/native_bridge.h"
+#include "platform/tcp_socket.h"
+
+namespace felt {
+
+// The handler of one message id: its target's identity, the target's
+// liveness (a destroyed scene-graph node is never called) and the call.
+struct MsgListener {
+  const void* target = nullptr;
+  LifeWatch life;
+  std::function<void(const Value& msgTbl)> call;
+};
+
+// The retry notice as the socket asks for it; the UI kit's CommonPopup shows
+// it. The popup removes itself when its button is pressed, then calls
+// `onPressed`.
+struct RetryPopupRequest {
+  std::string title = "notice";
+  std::string text;
+  int fontSize = 32;
+  bool centred = true;
+  std::string middleButtonText;
+  bool greenMiddleButton = true;
+  bool smallLayout = true;
+  int maskOpacity = 160;
+  bool hideCloseButton = true;
+  std::function<void()> onPressed;
+};
+
+// What the socket needs from layers above it; the app fills these in.
+struct GameSocketSeams {
+  // TipInfo text by key; by default the key itself.
+  std::function<std::string(std::string_view key)> tipInfo;
+  std::function<void(const std::string& text)> showLoadingTips;
+  std::function<void()> removeLoadingTips;
+  std::function<void(RetryPopupRequest)> showCommonPopup;
+  // The session manager's reLogin: resend the saved login message.
+  std::function<void()> reLogin;
+  // Class name of the running scene ("CCLoginScene" for the login scene).
+  std::function<std::string()> runningSceneClassName;
+  // Creates the login scene of "llogin/CCLoginScene" and runs it.
+  std::function<void()> showLoginScene;
+  // gt's parseProbufMsg, applied to received messages that are logged.
+  std::function<void(const Value& msgTbl, std::string_view msgBodyName)> parseProbufMsg;
+};
+
+// The services a socket client works with; all outlive it.
+struct GameSocketServices {
+  GlobalState& gt;
+  EventBus& bus;
+  Scheduler& scheduler;
+  const Clock& clock;
+  LineSink& log;
+  NativeBridge& host;
+  const MsgProbuf& probufLib;
+};
+
+// The client's one connection to the game proxy: framed, non-blocking sends
+// and receives driven by a per-frame tick, a heartbeat while logged in, a
+// network watch and a reconnection series after a loss.
+class CCGameSocket {
+ public:
+  explicit CCGameSocket(GameSocketServices services, GameSocketSeams seams = {});
+  ~CCGameSocket();
+  CCGameSocket(const CCGameSocket&) = delete;
+  CCGameSocket& operator=(const CCGameSocket&) = delete;
+
+  static std::unique_ptr<CCGameSocket> create(GameSocketServices services, GameSocketSeams seams = {}) {
+    return std::make_unique<CCGameSocket>(services, std::move(seams));
+  }
+
+  GameSocketSeams& seams() { return seams_; }
+
+  // --- connection -----------------------------------------------------------
+  bool connect(const std::string& serverIp, const Value& serverPort, bool isBlock);
+  void close(bool noSendMsg = false);
+  void sendMessage(std::uint32_t msgId, const Value& msgTbl);
+  bool send();
+  bool receive();
+  void registerMsgListener(std::uint32_t msgId, MsgListener listener);
+  void unregisterMsgListener(std::uint32_t msgId);
+  bool dispatchMessage(const Value& msgTbl);
+  void replaceToLogin();
+  const std::string& getNetworkError() const { return networkError; }
+  std::string getNetworkErrorEx() const;
+  void initSocketBuffer();
+
+  // Test and tuning knobs: the blocking connect wait (7 s) and the largest
+  // frame a peer may announce (16 MiB, header included).
+  void setConnectTimeout(double seconds) { connectTimeout_ = seconds; }
+  void setMaxFrameSize(std::uint32_t bytes) { maxFrameSize_ = bytes; }
+
+  // --- heartbeat, watch and reconnection ------------------------------------
+  void setIsStartGame(bool isStartGame);
+  void setIsCloseHeartBeat(bool isCloseHeartBeat);
+  void setPlayerUUID(std::string playerUUID) { this->playerUUID = std::move(playerUUID); }
+  const std::string& getPlayerUUID() const { return playerUUID; }
+  void sendHeartbeat(bool isCheckNet);
+  void onRcvHeartbeat(const Value& msgTbl);
+  std::optional<double> getLastReplayInterval() const { return lastReplayInterval; }
+  void update(float delta);
+  void updateNetWork(float delta);
+  void reloginServer(const std::string& desc);
+  void SendRelogin();
+  void networkErrorEvt(const Value& eventType, const std::string& errorInfo);
+  void showRetryUi(const std::string& content, const std::string& desc);
+
+  // --- fields ---------------------------------------------------------------
+  std::unique_ptr<TcpSocket> tcpConnection;
+  bool isConnectSucc = false;
+  std::string serverIp;
+  std::string serverPort;
+  bool isBlock = false;
+  std::string networkError;
+  std::int64_t m_msgId = -1;
+
+  std::deque<std::string> sendMsgCache;
+  std::string sendingBuffer;
+  std::size_t remainSendSize = 0;
+
+  enum class RecvState { Head, Body };
+  RecvState recvState = RecvState::Head;
+  std::size_t remainRecvSize = kMessageHeadSize;
+  std::string recvingBuffer;
+
+  bool isStartGame = false;
+  bool closeHeartBeat = true;
+  double heartbeatCD = 4;
+  double curReplayInterval = 0;
+  std::optional<double> lastReplayInterval;
+  bool isCheckNet = false;
+  double resume_time = 5;
+  bool isReconnectFlag = false;
+  bool netWorkChangeFlag = false;
+  std::int64_t reconnectStartTime = 0;
+  std::int64_t reconnectMaxInterval = 5;
+  int maxReconnectNum = 3;
+  int loginReconnectNum = 0;
+  bool isPopupNetErrorTips = false;
+  std::string playerUUID;
+  Scheduler::Handle scheduleHandler = 0;
+  Scheduler::Handle scheduleCheckNetWork = 0;
+
+  // Process-wide: the host of the last resolution and the resolver's answer.
+  static std::optional<std::string> lastResolvedHost;
+  static std::optional<Resolution> lastResolution;
+
+ private:
+  enum class ReadOutcome { Ok, Failed };
+  ReadOutcome receiveMessage();
+  bool logsMessage(std::uint32_t msgId, std::uint32_t heartbeatId) const;
+  void failConnect(const std::string& logLine, const std::string& error);
+  void onNetworkErrorEvent(const Value& eventType, std::span<const Value> args);
+  void scheduleOnce(std::function<void()> fn, float delay);
+  std::string tip(std::string_view key) const;
+  std::int64_t wallSecond() const;
+
+  GlobalState& gt_;
+  EventBus& bus_;
+  Scheduler& scheduler_;
+  const Clock& clock_;
+  LineSink& log_;
+  const MsgProbuf& probufLib;
+  NetState netState_;
+  GameSocketSeams seams_;
+
+  std::unordered_map<std::uint32_t, std::shared_ptr<const MsgListener>> rcvMsgListeners;
+  std::vector<Value> received_;
+  std::vector<Scheduler::Handle> pendingOnce_;
+  double connectTimeout_ = TcpSocket::kConnectTimeout;
+  std::uint32_t maxFrameSize_ = kDefaultMaxFrameSize;
+  std::uint32_t heartBeatReqId_;
+  std::uint32_t heartBeatAckId_;
+  // Seen by callbacks that may outlive the socket (the retry popup's button).
+  LifeToken life_;
+};
+
+}  // namespace felt
