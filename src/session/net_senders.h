@@ -1,0 +1,64 @@
+#pragma once
+
+// Every typed request sender and the request message it queues, in one list
+// so the methods, the name table and the script bindings cannot drift apart.
+#define FELT_NET_SENDERS(X)                                                 \
+  X(sendReqTokenLogin, "Client2ProxyReqTokenLogin")                         \
+  X(sendReqMoblieLogin, "Client2ProxyReqMoblieLogin")                       \
+  X(sendReqLogin, "Client2ProxyReqLogin")                                   \
+  X(sendReqLogout, "Client2ProxyReqLogout")                                 \
+  X(sendReqGameProduct, "Client2ProxyReqPokerProduct")                      \
+  X(sendReqProductList, "Client2ProxyReqGetProductList")                    \
+  X(sendReqEnterGame, "Client2ProxyReqEnterGame")                           \
+  X(sendReqMobileRegister, "Client2ProxyReqMobileRegister")                 \
+  X(sendReqMobileSmsCode, "Client2ProxyReqMobileSmsCode")                   \
+  X(sendReqMobileResetPwd, "Client2ProxyReqMobileResetPwd")                 \
+  X(sendReqCheckMobileUsed, "Client2ProxyReqCheckMobileUsed")               \
+  X(sendReqReqModifyNickName, "Client2ProxyReqModifyNickName")              \
+  X(sendReqWithDraw, "Client2ProxyReqWithDraw")                             \
+  X(sendReqGetBalance, "Client2ProxyReqGetBalance")                         \
+  X(sendReqWithDrawRecord, "Client2ProxyReqWithDrawRecord")                 \
+  X(sendReqGetToken, "Client2ProxyReqGetToken")                             \
+  X(sendRebateRecord, "Client2ProxyReqRebateRecord")                        \
+  X(sendReqSetAgent, "Client2ProxyReqSetAgent")                             \
+  X(sendReqRebateInfo, "Client2ProxyReqRebateInfo")                         \
+  X(sendReqTime, "Client2ProxyReqTime")                                     \
+  X(sendReqPushSimulator, "Client2ProxyPushSimulator")                      \
+  X(sendReqPushLBSInfo, "Client2ProxyPushLBSInfo")                          \
+  X(sendReqGetGameCount, "Client2ProxyReqGetGameCount")                     \
+  X(sendReqRazorPayKey, "Client2ProxyReqRazorPayKey")                       \
+  X(sendReqRazorPayOrderID, "Client2ProxyReqRazorPayOrderID")               \
+  X(sendReqLeave, "Client2ProxyReqLeaveGame")                               \
+  X(sendReqSitDown, "Client2ProxyReqPlayerSitDown")                         \
+  X(sendReqStandUp, "Client2ProxyReqPlayerStandUp")                         \
+  X(sendReqCommand, "DeskToGameSrvPlayerCommandReq")                        \
+  X(sendReqShowCard, "DeskToGameSrvPlayerShowCardReq")                      \
+  X(sendReqSwitchTable, "Client2ProxyReqSwitchTable")                       \
+  X(sendReqTeenPattiCommand, "DeskToTeenPattiSrvPlayerCommandReq")          \
+  X(sendReqTeenPattiPlayerCompare, "DeskToTeenPattiSrvPlayerCompareReq")    \
+  X(sendReqRummyCommand, "DeskToRummySrvPlayerCommandReq")                  \
+  X(sendReqPoolRummyRoundInfoCommand, "DeskToRummyPoolSrvRoundInfoReq")     \
+  X(sendReqDealeRummyResultCommand, "DeskToRummyDealesSrvResultReq")        \
+  X(sendReqDealeRummyGameEndCommand, "RummyDealesSrvToDeskGameEndReq")      \
+  X(sendReqEmoji, "DeskToGamSrvReqEmoji")                                   \
+  X(sendReqQueryLottery, "Desk2TreasureSrvQueryLotteryReq")                 \
+  X(sendReqByTicket, "Desk2TreasureSrvByTicketReq")                         \
+  X(sendReqTickNumber, "Desk2TreasureSrvTickNumberReq")                     \
+  X(sendReqCurrentParticipation, "Desk2TreasureSrvCurrentParticipationReq") \
+  X(sendReqPlayerParticipation, "Desk2TreasureSrvPlayerParticipationReq")   \
+  X(sendReqPastRecords, "Desk2TreasureSrvPastRecordsReq")                   \
+  X(sendReqIsPay, "Client2ProxyReqIsPay")                                   \
+  X(sendReqGetKyc, "Client2ProxyReqGetKyc")                                 \
+  X(sendReqCheckKycInfo, "Client2ProxyReqCheckKycInfo")                     \
+  X(sendReqCheckSms, "Client2ProxyReqCheckSms")                             \
+  X(sendReqGetPayRecord, "Client2ProxyReqGetPayRecord")                     \
+  X(sendReqPidPlayerCount, "Client2ProxyReqPidPlayerCount")                 \
+  X(sendReqDaliyCheckInConfig, "Client2ProxyReqDaliyCheckInConfig")         \
+  X(sendReqDaliyCheckIn, "Client2ProxyReqDaliyCheckIn")                     \
+  X(sendReqGetCumulativeDays, "Client2ProxyReqGetCumulativeDays")           \
+  X(sendReqPayment, "Client2ProxyReqPayment")                               \
+  X(sendReqMailCount, "Client2ProxyReqGetMailCount")                        \
+  X(sendReqMailList, "Client2ProxyReqGetMailList")                          \
+  X(sendReqMailContent, "Client2ProxyReqGetMailContent")                    \
+  X(sendReqBet, "Client2BattleSrvReqBet")                                   \
+  X(sendReqPokerWarBet, "Client2PokerWarSrvReqBet")
