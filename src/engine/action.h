@@ -68,7 +68,7 @@ class ActionInterval : public FiniteTimeAction {
 
   void startWithTarget(Node* target) override;
   void step(float dt) override;
-  bool isDone() const override { return elapsed_ >= duration_ && started_; }
+  bool isDone() const override;
   double getElapsed() const { return elapsed_; }
 
  protected:
@@ -76,7 +76,7 @@ class ActionInterval : public FiniteTimeAction {
 
  private:
   double elapsed_ = 0;
-  bool started_ = false;
+  bool stepped_ = false;
 };
 
 }  // namespace felt

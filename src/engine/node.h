@@ -192,7 +192,8 @@ class Node : public std::enable_shared_from_this<Node> {
   };
   struct TimerSlot {
     std::string key;
-    Scheduler::Callback callback;
+    // Shared, so a firing timer keeps its callback even if it unschedules itself.
+    std::shared_ptr<Scheduler::Callback> callback;
     float interval = 0;
     bool once = false;
     Scheduler::Handle handle = 0;
@@ -234,6 +235,7 @@ class Node : public std::enable_shared_from_this<Node> {
   float globalZOrder_ = 0;
 
   bool running_ = false;
+  bool transitionFinished_ = false;
   Director* director_ = nullptr;
   LifeToken life_;
   ScriptHandler scriptHandler_;

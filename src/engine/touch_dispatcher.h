@@ -43,6 +43,7 @@ class TouchDispatcher {
   };
 
   void gatherCandidates();
+  bool attached(const TouchListener& listener) const;
   bool stillEligible(const TouchListener& listener) const;
   void finish(void (*phase)(TouchListener&, const Touch&));
 
