@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
 
 namespace felt {
 
@@ -19,6 +22,35 @@ Value normalized(const Value& eventType) {
   return eventType;
 }
 
+// Names are hashed a word at a time: the lookup is most of a dispatch's own
+// cost, and event names are short texts or small integers.
+std::size_t nameHash(const Value& name) {
+  std::uint64_t h;
+  if (name.isText()) {
+    std::string_view text = name.asText();
+    h = 0x9E3779B97F4A7C15ull ^ text.size();
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, text.data() + i, 8);
+      h = (h ^ word) * 0xFF51AFD7ED558CCDull;
+      h ^= h >> 32;
+    }
+    std::uint64_t tail = 0;
+    std::memcpy(&tail, text.data() + i, text.size() - i);
+    h ^= tail;
+  } else {
+    h = ValueHash()(name);
+  }
+  h *= 0xC4CEB9FE1A85EC53ull;
+  return static_cast<std::size_t>(h ^ (h >> 29));
+}
+
+bool sameName(const Value& stored, const Value& asked) {
+  if (stored.isText() && asked.isText()) return std::string_view(stored.asText()) == asked.asText();
+  return stored == asked;
+}
+
 }  // namespace
 
 class EventBus::Visit {
@@ -34,24 +66,52 @@ class EventBus::Visit {
 };
 
 EventBus::List* EventBus::find(const Value& eventType) const {
+  if (eventsListener_.empty()) return nullptr;
   // Only numbers need normalising; copying a text name could allocate.
-  auto it = isIntegralNumber(eventType) ? eventsListener_.find(Value(eventType.asInteger()))
-                                        : eventsListener_.find(eventType);
-  return it == eventsListener_.end() ? nullptr : it->second.get();
+  const bool integral = isIntegralNumber(eventType);
+  const std::size_t hash = integral ? nameHash(Value(eventType.asInteger())) : nameHash(eventType);
+  const std::size_t mask = eventsListener_.size() - 1;
+  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+    const Named& slot = eventsListener_[i];
+    if (!slot.list) return nullptr;
+    if (slot.hash == hash &&
+        (integral ? slot.name == Value(eventType.asInteger()) : sameName(slot.name, eventType))) {
+      return slot.list.get();
+    }
+  }
+}
+
+EventBus::List& EventBus::findOrAdd(const Value& eventType) {
+  if (List* list = find(eventType)) return *list;
+  // Keep at most three quarters of the slots in use so probes stay short.
+  if ((namesUsed_ + 1) * 4 > eventsListener_.size() * 3) {
+    std::vector<Named> old = std::move(eventsListener_);
+    eventsListener_ = std::vector<Named>(old.empty() ? 16 : old.size() * 2);
+    const std::size_t mask = eventsListener_.size() - 1;
+    for (Named& named : old) {
+      if (!named.list) continue;
+      std::size_t i = named.hash & mask;
+      while (eventsListener_[i].list) i = (i + 1) & mask;
+      eventsListener_[i] = std::move(named);
+    }
+  }
+  Value name = normalized(eventType);
+  const std::size_t hash = nameHash(name);
+  const std::size_t mask = eventsListener_.size() - 1;
+  std::size_t i = hash & mask;
+  while (eventsListener_[i].list) i = (i + 1) & mask;
+  eventsListener_[i] = Named{hash, std::move(name), std::make_unique<List>()};
+  ++namesUsed_;
+  return *eventsListener_[i].list;
 }
 
 void EventBus::registerEventListener(const Value& eventType, ListenerEntry entry) {
   if (!eventType.truthy() || !entry.key.target || !entry.key.method || !entry.call) return;
-  List* list = find(eventType);
-  if (!list) {
-    auto created = std::make_unique<List>();
-    list = created.get();
-    eventsListener_.emplace(normalized(eventType), std::move(created));
-  }
-  for (const auto& slot : list->slots) {
+  List& list = findOrAdd(eventType);
+  for (const auto& slot : list.slots) {
     if (!slot->removed && slot->entry.key == entry.key) return;
   }
-  list->slots.push_back(std::make_unique<Slot>(Slot{std::move(entry)}));
+  list.slots.push_back(std::make_unique<Slot>(Slot{std::move(entry)}));
 }
 
 void EventBus::dispatchEvent(const Value& eventType, std::span<const Value> args) {
@@ -116,17 +176,20 @@ void EventBus::removeTargetEventListenerByType(const void* target, const Value& 
 
 void EventBus::removeTargetAllEventListener(const void* target) {
   if (!target) return;
-  for (auto& [name, list] : eventsListener_) removeTarget(*list, target);
+  for (Named& named : eventsListener_) {
+    if (named.list) removeTarget(*named.list, target);
+  }
 }
 
 void EventBus::removeAllEventListener() {
-  for (auto& [name, list] : eventsListener_) {
-    if (list->visiting > 0) {
-      list->retired = true;
-      retired_.push_back(std::move(list));
+  for (Named& named : eventsListener_) {
+    if (named.list && named.list->visiting > 0) {
+      named.list->retired = true;
+      retired_.push_back(std::move(named.list));
     }
   }
   eventsListener_.clear();
+  namesUsed_ = 0;
 }
 
 std::size_t EventBus::listenerCount(const Value& eventType) const {

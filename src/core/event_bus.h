@@ -6,7 +6,6 @@
 #include <memory>
 #include <span>
 #include <type_traits>
-#include <unordered_map>
 #include <vector>
 
 #include "base/line_sink.h"
@@ -50,6 +49,13 @@ ListenerEntry memberListener(Target& target, LifeWatch life = {}) {
           [self](const Value& name, std::span<const Value> args) { (self->*Method)(name, args); }};
 }
 
+// A dispatch argument: anything that makes a Value, except a ready list of
+// them and pointers other than text, which would silently become booleans.
+template <class T>
+concept EventArg =
+    std::is_constructible_v<Value, const T&> && !std::is_convertible_v<const T&, std::span<const Value>> &&
+    (!std::is_pointer_v<std::decay_t<T>> || std::is_convertible_v<const T&, const char*>);
+
 // The in-process publish/subscribe channel. A dispatch calls subscribers at
 // once, newest first, over the entries present when it began. Entries removed
 // while a dispatch runs are only marked and are swept when the last dispatch
@@ -64,9 +70,8 @@ class EventBus {
 
   void registerEventListener(const Value& eventType, ListenerEntry entry);
   void dispatchEvent(const Value& eventType, std::span<const Value> args);
-  template <class... Args>
-  requires(std::is_constructible_v<Value, const Args&>&&...) void dispatchEvent(const Value& eventType,
-                                                                                const Args&... args) {
+  template <EventArg... Args>
+  void dispatchEvent(const Value& eventType, const Args&... args) {
     const std::array<Value, sizeof...(Args)> values{Value(args)...};
     dispatchEvent(eventType, std::span<const Value>(values));
   }
@@ -91,12 +96,22 @@ class EventBus {
   class Visit;
 
   List* find(const Value& eventType) const;
+  List& findOrAdd(const Value& eventType);
   void removeTarget(List& list, const void* target);
   void endVisit(List& list);
 
   LineSink& log_;
   Trace* trace_ = nullptr;
-  std::unordered_map<Value, std::unique_ptr<List>, ValueHash> eventsListener_;
+  // Event name -> list: open addressing over a power-of-two table, since a
+  // dispatch's lookup dominates its cost. Names are only ever added, or all
+  // dropped at once, so no slot is ever vacated singly.
+  struct Named {
+    std::size_t hash = 0;
+    Value name;
+    std::unique_ptr<List> list;
+  };
+  std::vector<Named> eventsListener_;
+  std::size_t namesUsed_ = 0;
   // Lists dropped by removeAllEventListener while a dispatch still visits them.
   std::vector<std::unique_ptr<List>> retired_;
 };
