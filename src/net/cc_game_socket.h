@@ -115,8 +115,9 @@ class CCGameSocket {
   // --- heartbeat, watch and reconnection ------------------------------------
   void setIsStartGame(bool isStartGame);
   void setIsCloseHeartBeat(bool isCloseHeartBeat);
-  void setPlayerUUID(std::string playerUUID) { this->playerUUID = std::move(playerUUID); }
-  const std::string& getPlayerUUID() const { return playerUUID; }
+  // The login answer's UserID, sent as the heartbeat's UserID.
+  void setPlayerUUID(Value playerUUID) { this->playerUUID = std::move(playerUUID); }
+  const Value& getPlayerUUID() const { return playerUUID; }
   void sendHeartbeat(bool isCheckNet);
   void onRcvHeartbeat(const Value& msgTbl);
   std::optional<double> getLastReplayInterval() const { return lastReplayInterval; }
@@ -159,7 +160,7 @@ class CCGameSocket {
   int maxReconnectNum = 3;
   int loginReconnectNum = 0;
   bool isPopupNetErrorTips = false;
-  std::string playerUUID;
+  Value playerUUID = "";
   Scheduler::Handle scheduleHandler = 0;
   Scheduler::Handle scheduleCheckNetWork = 0;
 

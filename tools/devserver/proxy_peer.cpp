@@ -191,8 +191,15 @@ std::size_t ProxyPeer::openConnections() const {
 }
 
 bool ProxyPeer::waitFor(const std::function<bool()>& pred, double seconds) const {
-  std::unique_lock lock(mutex_);
-  return changed_.wait_for(lock, std::chrono::duration<double>(seconds), pred);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  for (;;) {
+    if (pred()) return true;
+    if (std::chrono::steady_clock::now() >= end) return false;
+    // Woken after each round of the peer's loop; the short bound covers a
+    // change that landed between the check and the wait.
+    std::unique_lock lock(mutex_);
+    changed_.wait_for(lock, std::chrono::milliseconds(20));
+  }
 }
 
 void ProxyPeer::acceptOne() {

@@ -68,8 +68,8 @@ class ProxyPeer {
   std::size_t bytesReceived() const;
   std::size_t connectionsAccepted() const;
   std::size_t openConnections() const;
-  // Waits (on the peer's own progress, not on a timer) until `pred` holds or
-  // `seconds` pass; `pred` runs under the peer's lock.
+  // Waits on the peer's progress until `pred` holds or `seconds` pass; `pred`
+  // may call the observations above.
   bool waitFor(const std::function<bool()>& pred, double seconds = 5.0) const;
 
   // A complete frame: header and body.
