@@ -16,7 +16,8 @@ class AudioDevice;
 // opens the audio device when one is there and falls back to a silent device
 // otherwise, so a missing file fails the same way on a machine without sound.
 //
-// Paths are resolved through the file search paths. A handle stays valid
+// Paths are resolved through the file search paths. Handles count up from 0
+// and are never reused. A handle stays valid
 // until its sound is stopped or, for a sound played once, has finished (seen
 // at the next update(); the silent device finishes such sounds there).
 class AudioEngine {
