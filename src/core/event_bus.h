@@ -5,13 +5,13 @@
 #include <functional>
 #include <memory>
 #include <span>
-#include <type_traits>
 #include <vector>
 
 #include "base/line_sink.h"
 #include "base/liveness.h"
 #include "base/trace.h"
 #include "base/value.h"
+#include "core/value_arg.h"
 
 namespace felt {
 
@@ -49,13 +49,6 @@ ListenerEntry memberListener(Target& target, LifeWatch life = {}) {
           [self](const Value& name, std::span<const Value> args) { (self->*Method)(name, args); }};
 }
 
-// A dispatch argument: anything that makes a Value, except a ready list of
-// them and pointers other than text, which would silently become booleans.
-template <class T>
-concept EventArg =
-    std::is_constructible_v<Value, const T&> && !std::is_convertible_v<const T&, std::span<const Value>> &&
-    (!std::is_pointer_v<std::decay_t<T>> || std::is_convertible_v<const T&, const char*>);
-
 // The in-process publish/subscribe channel. A dispatch calls subscribers at
 // once, newest first, over the entries present when it began. Entries removed
 // while a dispatch runs are only marked and are swept when the last dispatch
@@ -70,7 +63,7 @@ class EventBus {
 
   void registerEventListener(const Value& eventType, ListenerEntry entry);
   void dispatchEvent(const Value& eventType, std::span<const Value> args);
-  template <EventArg... Args>
+  template <ValueArg... Args>
   void dispatchEvent(const Value& eventType, const Args&... args) {
     const std::array<Value, sizeof...(Args)> values{Value(args)...};
     dispatchEvent(eventType, std::span<const Value>(values));
