@@ -1,0 +1,151 @@
+#include "engine/render/canvas.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace felt {
+namespace {
+
+inline float factor(BlendFactor f, float sa, float da) {
+  switch (f) {
+    case BlendFactor::Zero:
+      return 0;
+    case BlendFactor::One:
+      return 1;
+    case BlendFactor::SrcAlpha:
+      return sa;
+    case BlendFactor::OneMinusSrcAlpha:
+      return 1 - sa;
+    case BlendFactor::DstAlpha:
+      return da;
+    case BlendFactor::OneMinusDstAlpha:
+      return 1 - da;
+  }
+  return 1;
+}
+
+inline std::uint8_t clampByte(float v) {
+  return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 255.0f) + 0.5f);
+}
+
+// Straight-alpha "over" in integers: the common case, kept cheap.
+inline void blendOver(std::uint8_t* d, unsigned r, unsigned g, unsigned b, unsigned a) {
+  if (a == 0) return;
+  if (a == 255) {
+    d[0] = static_cast<std::uint8_t>(r), d[1] = static_cast<std::uint8_t>(g),
+    d[2] = static_cast<std::uint8_t>(b), d[3] = 255;
+    return;
+  }
+  unsigned inv = 255 - a;
+  d[0] = static_cast<std::uint8_t>((r * a + d[0] * inv + 127) / 255);
+  d[1] = static_cast<std::uint8_t>((g * a + d[1] * inv + 127) / 255);
+  d[2] = static_cast<std::uint8_t>((b * a + d[2] * inv + 127) / 255);
+  d[3] = static_cast<std::uint8_t>(a + (d[3] * inv + 127) / 255);
+}
+
+inline void blendPixel(std::uint8_t* d, unsigned r, unsigned g, unsigned b, unsigned a, BlendFunc blend) {
+  if (blend == kBlendAlpha) return blendOver(d, r, g, b, a);
+  float sa = a / 255.0f, da = d[3] / 255.0f;
+  float fs = factor(blend.src, sa, da), fd = factor(blend.dst, sa, da);
+  d[0] = clampByte(r * fs + d[0] * fd);
+  d[1] = clampByte(g * fs + d[1] * fd);
+  d[2] = clampByte(b * fs + d[2] * fd);
+  d[3] = clampByte(a * fs + d[3] * fd);
+}
+
+}  // namespace
+
+Canvas::Canvas(SDL_Surface* target) : target_(target), width_(target->w), height_(target->h) {}
+
+void Canvas::clear(Color4B c) {
+  SDL_FillRect(target_, nullptr, SDL_MapRGBA(target_->format, c.r, c.g, c.b, c.a));
+}
+
+void Canvas::pushClip(const Rect& r) {
+  PixelBox box{static_cast<int>(std::floor(r.getMinX())), static_cast<int>(std::floor(height_ - r.getMaxY())),
+               static_cast<int>(std::ceil(r.getMaxX())), static_cast<int>(std::ceil(height_ - r.getMinY()))};
+  if (!clips_.empty()) {
+    const PixelBox& top = clips_.back();
+    box = {std::max(box.x0, top.x0), std::max(box.y0, top.y0), std::min(box.x1, top.x1),
+           std::min(box.y1, top.y1)};
+  }
+  clips_.push_back(box);
+}
+
+void Canvas::popClip() {
+  if (!clips_.empty()) clips_.pop_back();
+}
+
+Canvas::PixelBox Canvas::boundsOf(const AffineTransform& world, const Rect& rect) const {
+  AffineTransform flip{1, 0, 0, -1, 0, static_cast<float>(height_)};
+  Rect b = (flip * world).applyToRect(rect);
+  PixelBox box{static_cast<int>(std::floor(b.getMinX())), static_cast<int>(std::floor(b.getMinY())),
+               static_cast<int>(std::ceil(b.getMaxX())), static_cast<int>(std::ceil(b.getMaxY()))};
+  box.x0 = std::max(box.x0, 0), box.y0 = std::max(box.y0, 0);
+  box.x1 = std::min(box.x1, width_), box.y1 = std::min(box.y1, height_);
+  if (!clips_.empty()) {
+    const PixelBox& c = clips_.back();
+    box.x0 = std::max(box.x0, c.x0), box.y0 = std::max(box.y0, c.y0);
+    box.x1 = std::min(box.x1, c.x1), box.y1 = std::min(box.y1, c.y1);
+  }
+  return box;
+}
+
+template <typename Shade>
+void Canvas::rasterize(const AffineTransform& world, const Rect& rect, Shade shade) {
+  if (rect.size.width <= 0 || rect.size.height <= 0) return;
+  PixelBox box = boundsOf(world, rect);
+  if (box.x0 >= box.x1 || box.y0 >= box.y1) return;
+  AffineTransform flip{1, 0, 0, -1, 0, static_cast<float>(height_)};
+  AffineTransform full = flip * world;
+  if (full.a * full.d - full.b * full.c == 0) return;
+  AffineTransform inv = full.inverse();
+  auto* pixels = static_cast<std::uint8_t*>(target_->pixels);
+  const float minX = rect.getMinX(), maxX = rect.getMaxX(), minY = rect.getMinY(), maxY = rect.getMaxY();
+  for (int py = box.y0; py < box.y1; ++py) {
+    Vec2 p = inv.apply({box.x0 + 0.5f, py + 0.5f});
+    std::uint8_t* row = pixels + py * target_->pitch;
+    for (int px = box.x0; px < box.x1; ++px, p.x += inv.a, p.y += inv.b) {
+      if (p.x < minX || p.x >= maxX || p.y < minY || p.y >= maxY) continue;
+      shade(row + px * 4, p.x, p.y);
+    }
+  }
+}
+
+void Canvas::fillRect(const AffineTransform& world, const Rect& rect, Color4B c, BlendFunc blend) {
+  if (c.a == 0 && blend == kBlendAlpha) return;
+  SDL_LockSurface(target_);
+  rasterize(world, rect, [&](std::uint8_t* d, float, float) { blendPixel(d, c.r, c.g, c.b, c.a, blend); });
+  SDL_UnlockSurface(target_);
+}
+
+void Canvas::drawImage(const AffineTransform& world, const SDL_Surface* image, PixelRect src,
+                       const Rect& dest, std::uint8_t opacity, Color3B tint, BlendFunc blend, bool flipX,
+                       bool flipY) {
+  if (!image || src.w <= 0 || src.h <= 0 || (opacity == 0 && blend == kBlendAlpha)) return;
+  src.w = std::min(src.w, image->w - src.x);
+  src.h = std::min(src.h, image->h - src.y);
+  if (src.w <= 0 || src.h <= 0 || src.x < 0 || src.y < 0) return;
+  const auto* sp = static_cast<const std::uint8_t*>(image->pixels);
+  const int pitch = image->pitch;
+  const float sx = src.w / dest.size.width, sy = src.h / dest.size.height;
+  const float minX = dest.getMinX(), maxY = dest.getMaxY(), minY = dest.getMinY(), maxX = dest.getMaxX();
+  const bool plain = tint == Color3B{} && opacity == 255;
+  SDL_LockSurface(target_);
+  rasterize(world, dest, [&](std::uint8_t* d, float u, float v) {
+    float fu = flipX ? maxX - u : u - minX;
+    // Image rows run top-down while node space runs bottom-up.
+    float fv = flipY ? v - minY : maxY - v;
+    int ix = std::min(src.w - 1, static_cast<int>(fu * sx));
+    int iy = std::min(src.h - 1, static_cast<int>(fv * sy));
+    const std::uint8_t* s = sp + (src.y + iy) * pitch + (src.x + ix) * 4;
+    if (plain) return blendPixel(d, s[0], s[1], s[2], s[3], blend);
+    blendPixel(d, s[0] * tint.r / 255u, s[1] * tint.g / 255u, s[2] * tint.b / 255u, s[3] * opacity / 255u,
+               blend);
+  });
+  SDL_UnlockSurface(target_);
+}
+
+}  // namespace felt

@@ -1,0 +1,152 @@
+#include "engine/widgets/label.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+
+namespace felt {
+
+Label::Label(Assets& assets) : assets_(assets) {}
+
+Label::Ptr Label::create(Assets& assets, const std::string& text, int fontSize, Size dimensions,
+                         TextHAlignment hAlign, TextVAlignment vAlign) {
+  auto label = std::make_shared<Label>(assets);
+  label->setAnchorPoint({0.5f, 0.5f});
+  label->text_ = text;
+  label->fontSize_ = std::max(1, fontSize);
+  label->dimensions_ = dimensions;
+  label->hAlign_ = hAlign;
+  label->vAlign_ = vAlign;
+  label->relayout();
+  return label;
+}
+
+Label::Ptr Label::createWithSystemFont(Assets& assets, const std::string& text, const std::string& font,
+                                       int fontSize, Size dimensions, TextHAlignment hAlign,
+                                       TextVAlignment vAlign) {
+  auto label = create(assets, text, fontSize, dimensions, hAlign, vAlign);
+  label->fontName_ = font;
+  return label;
+}
+
+void Label::setString(const std::string& text) {
+  if (text == text_) return;
+  text_ = text;
+  relayout();
+}
+
+void Label::setSystemFontSize(int size) {
+  fontSize_ = std::max(1, size);
+  relayout();
+}
+
+void Label::setDimensions(float width, float height) {
+  dimensions_ = {std::max(0.0f, width), std::max(0.0f, height)};
+  relayout();
+}
+
+void Label::setLineSpacing(float spacing) {
+  lineSpacing_ = spacing;
+  relayout();
+}
+
+void Label::setContentSize(Size size) {
+  if (settingSize_) return Node::setContentSize(size);
+  setDimensions(size.width, size.height);
+}
+
+void Label::enableOutline(Color4B color, int size) {
+  outlineColor_ = color;
+  outlineSize_ = std::max(0, size);
+  relayout();
+}
+
+void Label::enableShadow(Color4B color, Size offset, int blurRadius) {
+  shadow_ = true;
+  shadowColor_ = color;
+  shadowOffset_ = offset;
+  shadowBlur_ = blurRadius;
+}
+
+void Label::disableEffect() {
+  shadow_ = false;
+  outlineSize_ = 0;
+  relayout();
+}
+
+void Label::relayout() {
+  float pad = 2.0f * outlineSize_;
+  float wrap = dimensions_.width > 0 ? std::max(1.0f, dimensions_.width - pad) : 0;
+  layout_ = layoutText(assets_.fonts(), text_, fontSize_, wrap, lineSpacing_);
+  Size size{layout_.width + pad, layout_.height + pad};
+  if (dimensions_.width > 0) size.width = dimensions_.width;
+  if (dimensions_.height > 0) size.height = dimensions_.height;
+  settingSize_ = true;
+  setContentSize(size);
+  settingSize_ = false;
+  rendered_ = false;
+  if (relayoutObserver_) relayoutObserver_();
+}
+
+void Label::renderLines() {
+  rendered_ = true;
+  glyphs_.clear();
+  outlines_.clear();
+  TTF_Font* font = assets_.fonts().faceFor(text_, fontSize_);
+  if (!font) return;
+  const SDL_Color white{255, 255, 255, 255};
+  for (const auto& line : layout_.lines) {
+    glyphs_.push_back(line.empty() ? nullptr
+                                   : Texture::adopt(TTF_RenderUTF8_Blended(font, line.c_str(), white), ""));
+    if (outlineSize_ > 0 && !line.empty()) {
+      TTF_SetFontOutline(font, outlineSize_);
+      outlines_.push_back(Texture::adopt(TTF_RenderUTF8_Blended(font, line.c_str(), white), ""));
+      TTF_SetFontOutline(font, 0);
+    } else {
+      outlines_.push_back(nullptr);
+    }
+  }
+}
+
+void Label::draw(Canvas& canvas, const AffineTransform& world, std::uint8_t opacity) {
+  if (text_.empty()) return;
+  if (!rendered_) renderLines();
+  const Size box = getContentSize();
+  const float pad = static_cast<float>(outlineSize_);
+  const float textHeight = layout_.height;
+  float top = box.height - pad;
+  if (vAlign_ == TextVAlignment::CENTER) top = (box.height + textHeight) / 2;
+  if (vAlign_ == TextVAlignment::BOTTOM) top = textHeight + pad;
+  const Color3B node = getDisplayedColor();
+  auto tinted = [&](Color4B c) {
+    return Color3B(static_cast<std::uint8_t>(c.r * node.r / 255),
+                   static_cast<std::uint8_t>(c.g * node.g / 255),
+                   static_cast<std::uint8_t>(c.b * node.b / 255));
+  };
+  auto alpha = [&](Color4B c) { return static_cast<std::uint8_t>(c.a * opacity / 255); };
+  for (std::size_t i = 0; i < glyphs_.size(); ++i) {
+    const TexturePtr& glyph = glyphs_[i];
+    if (!glyph) continue;
+    float lineTop = top - i * (layout_.lineHeight + lineSpacing_);
+    float w = static_cast<float>(glyph->width()), h = static_cast<float>(glyph->height());
+    float avail = box.width - 2 * pad;
+    float x = pad;
+    if (hAlign_ == TextHAlignment::CENTER) x = pad + (avail - w) / 2;
+    if (hAlign_ == TextHAlignment::RIGHT) x = pad + avail - w;
+    PixelRect all{0, 0, glyph->width(), glyph->height()};
+    if (shadow_) {
+      Rect at{x + shadowOffset_.width, lineTop - h + shadowOffset_.height, w, h};
+      canvas.drawImage(world, glyph->surface(), all, at, alpha(shadowColor_), tinted(shadowColor_));
+    }
+    if (const TexturePtr& outline = outlines_[i]) {
+      float ow = static_cast<float>(outline->width()), oh = static_cast<float>(outline->height());
+      canvas.drawImage(world, outline->surface(), {0, 0, outline->width(), outline->height()},
+                       {x - pad, lineTop - h - pad, ow, oh}, alpha(outlineColor_), tinted(outlineColor_));
+    }
+    canvas.drawImage(world, glyph->surface(), all, {x, lineTop - h, w, h}, alpha(textColor_),
+                     tinted(textColor_));
+  }
+}
+
+}  // namespace felt
