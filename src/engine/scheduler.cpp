@@ -1,6 +1,7 @@
 #include "engine/scheduler.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace felt {
 
@@ -81,10 +82,9 @@ void Scheduler::update(float dt) {
     entry.elapsed += dt;
     if (entry.elapsed + kSlack < entry.interval) continue;
     double since = entry.elapsed;
-    // Keep the cadence (a late frame does not shift later firings) but fire
-    // at most once per frame.
-    entry.elapsed = entry.interval > 0 ? std::min(entry.elapsed - entry.interval, entry.interval) : 0;
-    if (entry.elapsed < 0) entry.elapsed = 0;
+    // Fire at most once per frame, but keep the phase: after a long frame
+    // the next firing still falls on the timer's own beat.
+    entry.elapsed = entry.interval > 0 ? std::fmod(std::max(entry.elapsed - entry.interval, 0.0), entry.interval) : 0;
     if (entry.once) {
       entry.dead = true;
       anyDead_ = true;
