@@ -52,7 +52,8 @@ void CCGameSocket::sendHeartbeat(bool checkNet) {
 }
 
 void CCGameSocket::onRcvHeartbeat(const Value&) {
-  const auto nowMs = static_cast<std::int64_t>(std::floor(clock_.now() * 1000.0));
+  // Rounded like the request stamp, so an instant answer reads 0 and never -1.
+  const auto nowMs = static_cast<std::int64_t>(std::llround(clock_.now() * 1000.0));
   gt_.delayTime = static_cast<double>(nowMs - gt_.m_sec.value_or(0) * 1000 - gt_.m_usec.value_or(0));
   gt_.IsSendheartbeat = true;
   heartbeatCD = 4;

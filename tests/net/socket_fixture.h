@@ -79,7 +79,12 @@ class SocketTest : public ::testing::Test {
     peer.stop();
   }
 
-  void connect() { ASSERT_TRUE(socket->connect("127.0.0.1", Value(peer.port()), true)); }
+  // Connects and waits until the peer has taken the connection.
+  void connect() {
+    const auto accepted = peer.connectionsAccepted();
+    ASSERT_TRUE(socket->connect("127.0.0.1", Value(peer.port()), true));
+    ASSERT_TRUE(peer.waitFor([&] { return peer.connectionsAccepted() > accepted; }));
+  }
 
   // A logged-in session as the login answer leaves it.
   void logIn(std::int64_t userId = 777) {

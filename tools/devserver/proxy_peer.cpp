@@ -64,6 +64,7 @@ bool ProxyPeer::openListener(std::uint16_t port, std::string* error) {
 bool ProxyPeer::start(std::uint16_t port, std::string* error) {
   if (running_) return true;
   if (!openListener(port, error)) return false;
+  refusing_ = false;
   int pipeFds[2];
   if (::pipe(pipeFds) != 0) {
     if (error) *error = std::strerror(errno);
@@ -111,15 +112,22 @@ void ProxyPeer::silence(std::uint32_t requestId) {
 
 void ProxyPeer::refuse() {
   std::lock_guard lock(mutex_);
-  if (listenFd_ >= 0) ::close(listenFd_);
-  listenFd_ = -1;
+  // Shut down, not closed: the port stays bound, so no client socket can be
+  // given it as its own port and connect to itself; connects are refused at
+  // once even while the peer's thread still polls the socket.
+  if (listenFd_ >= 0 && !refusing_) ::shutdown(listenFd_, SHUT_RDWR);
+  refusing_ = true;
   wake();
 }
 
 bool ProxyPeer::listenAgain() {
   std::lock_guard lock(mutex_);
-  if (listenFd_ >= 0) return true;
+  if (!refusing_) return true;
+  // A shut-down socket cannot listen again; a fresh one takes the same port.
+  ::close(listenFd_);
+  listenFd_ = -1;
   bool ok = openListener(port_, nullptr);
+  refusing_ = !ok;
   wake();
   return ok;
 }
@@ -265,7 +273,7 @@ void ProxyPeer::run() {
       std::lock_guard lock(mutex_);
       fds.clear();
       fds.push_back({wakeRead_, POLLIN, 0});
-      fds.push_back({listenFd_, static_cast<short>(listenFd_ >= 0 ? POLLIN : 0), 0});
+      fds.push_back({refusing_ ? -1 : listenFd_, POLLIN, 0});
       for (auto& c : connections_) {
         short ev = paused_ ? 0 : POLLIN;
         if (!c->out.empty()) ev |= POLLOUT;
@@ -279,7 +287,7 @@ void ProxyPeer::run() {
       while (::read(wakeRead_, drain, sizeof drain) > 0) {
       }
     }
-    if (listenFd_ >= 0 && fds[1].fd == listenFd_ && (fds[1].revents & POLLIN)) acceptOne();
+    if (!refusing_ && fds[1].fd >= 0 && (fds[1].revents & POLLIN)) acceptOne();
     // Connections may have been added since the poll set was built; only the
     // polled ones have events.
     for (std::size_t i = 2; i < fds.size() && i - 2 < connections_.size(); ++i) {

@@ -106,6 +106,7 @@ class ProxyPeer {
   bool paused_ = false;
   std::size_t throttle_ = 0;
   bool closeAll_ = false;
+  bool refusing_ = false;
 };
 
 }  // namespace felt::devserver
