@@ -22,6 +22,8 @@ std::string withSlash(std::string path) {
 
 // A relative name joined to its base, or "" when it would climb out of it.
 std::string joinInside(const std::string& base, const std::string& name) {
+  // Most names have no ".." at all; they need no normalising.
+  if (name.find("..") == std::string::npos) return base + name;
   fs::path rel = fs::path(name).lexically_normal();
   if (!rel.empty() && *rel.begin() == "..") return "";
   return (fs::path(base) / rel).string();
