@@ -4,6 +4,8 @@
 function(felt_layer name)
   cmake_parse_arguments(L "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${name}/*.cpp)
+  # Program entry points (src/<layer>/main/) belong to executables, not the library.
+  list(FILTER sources EXCLUDE REGEX "/src/${name}/main/")
   if(sources)
     add_library(felt_${name} STATIC ${sources})
     target_include_directories(felt_${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)

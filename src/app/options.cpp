@@ -1,7 +1,8 @@
 #include "app/options.h"
 
-#include <charconv>
 #include <fmt/format.h>
+
+#include <charconv>
 
 namespace felt {
 
@@ -76,7 +77,8 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
       if (!value(o.screenshotDir)) return fail("--screenshots needs a directory");
     } else if (arg == "--frames") {
       long n = 0;
-      if (!value(text) || !parseNumber(text, n) || n <= 0) return fail("--frames needs a positive whole number");
+      if (!value(text) || !parseNumber(text, n) || n <= 0)
+        return fail("--frames needs a positive whole number");
       o.frames = n;
     } else if (arg == "--seconds") {
       double s = 0;

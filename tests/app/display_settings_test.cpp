@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "app/display_settings.h"
+
+#include <gtest/gtest.h>
 
 namespace felt {
 namespace {

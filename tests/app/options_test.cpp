@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "app/options.h"
+
+#include <gtest/gtest.h>
 
 namespace felt {
 namespace {
@@ -20,15 +20,17 @@ TEST(Options, ReadsEveryOption) {
 
 TEST(Options, RejectsBadInputWithAReason) {
   const std::vector<std::vector<std::string>> bad = {
-      {"--platform", "symbian"}, {"--frames", "0"}, {"--frames", "ten"}, {"--seconds", "-1"},
-      {"--trace"},               {"--bogus"},       {"--seconds", "1x"},
+      {"--platform", "symbian"}, {"--frames", "0"}, {"--frames", "ten"},
+      {"--seconds", "-1"},       {"--trace"},       {"--bogus"},
+      {"--seconds", "1x"},
   };
   for (const auto& args : bad) EXPECT_NE(parseOptions(args).error, "") << args[0];
 }
 
 TEST(Options, HelpNamesEveryOption) {
   const std::string help = optionsHelp();
-  for (const char* name : {"--platform", "--writable-dir", "--settings", "--frames", "--seconds", "--trace", "--window"}) {
+  for (const char* name :
+       {"--platform", "--writable-dir", "--settings", "--frames", "--seconds", "--trace", "--window"}) {
     EXPECT_NE(help.find(name), std::string::npos) << name;
   }
 }

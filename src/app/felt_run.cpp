@@ -1,0 +1,102 @@
+#include "app/felt_run.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "app/my_app.h"
+#include "app/options.h"
+#include "app/placeholder_scene.h"
+#include "app/settings_file.h"
+#include "app/shell.h"
+
+namespace felt {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr double kDefaultHeadlessSeconds = 3.0;
+
+std::string withSeparator(std::string dir) {
+  if (!dir.empty() && dir.back() != '/') dir += '/';
+  return dir;
+}
+
+// The package resources: next to bin/ in a build tree, else the working folder.
+std::string findResourceRoot(const Options& options) {
+  if (!options.resourceDir.empty()) return withSeparator(fs::absolute(options.resourceDir).string());
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    fs::path package = exe.parent_path().parent_path() / "package";
+    if (fs::is_directory(package / "res", ec)) return withSeparator(package.string());
+  }
+  return withSeparator(fs::current_path(ec).string());
+}
+
+std::string defaultWritableDir() {
+  if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data) return std::string(data) + "/felt";
+  if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/felt";
+  return (fs::temp_directory_path() / "felt").string();
+}
+
+TargetPlatform platformNamed(const std::string& name) {
+  if (name == "android") return TargetPlatform::Android;
+  if (name == "ios") return TargetPlatform::IPhone;
+  return TargetPlatform::Linux;
+}
+
+}  // namespace
+
+int runFelt(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  ParsedOptions parsed = parseOptions(args);
+  if (!parsed.error.empty()) {
+    err << "felt: " << parsed.error << "\n";
+    return 2;
+  }
+  const Options& options = parsed.options;
+  if (options.help) {
+    out << optionsHelp();
+    return 0;
+  }
+
+  ShellConfig config;
+  config.platform = platformNamed(options.platform);
+  config.resourceRoot = findResourceRoot(options);
+  std::string writable = options.writableDir.empty() ? defaultWritableDir() : options.writableDir;
+  std::error_code ec;
+  fs::create_directories(writable, ec);
+  if (!fs::is_directory(writable, ec)) {
+    err << "felt: writable directory " << writable << " cannot be created\n";
+    return 2;
+  }
+  config.writablePath = withSeparator(fs::absolute(writable).string());
+  const std::string settingsPath =
+      options.settingsFile.empty() ? config.resourceRoot + "settings/felt.json" : options.settingsFile;
+  config.settings = loadSettingsFile(settingsPath, err);
+  config.allowAudioDevice = options.window;
+  config.console = &out;
+
+  Shell shell(config);
+  if (!options.traceFile.empty() && !shell.trace.open(options.traceFile)) {
+    err << "felt: trace file " << options.traceFile << " cannot be written\n";
+    return 2;
+  }
+
+  MyApp app(shell, createPlaceholderScene);
+  app.run();
+
+  const auto everyFrame = [&shell] {
+    shell.host().pump();
+    return true;
+  };
+  if (options.frames) {
+    shell.director.runFor(Director::Frames{static_cast<std::uint64_t>(*options.frames)}, everyFrame);
+  } else {
+    shell.director.runFor(Director::Seconds{options.seconds.value_or(kDefaultHeadlessSeconds)}, everyFrame);
+  }
+  return 0;
+}
+
+}  // namespace felt

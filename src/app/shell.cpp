@@ -1,0 +1,51 @@
+#include "app/shell.h"
+
+#include <iostream>
+
+#include "platform/scripted_host.h"
+
+namespace felt {
+
+namespace {
+
+std::unique_ptr<Clock> makeClock(bool manual) {
+  if (manual) return std::make_unique<ManualClock>();
+  return std::make_unique<RealClock>();
+}
+
+// Phones get a scripted host standing in for the native one; the desktop has
+// none, so every native call takes its fallback.
+std::unique_ptr<NativeBridge> makeHost(TargetPlatform platform) {
+  switch (platform) {
+    case TargetPlatform::Android:
+    case TargetPlatform::IPhone:
+    case TargetPlatform::IPad:
+      return std::make_unique<ScriptedHost>();
+    default:
+      return std::make_unique<DesktopHost>();
+  }
+}
+
+}  // namespace
+
+Shell::Shell(const ShellConfig& config)
+    : clock_(makeClock(config.manualClock)),
+      manualClock_(dynamic_cast<ManualClock*>(clock_.get())),
+      host_(makeHost(config.platform)),
+      files(config.resourceRoot, config.writablePath),
+      director(*clock_, &trace),
+      gt(director.getWinSize(), config.platform, &director.getScheduler()),
+      log(gt, files, *host_, *clock_, config.console ? *config.console : std::cout),
+      userDefault(files, log),
+      bus(log),
+      allowAudioDevice_(config.allowAudioDevice) {
+  trace.setTimeSource([this] { return director.getTotalTime(); });
+  log.attachTrace(&trace);
+  bus.attachTrace(&trace);
+  applyBuildSettings(gt, config.settings, log);
+  audio = allowAudioDevice_ ? AudioEngine::create(files, log) : AudioEngine::createSilent(files, log);
+}
+
+Shell::~Shell() = default;
+
+}  // namespace felt

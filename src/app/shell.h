@@ -1,0 +1,80 @@
+#pragma once
+
+#include <iosfwd>
+#include <memory>
+#include <string>
+
+#include "app/host_notifications.h"
+#include "base/trace.h"
+#include "base/value.h"
+#include "core/event_bus.h"
+#include "core/global_state.h"
+#include "core/log.h"
+#include "engine/director.h"
+#include "platform/audio_engine.h"
+#include "platform/clock.h"
+#include "platform/file_utils.h"
+#include "platform/native_bridge.h"
+#include "platform/user_default.h"
+#include "platform/vibrator.h"
+#include "util/random.h"
+#include "util/sound.h"
+
+namespace felt {
+
+struct ShellConfig {
+  TargetPlatform platform = TargetPlatform::Linux;
+  // The package's read-only resources and the app's writable directory; both
+  // end with "/".
+  std::string resourceRoot;
+  std::string writablePath;
+  // Build settings as read from the settings file (a table, or nil for the
+  // defaults).
+  Value settings;
+  // Tests step time by hand; the app runs on the real clock.
+  bool manualClock = false;
+  // Audio reaches a device only when asked and one opens.
+  bool allowAudioDevice = false;
+  std::ostream* console = nullptr;  // nullptr: standard output
+};
+
+// Owns every long-lived service of one client run. The client's singletons
+// are this object's members; tests build a fresh Shell per case.
+class Shell {
+ public:
+  explicit Shell(const ShellConfig& config);
+  ~Shell();
+  Shell(const Shell&) = delete;
+  Shell& operator=(const Shell&) = delete;
+
+  Clock& clock() { return *clock_; }
+  // Null unless built with manualClock.
+  ManualClock* manualClock() { return manualClock_; }
+  NativeBridge& host() { return *host_; }
+
+ private:
+  std::unique_ptr<Clock> clock_;
+  ManualClock* manualClock_ = nullptr;
+  std::unique_ptr<NativeBridge> host_;
+
+ public:
+  Trace trace;
+  FileUtils files;
+  Director director;
+  GlobalState gt;
+  Log log;
+  UserDefault userDefault;
+  EventBus bus;
+  Random random;
+  HostNotifications notifications;
+  std::unique_ptr<AudioEngine> audio;
+  DesktopVibrator vibrator;
+  // Created by the application object, as the sound service of the run.
+  std::unique_ptr<Sound> soundEngine;
+
+ private:
+  bool allowAudioDevice_;
+  friend class MyApp;
+};
+
+}  // namespace felt
