@@ -1,0 +1,347 @@
+#include "net/proto_codec.h"
+
+#include <fmt/format.h>
+#include <google/protobuf/compiler/parser.h>
+#include <google/protobuf/descriptor.h>
+#include <google/protobuf/descriptor.pb.h>
+#include <google/protobuf/io/tokenizer.h>
+#include <google/protobuf/io/zero_copy_stream_impl_lite.h>
+
+#include <algorithm>
+#include <deque>
+#include <functional>
+#include <map>
+#include <set>
+#include <unordered_map>
+
+#include "net/proto_wire_decode.h"
+#include "net/proto_wire_encode.h"
+
+namespace felt {
+
+namespace pb = google::protobuf;
+
+namespace {
+
+// Dense field-number lookup up to this number; rarer, larger numbers use a map.
+constexpr std::uint32_t kDenseFieldLimit = 1024;
+
+struct TextHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+};
+
+FieldKind kindOf(pb::FieldDescriptor::Type type) {
+  using F = pb::FieldDescriptor;
+  switch (type) {
+    case F::TYPE_INT32:
+      return FieldKind::Int32;
+    case F::TYPE_INT64:
+      return FieldKind::Int64;
+    case F::TYPE_UINT32:
+      return FieldKind::UInt32;
+    case F::TYPE_UINT64:
+      return FieldKind::UInt64;
+    case F::TYPE_SINT32:
+      return FieldKind::SInt32;
+    case F::TYPE_SINT64:
+      return FieldKind::SInt64;
+    case F::TYPE_FIXED32:
+      return FieldKind::Fixed32;
+    case F::TYPE_FIXED64:
+      return FieldKind::Fixed64;
+    case F::TYPE_SFIXED32:
+      return FieldKind::SFixed32;
+    case F::TYPE_SFIXED64:
+      return FieldKind::SFixed64;
+    case F::TYPE_BOOL:
+      return FieldKind::Bool;
+    case F::TYPE_ENUM:
+      return FieldKind::Enum;
+    case F::TYPE_FLOAT:
+      return FieldKind::Float;
+    case F::TYPE_DOUBLE:
+      return FieldKind::Double;
+    case F::TYPE_STRING:
+      return FieldKind::String;
+    case F::TYPE_BYTES:
+      return FieldKind::Bytes;
+    case F::TYPE_MESSAGE:
+      return FieldKind::Message;
+    case F::TYPE_GROUP:
+      return FieldKind::Group;
+  }
+  return FieldKind::Int32;
+}
+
+Value defaultOf(const pb::FieldDescriptor& f) {
+  using C = pb::FieldDescriptor;
+  switch (f.cpp_type()) {
+    case C::CPPTYPE_INT32:
+      return Value(static_cast<std::int64_t>(f.default_value_int32()));
+    case C::CPPTYPE_INT64:
+      return Value(static_cast<std::int64_t>(f.default_value_int64()));
+    case C::CPPTYPE_UINT32:
+      return Value(static_cast<std::int64_t>(f.default_value_uint32()));
+    case C::CPPTYPE_UINT64:
+      return Value(static_cast<std::int64_t>(f.default_value_uint64()));
+    case C::CPPTYPE_DOUBLE:
+      return Value(f.default_value_double());
+    case C::CPPTYPE_FLOAT:
+      return Value(static_cast<double>(f.default_value_float()));
+    case C::CPPTYPE_BOOL:
+      return Value(f.default_value_bool());
+    case C::CPPTYPE_ENUM:
+      return Value(static_cast<std::int64_t>(f.default_value_enum()->number()));
+    case C::CPPTYPE_STRING:
+      return Value(f.default_value_string());
+    case C::CPPTYPE_MESSAGE:
+      return Value();
+  }
+  return Value();
+}
+
+FieldSchema fieldSchemaOf(const pb::FieldDescriptor& f) {
+  FieldSchema s;
+  s.name = f.name();
+  s.key = Value(s.name);
+  s.number = static_cast<std::uint32_t>(f.number());
+  s.kind = kindOf(f.type());
+  s.repeated = f.is_repeated();
+  s.packed = f.is_packed();
+  s.implicitPresence = !f.is_repeated() && !f.has_presence();
+  if (!s.repeated) s.defaultValue = defaultOf(f);
+  if (const pb::EnumDescriptor* e = f.enum_type()) {
+    for (int i = 0; i < e->value_count(); ++i)
+      s.enumValues.emplace_back(e->value(i)->name(), e->value(i)->number());
+  }
+  return s;
+}
+
+void collectTypes(const pb::Descriptor& d, std::vector<const pb::Descriptor*>& out) {
+  out.push_back(&d);
+  for (int i = 0; i < d.nested_type_count(); ++i) collectTypes(*d.nested_type(i), out);
+}
+
+class CollectingErrors final : public pb::io::ErrorCollector, public pb::DescriptorPool::ErrorCollector {
+ public:
+  void AddError(int line, pb::io::ColumnNumber column, const std::string& message) override {
+    add(fmt::format("line {}:{}: {}", line + 1, column + 1, message));
+  }
+  void AddError(const std::string& filename, const std::string& element, const pb::Message*, ErrorLocation,
+                const std::string& message) override {
+    add(fmt::format("{} {}: {}", filename, element, message));
+  }
+  const std::string& text() const { return text_; }
+
+ private:
+  void add(const std::string& message) {
+    if (!text_.empty()) text_ += "; ";
+    text_ += message;
+  }
+  std::string text_;
+};
+
+}  // namespace
+
+struct ProtoCodec::Registry {
+  pb::DescriptorPool pool;
+  std::deque<MessageSchema> storage;
+  std::unordered_map<const pb::Descriptor*, MessageSchema*> byDescriptor;
+  std::unordered_map<std::string, const MessageSchema*, TextHash, std::equal_to<>> byName;
+  std::vector<const MessageSchema*> ordered;
+  // Each built file in the form it was given, to tell a repeat from a clash.
+  std::map<std::string, std::string> registered;
+
+  void addFile(const pb::FileDescriptor& file) {
+    std::vector<const pb::Descriptor*> types;
+    for (int i = 0; i < file.message_type_count(); ++i) collectTypes(*file.message_type(i), types);
+    std::vector<std::pair<const pb::Descriptor*, MessageSchema*>> added;
+    for (const pb::Descriptor* d : types) {
+      if (byDescriptor.count(d)) continue;
+      MessageSchema& s = storage.emplace_back();
+      s.fullName = d->full_name();
+      byDescriptor.emplace(d, &s);
+      added.emplace_back(d, &s);
+    }
+    // Fields are filled once every type of the file has its schema, so fields
+    // can point at types declared later in the same file.
+    for (auto& [d, s] : added) {
+      std::uint32_t maxDense = 0;
+      for (int i = 0; i < d->field_count(); ++i) {
+        const pb::FieldDescriptor& f = *d->field(i);
+        FieldSchema field = fieldSchemaOf(f);
+        if (f.message_type()) field.message = byDescriptor.at(f.message_type());
+        if (field.number <= kDenseFieldLimit) maxDense = std::max(maxDense, field.number);
+        s->fields.push_back(std::move(field));
+      }
+      s->denseIndex.assign(maxDense + 1, -1);
+      for (std::size_t i = 0; i < s->fields.size(); ++i) {
+        const std::uint32_t n = s->fields[i].number;
+        if (n <= kDenseFieldLimit) {
+          s->denseIndex[n] = static_cast<std::int32_t>(i);
+        } else {
+          s->sparseIndex.emplace(n, i);
+        }
+        s->encodeOrder.push_back(i);
+      }
+      std::sort(s->encodeOrder.begin(), s->encodeOrder.end(),
+                [s](std::size_t a, std::size_t b) { return s->fields[a].number < s->fields[b].number; });
+      byName.emplace(s->fullName, s);
+      if (!file.package().empty()) byName.emplace(s->fullName.substr(file.package().size() + 1), s);
+      ordered.push_back(s);
+    }
+  }
+};
+
+ProtoCodec::ProtoCodec(LineSink& log) : log_(log), registry_(std::make_unique<Registry>()) {}
+
+ProtoCodec::~ProtoCodec() = default;
+
+namespace {
+
+// Builds `files` imports first. Returns the number of files that failed.
+int buildInOrder(pb::DescriptorPool& pool, std::map<std::string, std::string>& registered,
+                 const std::vector<pb::FileDescriptorProto>& files, LineSink& log,
+                 const std::function<void(const pb::FileDescriptor&)>& built) {
+  std::map<std::string, const pb::FileDescriptorProto*> byName;
+  for (const pb::FileDescriptorProto& f : files) byName.emplace(f.name(), &f);
+  std::set<std::string> done;
+  std::set<std::string> failed;
+  std::set<std::string> visiting;
+  std::function<bool(const pb::FileDescriptorProto&)> build = [&](const pb::FileDescriptorProto& proto) {
+    if (done.count(proto.name())) return true;
+    if (failed.count(proto.name())) return false;
+    if (visiting.count(proto.name())) {
+      log.line(fmt::format("proto schema {} refused: its imports form a cycle", proto.name()));
+      return false;
+    }
+    visiting.insert(proto.name());
+    bool ok = true;
+    for (const std::string& dep : proto.dependency()) {
+      auto it = byName.find(dep);
+      if (it != byName.end()) {
+        ok = build(*it->second) && ok;
+      } else if (pool.FindFileByName(dep) == nullptr) {
+        log.line(fmt::format("proto schema {} refused: it imports {}, which is not registered", proto.name(),
+                             dep));
+        ok = false;
+      }
+    }
+    visiting.erase(proto.name());
+    if (ok) {
+      pb::FileDescriptorProto given = proto;
+      given.clear_source_code_info();
+      std::string form = given.SerializeAsString();
+      if (auto it = registered.find(proto.name()); it != registered.end()) {
+        // The same file again (a module registering its schemas at every
+        // start) is fine; another file under a taken name is not.
+        if (it->second != form) {
+          log.line(
+              fmt::format("proto schema {} refused: another file of that name is registered", proto.name()));
+          ok = false;
+        }
+        (ok ? done : failed).insert(proto.name());
+        return ok;
+      }
+      CollectingErrors errors;
+      const pb::FileDescriptor* file = pool.BuildFileCollectingErrors(proto, &errors);
+      if (file == nullptr) {
+        log.line(fmt::format("proto schema {} refused: {}", proto.name(), errors.text()));
+        ok = false;
+      } else {
+        registered.emplace(proto.name(), std::move(form));
+        built(*file);
+      }
+    }
+    (ok ? done : failed).insert(proto.name());
+    return ok;
+  };
+  int failures = 0;
+  for (const pb::FileDescriptorProto& f : files) {
+    if (!build(f)) ++failures;
+  }
+  return failures;
+}
+
+}  // namespace
+
+bool ProtoCodec::registerProtoSources(const std::vector<ProtoSource>& files) {
+  std::vector<pb::FileDescriptorProto> protos;
+  bool ok = true;
+  for (const ProtoSource& source : files) {
+    CollectingErrors errors;
+    pb::io::ArrayInputStream input(source.text.data(), static_cast<int>(source.text.size()));
+    pb::io::Tokenizer tokenizer(&input, &errors);
+    pb::compiler::Parser parser;
+    parser.RecordErrorsTo(&errors);
+    pb::FileDescriptorProto proto;
+    if (!parser.Parse(&tokenizer, &proto) || !errors.text().empty()) {
+      log_.line(fmt::format("proto schema {} refused: {}", source.name, errors.text()));
+      ok = false;
+      continue;
+    }
+    proto.set_name(source.name);
+    protos.push_back(std::move(proto));
+  }
+  Registry& r = *registry_;
+  const int failures =
+      buildInOrder(r.pool, r.registered, protos, log_, [&r](const pb::FileDescriptor& f) { r.addFile(f); });
+  return ok && failures == 0;
+}
+
+bool ProtoCodec::registerProtoText(std::string_view fileName, std::string_view text) {
+  return registerProtoSources({ProtoSource{std::string(fileName), std::string(text)}});
+}
+
+bool ProtoCodec::registerDescriptorSet(std::string_view serialized) {
+  pb::FileDescriptorSet set;
+  if (!set.ParseFromArray(serialized.data(), static_cast<int>(serialized.size()))) {
+    log_.line(fmt::format("proto descriptor set refused: {} bytes that are not a FileDescriptorSet",
+                          serialized.size()));
+    return false;
+  }
+  std::vector<pb::FileDescriptorProto> protos(set.file().begin(), set.file().end());
+  Registry& r = *registry_;
+  return buildInOrder(r.pool, r.registered, protos, log_,
+                      [&r](const pb::FileDescriptor& f) { r.addFile(f); }) == 0;
+}
+
+const MessageSchema* ProtoCodec::schema(std::string_view typeName) const {
+  auto it = registry_->byName.find(typeName);
+  return it == registry_->byName.end() ? nullptr : it->second;
+}
+
+const std::vector<const MessageSchema*>& ProtoCodec::schemas() const {
+  return registry_->ordered;
+}
+
+std::optional<std::string> ProtoCodec::encode(std::string_view typeName, const Value& message) const {
+  const MessageSchema* s = schema(typeName);
+  if (s == nullptr) {
+    log_.line(fmt::format("encode {}: no schema registered under this name", typeName));
+    return std::nullopt;
+  }
+  std::string out;
+  std::string error;
+  if (!encodeWire(*s, message, out, error)) {
+    log_.line(fmt::format("encode {} refused: {}", typeName, error));
+    return std::nullopt;
+  }
+  return out;
+}
+
+std::optional<Value> ProtoCodec::decode(std::string_view typeName, std::string_view bytes) const {
+  const MessageSchema* s = schema(typeName);
+  if (s == nullptr) {
+    log_.line(fmt::format("decode {}: no schema registered under this name ({} body bytes dropped)", typeName,
+                          bytes.size()));
+    return std::nullopt;
+  }
+  std::string error;
+  std::optional<Value> decoded = decodeWire(*s, bytes, error);
+  if (!decoded) log_.line(fmt::format("decode {} failed: {} ({} body bytes)", typeName, error, bytes.size()));
+  return decoded;
+}
+
+}  // namespace felt

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/line_sink.h"
+#include "base/value.h"
+#include "net/proto_schema.h"
+
+namespace felt {
+
+// One .proto file given as text. `name` is the path that `import` lines of
+// other files use for it (for example "lobby.proto").
+struct ProtoSource {
+  std::string name;
+  std::string text;
+};
+
+// Protocol-buffer bodies by registered message type name. Schemas arrive at run
+// time, as .proto text or as a serialized FileDescriptorSet; each type is then
+// prepared once (fields by number, defaults) so that a body is read straight
+// from the wire into a message table.
+class ProtoCodec {
+ public:
+  explicit ProtoCodec(LineSink& log);
+  ~ProtoCodec();
+  ProtoCodec(const ProtoCodec&) = delete;
+  ProtoCodec& operator=(const ProtoCodec&) = delete;
+
+  // Registers the files in an order that puts every import first; imports not
+  // in the batch must have been registered before. Registering an identical
+  // file again changes nothing. Each failure writes one log line; the files
+  // that did build stay registered. True when all files built.
+  bool registerProtoSources(const std::vector<ProtoSource>& files);
+  bool registerProtoText(std::string_view fileName, std::string_view text);
+  // The output of `protoc --include_imports --descriptor_set_out`.
+  bool registerDescriptorSet(std::string_view serialized);
+
+  // Types are found by full name, and by the name within their package when
+  // no other type has taken it.
+  const MessageSchema* schema(std::string_view typeName) const;
+  // Every registered message type (nested ones included), in registration order.
+  const std::vector<const MessageSchema*>& schemas() const;
+
+  // The body of `message` under `typeName`; members that are not fields are
+  // left out. Nothing (and one log line) for an unknown type or a value that
+  // cannot stand for its field.
+  std::optional<std::string> encode(std::string_view typeName, const Value& message) const;
+  // The message table of `bytes`, absent fields at their defaults. Nothing (and
+  // one log line) for an unknown type or a body that does not decode.
+  std::optional<Value> decode(std::string_view typeName, std::string_view bytes) const;
+
+ private:
+  struct Registry;
+  LineSink& log_;
+  std::unique_ptr<Registry> registry_;
+};
+
+}  // namespace felt

@@ -1,0 +1,280 @@
+#include "net/proto_wire_decode.h"
+
+#include <fmt/format.h>
+#include <google/protobuf/io/coded_stream.h>
+#include <google/protobuf/wire_format_lite.h>
+
+#include <algorithm>
+#include <bit>
+#include <climits>
+#include <vector>
+
+namespace felt {
+
+namespace {
+
+namespace pb = google::protobuf;
+using Wire = pb::internal::WireFormatLite;
+
+// Deeper nesting than this is taken as hostile input rather than a real message.
+constexpr int kMaxDepth = 100;
+
+Wire::WireType wireTypeOf(FieldKind kind) {
+  switch (kind) {
+    case FieldKind::Fixed32:
+    case FieldKind::SFixed32:
+    case FieldKind::Float:
+      return Wire::WIRETYPE_FIXED32;
+    case FieldKind::Fixed64:
+    case FieldKind::SFixed64:
+    case FieldKind::Double:
+      return Wire::WIRETYPE_FIXED64;
+    case FieldKind::String:
+    case FieldKind::Bytes:
+    case FieldKind::Message:
+      return Wire::WIRETYPE_LENGTH_DELIMITED;
+    case FieldKind::Group:
+      return Wire::WIRETYPE_START_GROUP;
+    default:
+      return Wire::WIRETYPE_VARINT;
+  }
+}
+
+bool isScalar(FieldKind kind) {
+  return kind != FieldKind::String && kind != FieldKind::Bytes && kind != FieldKind::Message &&
+         kind != FieldKind::Group;
+}
+
+// Absent nested messages expand into default tables; a type already being
+// expanded on the current path gives an empty table, so recursive schemas end.
+Value defaultMessageOnPath(const MessageSchema& schema, std::vector<const MessageSchema*>& path);
+
+Value defaultFieldOnPath(const FieldSchema& field, std::vector<const MessageSchema*>& path) {
+  if (field.repeated) return Value::table();
+  if (field.message) {
+    if (std::find(path.begin(), path.end(), field.message) != path.end()) return Value::table();
+    return defaultMessageOnPath(*field.message, path);
+  }
+  return field.defaultValue;
+}
+
+Value defaultMessageOnPath(const MessageSchema& schema, std::vector<const MessageSchema*>& path) {
+  path.push_back(&schema);
+  Value table = Value::table();
+  Table* t = table.asTable();
+  for (const FieldSchema& field : schema.fields) t->set(field.key, defaultFieldOnPath(field, path));
+  path.pop_back();
+  return table;
+}
+
+class WireReader {
+ public:
+  explicit WireReader(std::string_view bytes)
+      : in_(reinterpret_cast<const std::uint8_t*>(bytes.data()), static_cast<int>(bytes.size())) {
+    in_.PushLimit(static_cast<int>(bytes.size()));
+  }
+
+  bool readMessage(const MessageSchema& schema, Table& out, int depth, std::uint32_t endGroup) {
+    std::vector<Value> slots(schema.fields.size());
+    for (;;) {
+      if (endGroup == 0 && in_.BytesUntilLimit() == 0) break;
+      const std::uint32_t tag = in_.ReadTag();
+      if (tag == 0) return fail(endGroup ? "group not closed" : "bad or truncated field tag");
+      const std::uint32_t number = Wire::GetTagFieldNumber(tag);
+      const Wire::WireType wire = Wire::GetTagWireType(tag);
+      if (wire == Wire::WIRETYPE_END_GROUP) {
+        if (endGroup != 0 && number == endGroup) break;
+        return fail("unexpected end of group");
+      }
+      if (number == 0) return fail("field number 0");
+      const FieldSchema* field = schema.byNumber(number);
+      bool ok = false;
+      if (field == nullptr) {
+        ok = Wire::SkipField(&in_, tag);
+      } else {
+        Value& slot = slots[static_cast<std::size_t>(field - schema.fields.data())];
+        ok = field->repeated ? readRepeated(*field, wire, tag, slot, depth)
+                             : readSingle(*field, wire, tag, slot, depth);
+      }
+      if (!ok) return fail("malformed field " + std::to_string(number));
+    }
+    std::vector<const MessageSchema*> path;
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+      const FieldSchema& field = schema.fields[i];
+      if (slots[i].isNil()) {
+        out.set(field.key, defaultFieldOnPath(field, path));
+      } else {
+        out.set(field.key, std::move(slots[i]));
+      }
+    }
+    return true;
+  }
+
+  const std::string& error() const { return error_; }
+
+ private:
+  bool fail(std::string reason) {
+    if (error_.empty()) error_ = fmt::format("{} at byte {}", reason, in_.CurrentPosition());
+    return false;
+  }
+
+  bool readSingle(const FieldSchema& field, Wire::WireType wire, std::uint32_t tag, Value& slot, int depth) {
+    // A field sent with another wire type is an unknown field to this schema.
+    if (wire != wireTypeOf(field.kind)) return Wire::SkipField(&in_, tag);
+    return readValue(field, slot, depth);
+  }
+
+  bool readRepeated(const FieldSchema& field, Wire::WireType wire, std::uint32_t tag, Value& slot,
+                    int depth) {
+    if (slot.isNil()) slot = Value::table();
+    Table* list = slot.asTable();
+    // Packed and unpacked encodings are both accepted, whatever the schema says.
+    if (wire == Wire::WIRETYPE_LENGTH_DELIMITED && isScalar(field.kind)) {
+      int limit = 0;
+      if (!pushLength(limit)) return false;
+      while (in_.BytesUntilLimit() > 0) {
+        Value item;
+        if (!readScalar(field.kind, item)) return false;
+        list->append(std::move(item));
+      }
+      in_.PopLimit(limit);
+      return true;
+    }
+    if (wire != wireTypeOf(field.kind)) return Wire::SkipField(&in_, tag);
+    Value item;
+    if (!readValue(field, item, depth)) return false;
+    list->append(std::move(item));
+    return true;
+  }
+
+  // Reads a length prefix and limits reading to it; a length running past the
+  // enclosing limit is truncation, not a shorter field.
+  bool pushLength(int& limit) {
+    std::uint32_t length = 0;
+    if (!in_.ReadVarint32(&length)) return false;
+    if (length > static_cast<std::uint32_t>(in_.BytesUntilLimit())) return false;
+    limit = in_.PushLimit(static_cast<int>(length));
+    return true;
+  }
+
+  bool readValue(const FieldSchema& field, Value& out, int depth) {
+    switch (field.kind) {
+      case FieldKind::String:
+      case FieldKind::Bytes: {
+        std::uint32_t length = 0;
+        if (!in_.ReadVarint32(&length)) return false;
+        if (length > static_cast<std::uint32_t>(in_.BytesUntilLimit())) return false;
+        std::string text;
+        if (!in_.ReadString(&text, static_cast<int>(length))) return false;
+        out = Value(std::move(text));
+        return true;
+      }
+      case FieldKind::Message: {
+        if (depth >= kMaxDepth) return fail("nesting too deep");
+        int limit = 0;
+        if (!pushLength(limit)) return false;
+        Value child = Value::table();
+        if (!readMessage(*field.message, *child.asTable(), depth + 1, 0)) return false;
+        in_.PopLimit(limit);
+        out = std::move(child);
+        return true;
+      }
+      case FieldKind::Group: {
+        if (depth >= kMaxDepth) return fail("nesting too deep");
+        Value child = Value::table();
+        if (!readMessage(*field.message, *child.asTable(), depth + 1, field.number)) return false;
+        out = std::move(child);
+        return true;
+      }
+      default:
+        return readScalar(field.kind, out);
+    }
+  }
+
+  bool readScalar(FieldKind kind, Value& out) {
+    std::uint64_t v64 = 0;
+    std::uint32_t v32 = 0;
+    switch (kind) {
+      case FieldKind::Int32:
+      case FieldKind::Enum:
+        if (!in_.ReadVarint64(&v64)) return false;
+        out = Value(static_cast<std::int64_t>(static_cast<std::int32_t>(v64)));
+        return true;
+      case FieldKind::Int64:
+      case FieldKind::UInt64:
+        if (!in_.ReadVarint64(&v64)) return false;
+        out = Value(static_cast<std::int64_t>(v64));
+        return true;
+      case FieldKind::UInt32:
+        if (!in_.ReadVarint32(&v32)) return false;
+        out = Value(static_cast<std::int64_t>(v32));
+        return true;
+      case FieldKind::SInt32:
+        if (!in_.ReadVarint32(&v32)) return false;
+        out = Value(static_cast<std::int64_t>(Wire::ZigZagDecode32(v32)));
+        return true;
+      case FieldKind::SInt64:
+        if (!in_.ReadVarint64(&v64)) return false;
+        out = Value(static_cast<std::int64_t>(Wire::ZigZagDecode64(v64)));
+        return true;
+      case FieldKind::Bool:
+        if (!in_.ReadVarint64(&v64)) return false;
+        out = Value(v64 != 0);
+        return true;
+      case FieldKind::Fixed32:
+        if (!in_.ReadLittleEndian32(&v32)) return false;
+        out = Value(static_cast<std::int64_t>(v32));
+        return true;
+      case FieldKind::SFixed32:
+        if (!in_.ReadLittleEndian32(&v32)) return false;
+        out = Value(static_cast<std::int64_t>(static_cast<std::int32_t>(v32)));
+        return true;
+      case FieldKind::Float:
+        if (!in_.ReadLittleEndian32(&v32)) return false;
+        out = Value(static_cast<double>(std::bit_cast<float>(v32)));
+        return true;
+      case FieldKind::Fixed64:
+      case FieldKind::SFixed64:
+        if (!in_.ReadLittleEndian64(&v64)) return false;
+        out = Value(static_cast<std::int64_t>(v64));
+        return true;
+      case FieldKind::Double:
+        if (!in_.ReadLittleEndian64(&v64)) return false;
+        out = Value(std::bit_cast<double>(v64));
+        return true;
+      default:
+        return false;
+    }
+  }
+
+  pb::io::CodedInputStream in_;
+  std::string error_;
+};
+
+}  // namespace
+
+std::optional<Value> decodeWire(const MessageSchema& schema, std::string_view bytes, std::string& error) {
+  if (bytes.size() > static_cast<std::size_t>(INT_MAX)) {
+    error = "body too large";
+    return std::nullopt;
+  }
+  WireReader reader(bytes);
+  Value table = Value::table();
+  if (!reader.readMessage(schema, *table.asTable(), 0, 0)) {
+    error = reader.error().empty() ? "malformed body" : reader.error();
+    return std::nullopt;
+  }
+  return table;
+}
+
+Value defaultMessage(const MessageSchema& schema) {
+  std::vector<const MessageSchema*> path;
+  return defaultMessageOnPath(schema, path);
+}
+
+Value defaultFieldValue(const FieldSchema& field) {
+  std::vector<const MessageSchema*> path;
+  return defaultFieldOnPath(field, path);
+}
+
+}  // namespace felt
