@@ -1,0 +1,69 @@
+#include "core/error_trap.h"
+
+#include <memory>
+
+#include "engine/director.h"
+#include "engine/touch_listener.h"
+#include "engine/widgets/label.h"
+#include "engine/widgets/layer_color.h"
+
+namespace felt {
+
+namespace {
+
+const std::string kSeparator(40, '-');
+
+}  // namespace
+
+ErrorTrap::ErrorTrap(GlobalState& gt, Log& log, Director& director, Assets& assets, std::ostream& console)
+    : gt_(gt), log_(log), director_(director), assets_(assets), console_(console) {}
+
+void ErrorTrap::setClickReporting(ClickReporter sendClicksData, UrlEncoder urlEncode) {
+  sendClicksData_ = std::move(sendClicksData);
+  urlEncode_ = std::move(urlEncode);
+}
+
+void ErrorTrap::trap(const Value& message, std::string_view traceback) {
+  const std::string text = message.toText();
+  console_ << kSeparator << '\n'
+           << kPrefix << text << "\n\n"
+           << traceback << '\n'
+           << "diagnostics level " << kDiagnosticsLevel << '\n';
+  if (gt_.isAndroidPlatform()) {
+    log_.writeLog2File(kPrefix + text + "\n");
+    log_.writeLog2File(traceback);
+    if (sendClicksData_ && urlEncode_) sendClicksData_(-1, 0, urlEncode_(text));
+  }
+  if (gt_.debugMode) {
+    // Built a frame later so a scene change under way does not take it away.
+    std::string panelText = text + "\n" + std::string(traceback);
+    director_.getScheduler().scheduleOnce([this, panelText](float) { showPanel(panelText); }, 0);
+  }
+  console_ << kSeparator << '\n';
+}
+
+void ErrorTrap::showPanel(const std::string& text) {
+  Scene* scene = director_.getRunningScene();
+  if (!scene) return;
+  auto panel = LayerColor::create(Color4B(1, 1, 1, 133), gt_.winSize);
+  panel->setAnchorPoint({0, 0});
+  panel->setPosition(0, 0);
+
+  auto label = Label::create(assets_, text, 25, Size(1000, 600), TextHAlignment::LEFT, TextVAlignment::TOP);
+  label->setAnchorPoint({0.5f, 0.5f});
+  label->setPosition(gt_.winCenter);
+  panel->addChild(label);
+
+  auto listener = TouchListener::create();
+  listener->setSwallowTouches(true);
+  // The panel owns the listener, so the listener holds the panel weakly.
+  std::weak_ptr<Node> weakPanel = panel;
+  listener->onTouchBegan = [weakPanel](const Touch&) {
+    if (auto shown = weakPanel.lock()) shown->removeFromParent();
+    return true;
+  };
+  panel->addTouchListener(listener);
+  scene->addChild(panel, kPanelZOrder);
+}
+
+}  // namespace felt

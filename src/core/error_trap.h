@@ -1,0 +1,49 @@
+#pragma once
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "base/value.h"
+#include "core/global_state.h"
+#include "core/log.h"
+
+namespace felt {
+
+class Assets;
+class Director;
+
+// Where every uncaught script error ends: the console, on Android the log
+// file and a click report, and in a debug build an error panel on the scene
+// that runs one frame later. The program always goes on.
+class ErrorTrap {
+ public:
+  static constexpr const char* kPrefix = "[LUA ERROR] ";
+  static constexpr int kPanelZOrder = 9999;
+  static constexpr int kDiagnosticsLevel = 0;
+
+  // Both live in layers above; the shell hands them in.
+  using ClickReporter = std::function<void(int clickId, int clickCount, const std::string& data)>;
+  using UrlEncoder = std::function<std::string(const std::string&)>;
+
+  ErrorTrap(GlobalState& gt, Log& log, Director& director, Assets& assets, std::ostream& console);
+
+  void setClickReporting(ClickReporter sendClicksData, UrlEncoder urlEncode);
+
+  // `message` is shown as text; `traceback` is the stack trace at the error.
+  void trap(const Value& message, std::string_view traceback);
+
+ private:
+  void showPanel(const std::string& text);
+
+  GlobalState& gt_;
+  Log& log_;
+  Director& director_;
+  Assets& assets_;
+  std::ostream& console_;
+  ClickReporter sendClicksData_;
+  UrlEncoder urlEncode_;
+};
+
+}  // namespace felt
