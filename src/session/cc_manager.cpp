@@ -160,7 +160,13 @@ void CCManager::changeAddressAfterFailure() {
     s_.log.line("connectGameSocket: no address book, the address stays");
     return;
   }
-  gt.LoginServer = s_.packageDefine->getLoginServerExt(gt.LoginServer);
+  AddressRecord picked = s_.packageDefine->getLoginServerExt(gt.LoginServer);
+  if (picked.ip.empty()) {
+    // An empty book row would leave no address to connect to at all.
+    s_.log.line("connectGameSocket: the address book gave no address, the address stays");
+    return;
+  }
+  gt.LoginServer = picked;
   s_.log.line("connectGameSocket: next attempt uses " + gt.LoginServer->ip + ":" + gt.LoginServer->port);
   s_.bus.dispatchEvent(Value(eventName(UI_MsgEvents(), "ChangeIpMsg")), Value::table());
 }
