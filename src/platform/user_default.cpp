@@ -113,8 +113,8 @@ bool UserDefault::flush() {
 bool UserDefault::save() {
   if (!persist_) return false;
   nlohmann::json doc = nlohmann::json::object();
-  for (const auto& [key, value] : values_) {
-    std::visit([&](const auto& v) { doc[key] = v; }, value);
+  for (const auto& entry : values_) {
+    std::visit([&](const auto& v) { doc[entry.first] = v; }, entry.second);
   }
   // Replace invalid UTF-8 rather than throw: keys are arbitrary bytes.
   std::string text = doc.dump(1, '\t', false, nlohmann::json::error_handler_t::replace);
