@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/line_sink.h"
+
+namespace felt {
+
+struct HttpRequest {
+  std::string method = "GET";  // GET or POST
+  std::string url;
+  std::vector<std::pair<std::string, std::string>> headers = {};
+  std::string body = {};
+  // Whole-request time-out; 0 leaves the client's default (no limit).
+  double timeoutSeconds = 0;
+  double connectTimeoutSeconds = 0;
+  // Resume a download: ask for the bytes from this offset on (HTTP range).
+  std::uint64_t rangeFrom = 0;
+  // An answer larger than this is cut off and reported as no answer, so a
+  // hostile server cannot make the client hold an unbounded body.
+  std::uint64_t maxBodyBytes = 64ull << 20;
+};
+
+// What a request's completion handler sees, in the terms of the script-side
+// request object: ready state 4 with the status when an answer came, ready
+// state 1 with status 0 when none did (no connection, refused, time-out).
+struct HttpResponse {
+  int readyState = 1;
+  long status = 0;
+  std::string body;
+  std::vector<std::pair<std::string, std::string>> headers;
+  std::string error;  // the transfer's reason when no answer came
+};
+
+// Asynchronous HTTP over libcurl's multi interface. Nothing blocks: pump()
+// is called once per frame on the script thread and runs the completions of
+// finished transfers there. TLS peers are always verified.
+class HttpClient {
+ public:
+  using Handle = std::uint64_t;
+  using Done = std::function<void(const HttpResponse&)>;
+  // Bytes received so far and the total announced (0 when unknown).
+  using Progress = std::function<void(std::uint64_t received, std::uint64_t total)>;
+
+  explicit HttpClient(LineSink& sink);
+  ~HttpClient();
+  HttpClient(const HttpClient&) = delete;
+  HttpClient& operator=(const HttpClient&) = delete;
+
+  Handle send(HttpRequest request, Done done, Progress progress = {});
+  // The completion of a cancelled request never runs.
+  void cancel(Handle handle);
+  // Advances every transfer; runs progress and completion callbacks.
+  void pump();
+  std::size_t pending() const;
+
+ private:
+  struct Transfer;
+  void finish(Transfer& transfer, int curlResult);
+
+  LineSink& sink_;
+  void* multi_;
+  std::vector<std::unique_ptr<Transfer>> transfers_;
+  Handle next_ = 1;
+};
+
+}  // namespace felt
