@@ -39,7 +39,7 @@ TEST(ButtonTouch, PressZoomsSlideOffRestoresReleaseInsideClicks) {
   EXPECT_FLOAT_EQ(s.button->getScale(), 1.0f);
   EXPECT_EQ(s.clicks, 1);
   EXPECT_EQ(s.phases, (std::vector<TouchEventType>{TouchEventType::BEGAN, TouchEventType::MOVED,
-                                                    TouchEventType::MOVED, TouchEventType::ENDED}));
+                                                   TouchEventType::MOVED, TouchEventType::ENDED}));
 }
 
 TEST(ButtonTouch, ReleaseOutsideCancelsWithoutClick) {

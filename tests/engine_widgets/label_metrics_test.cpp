@@ -47,7 +47,8 @@ TEST(LabelMetrics, WordWiderThanTheBoxIsSplitBetweenCharacters) {
   WidgetsFixture f;
   auto label = Label::create(f.assets, "Supercalifragilisticexpialidocious", 24, {80, 0});
   EXPECT_GT(label->getStringNumLines(), 2);
-  for (const auto& line : label->getTextLayout().lines) EXPECT_LE(measureLine(f.assets.fonts(), line, 24), 80);
+  for (const auto& line : label->getTextLayout().lines)
+    EXPECT_LE(measureLine(f.assets.fonts(), line, 24), 80);
 }
 
 TEST(LabelMetrics, DevanagariIsMeasuredWithTheNotoFace) {
