@@ -134,17 +134,22 @@ bool Node::addChild(const Ptr& child) {
   return addChild(child, child ? child->localZOrder_ : 0);
 }
 
-bool Node::addChild(const Ptr& child, int localZOrder, const std::string& name) {
-  if (!child || child->parent_) return false;
+bool Node::addChild(const Ptr& child, std::int64_t localZOrder, const std::string& name) {
+  if (!canAdopt(child)) return false;
   child->name_ = name;
   return addChild(child, localZOrder);
 }
 
-bool Node::addChild(const Ptr& child, int localZOrder) {
+bool Node::canAdopt(const Ptr& child) const {
   if (!child || child->parent_) return false;
   for (const Node* n = this; n; n = n->parent_) {
     if (n == child.get()) return false;
   }
+  return true;
+}
+
+bool Node::addChild(const Ptr& child, std::int64_t localZOrder) {
+  if (!canAdopt(child)) return false;
   child->localZOrder_ = localZOrder;
   child->parent_ = this;
   insertChild(child);
@@ -157,11 +162,11 @@ bool Node::addChild(const Ptr& child, int localZOrder) {
 
 void Node::insertChild(const Ptr& child) {
   auto at = std::upper_bound(children_.begin(), children_.end(), child->localZOrder_,
-                             [](int z, const Ptr& c) { return z < c->localZOrder_; });
+                             [](std::int64_t z, const Ptr& c) { return z < c->localZOrder_; });
   children_.insert(at, child);
 }
 
-void Node::setLocalZOrder(int z) {
+void Node::setLocalZOrder(std::int64_t z) {
   if (!parent_) {
     localZOrder_ = z;
     return;
@@ -316,9 +321,10 @@ void Node::exit() {
   for (auto& child : children) {
     if (child->parent_ == this) child->exit();
   }
-  director_ = nullptr;
   onExit();
   notify("exit");
+  // Kept through the hooks; a handler may even have re-entered the node.
+  if (!running_) director_ = nullptr;
 }
 
 void Node::cleanup() {

@@ -103,8 +103,10 @@ class Node : public std::enable_shared_from_this<Node> {
   // A child that already has a parent, a null child or the node itself (or
   // one of its ancestors) is refused and false is returned.
   bool addChild(const Ptr& child);
-  bool addChild(const Ptr& child, int localZOrder);
-  bool addChild(const Ptr& child, int localZOrder, const std::string& name);
+  // Local orders are 64-bit: scripts use orders beyond 32 bits (the keypad
+  // sits at 99999999999) and must not wrap below everything else.
+  bool addChild(const Ptr& child, std::int64_t localZOrder);
+  bool addChild(const Ptr& child, std::int64_t localZOrder, const std::string& name);
   void removeChild(const Ptr& child, bool cleanup = true);
   void removeChild(Node* child, bool cleanup = true);
   void removeAllChildren(bool cleanup = true);
@@ -113,9 +115,9 @@ class Node : public std::enable_shared_from_this<Node> {
   Node* getChildByName(const std::string& name) const;
   Node* getChildByTag(int tag) const;
 
-  int getLocalZOrder() const { return localZOrder_; }
+  std::int64_t getLocalZOrder() const { return localZOrder_; }
   // Re-places the node among its siblings, after the ones of equal order.
-  void setLocalZOrder(int z);
+  void setLocalZOrder(std::int64_t z);
   // Draw order across the whole scene; nodes of equal global order keep the
   // tree's order. 0 for everything not lifted explicitly.
   float getGlobalZOrder() const { return globalZOrder_; }
@@ -201,6 +203,7 @@ class Node : public std::enable_shared_from_this<Node> {
 
   void notify(const char* event);
   void markTransformDirty() { transformDirty_ = true; }
+  bool canAdopt(const Ptr& child) const;
   void insertChild(const Ptr& child);
   void detachChild(std::size_t index, bool cleanup);
   void addTimer(TimerSlot slot);
@@ -231,7 +234,7 @@ class Node : public std::enable_shared_from_this<Node> {
 
   Node* parent_ = nullptr;
   std::vector<Ptr> children_;
-  int localZOrder_ = 0;
+  std::int64_t localZOrder_ = 0;
   float globalZOrder_ = 0;
 
   bool running_ = false;

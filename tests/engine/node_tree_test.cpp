@@ -40,6 +40,9 @@ TEST(NodeTree, ChildrenSortByLocalZAndKeepInsertionOrderAmongEquals) {
   EXPECT_EQ(childNames(*root), (std::vector<std::string>{"d", "b", "a", "c"}));
   root->getChildByName("a")->setLocalZOrder(1);  // re-placed after its equals
   EXPECT_EQ(childNames(*root), (std::vector<std::string>{"d", "b", "c", "a"}));
+  root->addChild(named("keypad"), 99999999999);  // beyond 32 bits: still on top
+  root->addChild(named("popup"), 9998);
+  EXPECT_EQ(childNames(*root), (std::vector<std::string>{"d", "b", "c", "a", "popup", "keypad"}));
 }
 
 TEST(NodeTree, DrawOrderPutsNegativeChildrenFirstSkipsHiddenAndHonoursGlobalZ) {
@@ -71,7 +74,8 @@ TEST(NodeTree, RefusesChildrenThatWouldBreakTheTree) {
   ASSERT_TRUE(child->addChild(grandchild));
   EXPECT_FALSE(root->addChild(nullptr));
   EXPECT_FALSE(root->addChild(root));
-  EXPECT_FALSE(grandchild->addChild(root));  // a cycle
+  EXPECT_FALSE(grandchild->addChild(root, 0, "renamed"));  // a cycle
+  EXPECT_EQ(root->getName(), "");
   EXPECT_FALSE(root->addChild(grandchild));  // already has a parent
   EXPECT_EQ(grandchild->getParent(), child.get());
   EXPECT_EQ(root->getChildrenCount(), 1u);
