@@ -56,11 +56,8 @@ FormatResult convertTimeSpanToString(const Value& seconds) {
   if (!seconds.isNumber() || !std::isfinite(seconds.asNumber())) return {Value(), kNotNumeric};
   // Rounded first, so a span that rounds to zero never shows a sign.
   double span = std::floor(seconds.asNumber() + 0.5);
-  std::string prefix;
-  if (span < 0) {
-    prefix = "-";
-    span = -span;
-  }
+  const char* prefix = span < 0 ? "-" : "";
+  span = std::fabs(span);
   double hours = std::floor(span / 3600);
   double rest = span - hours * 3600;
   double minutes = std::floor(rest / 60);
