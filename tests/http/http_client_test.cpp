@@ -1,10 +1,11 @@
 #include "platform/http_client.h"
 
 #include <gtest/gtest.h>
-#include <httplib.h>
 
 #include <chrono>
 #include <thread>
+
+#include "support/loopback_http_server.h"
 
 namespace felt {
 namespace {
@@ -14,15 +15,14 @@ struct Lines : LineSink {
   void line(std::string_view text) override { lines.emplace_back(text); }
 };
 
-// A real HTTP server on a loopback port, on its own thread.
-class LoopbackServer {
- public:
-  static std::string fileContent() {
-    std::string s;
-    for (int i = 0; i < 3000; ++i) s += static_cast<char>('a' + i % 26);
-    return s;
-  }
+std::string fileContent() {
+  std::string s;
+  for (int i = 0; i < 3000; ++i) s += static_cast<char>('a' + i % 26);
+  return s;
+}
 
+// The routes every case here uses.
+struct LoopbackServer : test::LoopbackHttpServer {
   LoopbackServer() {
     server.Get("/json", [](const httplib::Request&, httplib::Response& res) {
       res.set_content(R"({"a":1})", "application/json");
@@ -41,19 +41,8 @@ class LoopbackServer {
     server.Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
       res.set_content(req.get_header_value("Content-Type") + "|" + req.body, "text/plain");
     });
-    port = server.bind_to_any_port("127.0.0.1");
-    thread = std::thread([this] { server.listen_after_bind(); });
-    while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    start();
   }
-  ~LoopbackServer() {
-    server.stop();
-    thread.join();
-  }
-  std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
-
-  httplib::Server server;
-  int port = 0;
-  std::thread thread;
 };
 
 // Pumps like the frame loop does until the request completed (bounded).
@@ -96,7 +85,7 @@ TEST(HttpClient, NoAnswerIsReadyStateOneWithStatusZero) {
   int closedPort;
   {
     LoopbackServer gone;
-    closedPort = gone.port;
+    closedPort = gone.port();
   }
   HttpResponse r = fetch(client, {.url = "http://127.0.0.1:" + std::to_string(closedPort) + "/x?key=secret"});
   EXPECT_EQ(r.readyState, 1);
@@ -142,7 +131,7 @@ TEST(HttpClient, ResumeAsksForTheRestByRange) {
   HttpClient client(log);
   HttpResponse r = fetch(client, {.url = server.url("/file"), .rangeFrom = 1234});
   EXPECT_EQ(r.status, 206);
-  EXPECT_EQ(r.body, LoopbackServer::fileContent().substr(1234));
+  EXPECT_EQ(r.body, fileContent().substr(1234));
 }
 
 TEST(HttpClient, CancelledRequestNeverCompletes) {
