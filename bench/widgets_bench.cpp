@@ -1,0 +1,92 @@
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+#include "base/line_sink.h"
+#include "engine/cache/assets.h"
+#include "engine/render/renderer.h"
+#include "engine/render/text_layout.h"
+#include "engine/widgets/label.h"
+#include "engine/widgets/layer_color.h"
+#include "engine/widgets/sprite.h"
+#include "platform/file_utils.h"
+
+namespace felt {
+namespace {
+
+std::string resources() {
+  return (std::filesystem::path(__FILE__).parent_path().parent_path() / "res").string() + "/";
+}
+
+struct Env {
+  NullSink log;
+  FileUtils files{resources(), std::filesystem::temp_directory_path().string() + "/"};
+  Assets assets{files, log};
+};
+
+// Baseline: one line measured directly through the font library.
+void BM_MeasureLine(benchmark::State& state) {
+  Env env;
+  for (auto _ : state) benchmark::DoNotOptimize(measureLine(env.assets.fonts(), "Welcome to Felt Game", 24));
+}
+BENCHMARK(BM_MeasureLine);
+
+// A label's full relayout on setString, wrapped at 300 points.
+void BM_LabelSetStringWrapped(benchmark::State& state) {
+  Env env;
+  auto label = Label::create(env.assets, "", 24, {300, 0});
+  bool flip = false;
+  for (auto _ : state) {
+    label->setString(flip ? "By signing up you agree to the terms and the privacy policy"
+                          : "By signing up you agree to the terms and the privacy policy.");
+    flip = !flip;
+    benchmark::DoNotOptimize(label->getContentSize());
+  }
+}
+BENCHMARK(BM_LabelSetStringWrapped);
+
+// One off-screen frame of a 2,000-node lobby-like scene: a background, 40
+// panels of 40 small sprites each, and labels.
+void BM_RenderFrame2000Nodes(benchmark::State& state) {
+  Env env;
+  auto root = Node::create();
+  root->addChild(LayerColor::create({20, 60, 40, 255}, 1334, 750));
+  int nodes = 2;
+  for (int p = 0; p < 40 && nodes < 2000; ++p) {
+    auto panel = Node::create();
+    panel->setPosition((p % 8) * 165.0f + 10, (p / 8) * 150.0f + 10);
+    root->addChild(panel);
+    ++nodes;
+    for (int i = 0; i < 45 && nodes < 1990; ++i, ++nodes) {
+      auto s = Sprite::create(env.assets, "rcommon/rkeyboard/key_" + std::to_string(i % 10) + ".png");
+      s->setScale(0.25f);
+      s->setPosition((i % 5) * 30.0f + 15, (i / 5) * 14.0f + 10);
+      panel->addChild(s);
+    }
+  }
+  for (; nodes < 2000; ++nodes) {
+    auto l = Label::create(env.assets, "Player " + std::to_string(nodes), 20);
+    l->setPosition(100.0f * (nodes % 10) + 60, 720);
+    root->addChild(l);
+  }
+  Renderer renderer;
+  TexturePtr target = Texture::blank(1334, 750, "bench");
+  Canvas canvas(target->surface());
+  for (auto _ : state) {
+    canvas.clear({0, 0, 0, 255});
+    renderer.drawTree(canvas, *root);
+  }
+  state.counters["nodes"] = nodes;
+}
+BENCHMARK(BM_RenderFrame2000Nodes)->Unit(benchmark::kMicrosecond);
+
+// Baseline for the frame: clearing the same surface only.
+void BM_ClearFrame(benchmark::State& state) {
+  TexturePtr target = Texture::blank(1334, 750, "bench");
+  Canvas canvas(target->surface());
+  for (auto _ : state) canvas.clear({0, 0, 0, 255});
+}
+BENCHMARK(BM_ClearFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace felt
