@@ -50,6 +50,9 @@ void Director::applyPendingScene() {
 }
 
 void Director::step(float dt) {
+  // A frame started from inside a frame would run timers and actions in the
+  // middle of their own pass; the outer frame already covers it.
+  if (inFrame_) return;
   if (!(dt > 0)) dt = 0;
   inFrame_ = true;
   ++frames_;

@@ -56,7 +56,8 @@ class Director {
   Size getWinSize() const { return winSize_; }
   void setWinSize(Size size) { winSize_ = size; }
 
-  // One frame: the pending scene switch, then timers, then actions.
+  // One frame: the pending scene switch, then timers, then actions. Ignored
+  // when called from inside a frame.
   void step(float dt);
   // The app's loop at the frame interval, sleeping between frames on a real
   // clock (on a manual clock it steps without sleeping).

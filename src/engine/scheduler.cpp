@@ -84,7 +84,8 @@ void Scheduler::update(float dt) {
     double since = entry.elapsed;
     // Fire at most once per frame, but keep the phase: after a long frame
     // the next firing still falls on the timer's own beat.
-    entry.elapsed = entry.interval > 0 ? std::fmod(std::max(entry.elapsed - entry.interval, 0.0), entry.interval) : 0;
+    entry.elapsed =
+        entry.interval > 0 ? std::fmod(std::max(entry.elapsed - entry.interval, 0.0), entry.interval) : 0;
     if (entry.once) {
       entry.dead = true;
       anyDead_ = true;

@@ -116,6 +116,21 @@ TEST(Director, DeferredTimerLandsOnTheSceneThatRunsOneFrameLater) {
   EXPECT_EQ(next->getChildrenCount(), 1u);
 }
 
+TEST(Director, FrameAskedForFromInsideAFrameIsIgnored) {
+  EngineFixture f;
+  int ticks = 0;
+  f.director.getScheduler().scheduleScriptFunc(
+      [&](float) {
+        ++ticks;
+        f.director.step(kFrame);
+      },
+      0, false);
+  std::uint64_t frames = f.director.getTotalFrames();
+  f.frames(3);
+  EXPECT_EQ(ticks, 3);
+  EXPECT_EQ(f.director.getTotalFrames(), frames + 3);
+}
+
 TEST(Director, NewSceneTakesTheWindowSizeAndDesignSizeIsTheDefault) {
   EngineFixture f;
   EXPECT_EQ(f.director.getWinSize(), Size(1334, 750));
