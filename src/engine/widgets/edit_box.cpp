@@ -49,9 +49,15 @@ void EditBox::setText(const std::string& text) {
   text_ = encodeUtf8(chars);
 }
 
-void EditBox::setPlaceHolder(const std::string& text) { placeholder_ = text; }
-void EditBox::setFontSize(int size) { fontSize_ = std::max(1, size); }
-void EditBox::setPlaceholderFontSize(int size) { placeholderFontSize_ = std::max(1, size); }
+void EditBox::setPlaceHolder(const std::string& text) {
+  placeholder_ = text;
+}
+void EditBox::setFontSize(int size) {
+  fontSize_ = std::max(1, size);
+}
+void EditBox::setPlaceholderFontSize(int size) {
+  placeholderFontSize_ = std::max(1, size);
+}
 
 void EditBox::setMaxLength(int length) {
   maxLength_ = length;
@@ -80,11 +86,16 @@ void EditBox::finish() {
 
 bool EditBox::accepts(char32_t c) const {
   switch (inputMode_) {
-    case InputMode::NUMERIC: return c >= '0' && c <= '9';
-    case InputMode::DECIMAL: return (c >= '0' && c <= '9') || c == '.';
-    case InputMode::PHONE_NUMBER: return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == ' ' || c == '(' || c == ')';
-    case InputMode::SINGLE_LINE: return c != '\n' && c != '\r';
-    default: return true;
+    case InputMode::NUMERIC:
+      return c >= '0' && c <= '9';
+    case InputMode::DECIMAL:
+      return (c >= '0' && c <= '9') || c == '.';
+    case InputMode::PHONE_NUMBER:
+      return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == ' ' || c == '(' || c == ')';
+    case InputMode::SINGLE_LINE:
+      return c != '\n' && c != '\r';
+    default:
+      return true;
   }
 }
 

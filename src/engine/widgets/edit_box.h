@@ -22,7 +22,13 @@ class EditBox : public Widget, public Drawable {
   using Handler = std::function<void(const std::string& event, EditBox* sender)>;
   enum class KeyboardReturnType { DEFAULT, DONE, SEND, SEARCH, GO, NEXT };
   enum class InputMode { ANY, EMAIL_ADDRESS, NUMERIC, PHONE_NUMBER, URL, DECIMAL, SINGLE_LINE };
-  enum class InputFlag { PASSWORD, SENSITIVE, INITIAL_CAPS_WORD, INITIAL_CAPS_SENTENCE, INITIAL_CAPS_ALL_CHARACTERS };
+  enum class InputFlag {
+    PASSWORD,
+    SENSITIVE,
+    INITIAL_CAPS_WORD,
+    INITIAL_CAPS_SENTENCE,
+    INITIAL_CAPS_ALL_CHARACTERS
+  };
 
   explicit EditBox(Assets& assets);
   // A missing background image leaves the box without one (and is logged).

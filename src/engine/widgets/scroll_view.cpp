@@ -7,12 +7,16 @@ namespace felt {
 
 ScrollView::Ptr ScrollView::create() {
   auto v = std::make_shared<ScrollView>();
-  v->ignoreContentAdaptWithSize(false);
-  v->setClippingEnabled(true);
-  v->inner_ = Layout::create();
-  v->addChild(v->inner_);
-  v->setTouchEnabled(true);
+  v->init();
   return v;
+}
+
+void ScrollView::init() {
+  ignoreContentAdaptWithSize(false);
+  setClippingEnabled(true);
+  inner_ = Layout::create();
+  addChild(inner_);
+  setTouchEnabled(true);
 }
 
 void ScrollView::setContentSize(Size size) {

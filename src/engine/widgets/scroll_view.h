@@ -39,6 +39,8 @@ class ScrollView : public Layout {
   void scrollToPercentHorizontal(float percent, float seconds);
 
  protected:
+  // Builds the inner container; every create() calls it once.
+  void init();
   bool onTouchBegan(const Touch& touch) override;
   void onTouchMoved(const Touch& touch) override;
   void onTouchEnded(const Touch& touch) override;
