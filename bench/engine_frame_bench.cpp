@@ -107,5 +107,17 @@ void EngineFrame_DrawOrder2000Nodes(benchmark::State& state) {
 }
 BENCHMARK(EngineFrame_DrawOrder2000Nodes);
 
+// Toasts and overlays lift a few nodes by global z-order; the order is then sorted.
+void EngineFrame_DrawOrder2000NodesSomeLifted(benchmark::State& state) {
+  Bed bed(2000);
+  for (std::size_t i = 0; i < bed.nodes.size(); i += 100) bed.nodes[i]->setGlobalZOrder(10000.0f + i);
+  std::vector<Node*> order;
+  for (auto _ : state) {
+    bed.scene->collectDrawOrder(order);
+    benchmark::DoNotOptimize(order.data());
+  }
+}
+BENCHMARK(EngineFrame_DrawOrder2000NodesSomeLifted);
+
 }  // namespace
 }  // namespace felt

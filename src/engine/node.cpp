@@ -241,8 +241,13 @@ void Node::collectDrawOrder(std::vector<Node*>& out) {
   bool anyGlobalZ = false;
   collectInto(out, anyGlobalZ);
   if (anyGlobalZ) {
-    std::stable_sort(out.begin(), out.end(),
-                     [](const Node* a, const Node* b) { return a->globalZOrder_ < b->globalZOrder_; });
+    // Tree position breaks ties, which makes the in-place sort stable
+    // without the scratch buffer std::stable_sort would allocate per frame.
+    for (std::size_t i = 0; i < out.size(); ++i) out[i]->drawIndex_ = i;
+    std::sort(out.begin(), out.end(), [](const Node* a, const Node* b) {
+      if (a->globalZOrder_ != b->globalZOrder_) return a->globalZOrder_ < b->globalZOrder_;
+      return a->drawIndex_ < b->drawIndex_;
+    });
   }
 }
 

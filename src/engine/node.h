@@ -236,6 +236,7 @@ class Node : public std::enable_shared_from_this<Node> {
   std::vector<Ptr> children_;
   std::int64_t localZOrder_ = 0;
   float globalZOrder_ = 0;
+  std::size_t drawIndex_ = 0;  // scratch for collectDrawOrder
 
   bool running_ = false;
   bool transitionFinished_ = false;

@@ -86,8 +86,11 @@ void TouchDispatcher::touchBegan(float x, float y) {
 void TouchDispatcher::touchMoved(float x, float y) {
   if (!down_) return;
   touch_.moveTo(Vec2(x, y));
-  std::vector<TouchListener::Ptr> claimers = claimers_;
-  for (const auto& listener : claimers) {
+  // By index and without a copy: moves are frequent. A handler that ends
+  // this touch or starts another stops the round.
+  const int id = touch_.getId();
+  for (std::size_t i = 0; i < claimers_.size() && down_ && touch_.getId() == id; ++i) {
+    TouchListener::Ptr listener = claimers_[i];
     if (attached(*listener) && listener->onTouchMoved) listener->onTouchMoved(touch_);
   }
 }
