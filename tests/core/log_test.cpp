@@ -315,6 +315,7 @@ TEST(Dump, TablesMetBeforeShowAsRefAlsoWhenMerelyShared) {
   self.set("me", self);
   EXPECT_EQ(dumpLines(self, Value(), Value()),
             (std::vector<std::string>{"- \"<var>\" = {", "-     \"me\" = *REF*", "- }"}));
+  self.set("me", Value());  // shared tables keep a cycle alive; break it
 
   Value shared = Value::table();
   Value pair = Value::list({shared, shared});
@@ -351,6 +352,13 @@ TEST(Dump, HostileShapesFinish) {
     at = next;
   }
   EXPECT_FALSE(dumpLines(top, Value(), 1e9).empty());
+  // Take the chain apart link by link: released whole, each table would
+  // release the next inside its own destructor, one frame per level.
+  for (at = top, top = Value(); at.isTable();) {
+    Value next = at.get(1);
+    at.set(1, Value());
+    at = next;
+  }
 }
 
 TEST_F(LogTest, PrintTableWritesEachEntryAndANoticeForNoTable) {
