@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace felt {
 
@@ -39,22 +40,60 @@ struct HttpClient::Transfer {
   Progress progress;
   bool tooLarge = false;
   bool cancelled = false;
+  bool fileFailed = false;
+  std::FILE* file = nullptr;
+  std::uint64_t bodyBytes = 0;
   std::uint64_t reportedReceived = 0;
   std::uint64_t reportedTotal = 0;
 
   ~Transfer() {
+    closeFile();
     if (headerList) curl_slist_free_all(headerList);
     if (easy) curl_easy_cleanup(easy);
+  }
+
+  void closeFile() {
+    if (file) std::fclose(file);
+    file = nullptr;
+  }
+
+  // Error pages stay in memory, so they never overwrite a partial download.
+  bool answerIsContent() const {
+    long status = 0;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    return status >= 200 && status <= 299;
+  }
+
+  // Opened at the first body byte, when the status tells whether the server
+  // honoured the range.
+  bool openFile() {
+    long status = 0;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    const bool resumed = request.rangeFrom > 0 && status == 206;
+    file = std::fopen(request.saveToFile.c_str(), resumed ? "ab" : "wb");
+    return file != nullptr;
   }
 
   static size_t onBody(char* data, size_t size, size_t count, void* self) {
     auto* t = static_cast<Transfer*>(self);
     const size_t n = size * count;
-    if (t->response.body.size() + n > t->request.maxBodyBytes) {
+    if (t->bodyBytes + n > t->request.maxBodyBytes) {
       t->tooLarge = true;
       return 0;  // makes curl stop the transfer with a write error
     }
-    t->response.body.append(data, n);
+    t->bodyBytes += n;
+    if (t->request.saveToFile.empty() || !t->answerIsContent()) {
+      t->response.body.append(data, n);
+      return n;
+    }
+    if (!t->file && !t->openFile()) {
+      t->fileFailed = true;
+      return 0;
+    }
+    if (std::fwrite(data, 1, n, t->file) != n) {
+      t->fileFailed = true;
+      return 0;
+    }
     return n;
   }
 
@@ -184,6 +223,7 @@ void HttpClient::pump() {
 
 void HttpClient::finish(Transfer& t, int curlResult) {
   curl_multi_remove_handle(static_cast<CURLM*>(multi_), t.easy);
+  t.closeFile();
   const bool wasCancelled = t.cancelled;
   t.cancelled = true;  // swept after this pump
   if (wasCancelled) return;
@@ -194,8 +234,9 @@ void HttpClient::finish(Transfer& t, int curlResult) {
   } else {
     response.readyState = 1;
     response.status = 0;
-    response.error = t.tooLarge ? fmt::format("answer larger than {} bytes", t.request.maxBodyBytes)
-                                : curl_easy_strerror(static_cast<CURLcode>(curlResult));
+    response.error = t.tooLarge     ? fmt::format("answer larger than {} bytes", t.request.maxBodyBytes)
+                     : t.fileFailed ? "cannot write " + t.request.saveToFile
+                                    : curl_easy_strerror(static_cast<CURLcode>(curlResult));
     response.body.clear();
     sink_.line(fmt::format("http: no answer from {}: {}", withoutQuery(t.request.url), response.error));
   }

@@ -21,6 +21,10 @@ struct HttpRequest {
   double connectTimeoutSeconds = 0;
   // Resume a download: ask for the bytes from this offset on (HTTP range).
   std::uint64_t rangeFrom = 0;
+  // Stream the answer into this file instead of memory (appending from
+  // rangeFrom when the server honours the range, from the start when it
+  // answers whole). What arrived before an interruption stays on disk.
+  std::string saveToFile = {};
   // An answer larger than this is cut off and reported as no answer, so a
   // hostile server cannot make the client hold an unbounded body.
   std::uint64_t maxBodyBytes = 64ull << 20;

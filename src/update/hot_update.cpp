@@ -1,0 +1,184 @@
+#include "update/hot_update.h"
+
+#include <fmt/format.h>
+
+#include <filesystem>
+
+namespace felt {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A version file is small; anything larger is not one.
+constexpr std::uint64_t kMaxVersionFileBytes = 64 * 1024;
+
+std::uint64_t fileSize(const std::string& path) {
+  std::error_code ec;
+  auto size = fs::file_size(path, ec);
+  return ec ? 0 : static_cast<std::uint64_t>(size);
+}
+
+void removeAll(const std::string& path) {
+  std::error_code ec;
+  fs::remove_all(path, ec);
+}
+
+}  // namespace
+
+HotUpdate::HotUpdate(HttpClient& http, const FileUtils& files, LineSink& log, std::string module,
+                     std::string packageUrl, std::string versionUrl, std::string storagePath,
+                     std::string publicKeyHex)
+    : http_(http),
+      files_(files),
+      log_(log),
+      module_(std::move(module)),
+      packageUrl_(std::move(packageUrl)),
+      versionUrl_(std::move(versionUrl)),
+      storagePath_(std::move(storagePath)),
+      publicKeyHex_(std::move(publicKeyHex)) {
+  moduleFolder_ = storagePath_ + module_;
+  partFile_ = storagePath_ + module_ + ".zip.part";
+  partDigestFile_ = partFile_ + ".sha256";
+}
+
+void HotUpdate::report(Event event, int percent, std::string message) {
+  if (event != Event::Progress) running_ = false;
+  if (reporter_) reporter_(Report{event, percent, std::move(message)});
+}
+
+void HotUpdate::fail(Event event, const std::string& why) {
+  log_.line(fmt::format("module {}: update failed: {}", module_, why));
+  report(event, 0, why);
+}
+
+std::optional<ModuleManifest> HotUpdate::recordedManifest() const {
+  auto text = files_.getStringFromFile(storagePath_ + kRecordFile);
+  if (!text) return std::nullopt;
+  return parseModuleManifest(*text);
+}
+
+void HotUpdate::deleteVersion() {
+  files_.removeFile(storagePath_ + kRecordFile);
+}
+
+void HotUpdate::checkUpdate() {
+  if (running_) return;
+  running_ = true;
+  lastPercent_ = -1;
+  HttpRequest request{
+      .url = versionUrl_, .connectTimeoutSeconds = connectTimeout_, .maxBodyBytes = kMaxVersionFileBytes};
+  http_.send(std::move(request), [this](const HttpResponse& r) { onVersionFile(r); });
+}
+
+void HotUpdate::onVersionFile(const HttpResponse& r) {
+  if (r.readyState != 4 || r.status < 200 || r.status > 299) {
+    return fail(Event::NetworkError, r.readyState == 4 ? fmt::format("version file answered {}", r.status)
+                                                       : "version file unreachable: " + r.error);
+  }
+  std::string why;
+  std::optional<ModuleManifest> manifest = parseModuleManifest(r.body, &why);
+  // A version file that is not ours is treated like one that never came.
+  if (!manifest) return fail(Event::NetworkError, why);
+  if (manifest->module != module_) return fail(Event::NetworkError, "version file names another module");
+  if (!verifyManifest(*manifest, publicKeyHex_))
+    return fail(Event::NetworkError, "version file signature is not valid");
+
+  std::optional<ModuleManifest> recorded = recordedManifest();
+  if (recorded && recorded->version == manifest->version && recorded->sha256 == manifest->sha256 &&
+      files_.isDirectoryExist(moduleFolder_)) {
+    report(Event::NoNewVersion);
+    return;
+  }
+  download(*manifest);
+}
+
+void HotUpdate::download(const ModuleManifest& manifest) {
+  if (!files_.createDirectory(storagePath_))
+    return fail(Event::CreateFileError, "cannot create " + storagePath_);
+  // Resume only a download of this very package.
+  std::uint64_t have = 0;
+  if (files_.getStringFromFile(partDigestFile_).value_or("") == manifest.sha256) {
+    have = fileSize(partFile_);
+    if (have >= manifest.packageSize) have = 0;
+  }
+  if (have == 0) {
+    files_.removeFile(partFile_);
+    if (!files_.writeStringToFile(manifest.sha256, partDigestFile_)) {
+      return fail(Event::CreateFileError, "cannot create " + partDigestFile_);
+    }
+  }
+  HttpRequest request{.url = packageUrl_,
+                      .connectTimeoutSeconds = connectTimeout_,
+                      .rangeFrom = have,
+                      .saveToFile = partFile_,
+                      .maxBodyBytes = manifest.packageSize};
+  const std::uint64_t total = manifest.packageSize;
+  http_.send(
+      std::move(request), [this, manifest](const HttpResponse& r) { onPackage(manifest, r); },
+      [this, total, have](std::uint64_t received, std::uint64_t) {
+        const std::uint64_t done = std::min(total, have + received);
+        const int percent = static_cast<int>(done * 100 / total);
+        if (percent != lastPercent_) {
+          lastPercent_ = percent;
+          report(Event::Progress, percent);
+        }
+      });
+}
+
+void HotUpdate::onPackage(const ModuleManifest& manifest, const HttpResponse& r) {
+  if (r.readyState != 4 || r.status < 200 || r.status > 299) {
+    if (r.error.rfind("cannot write", 0) == 0) return fail(Event::CreateFileError, r.error);
+    return fail(Event::NetworkError, r.readyState == 4 ? fmt::format("package answered {}", r.status)
+                                                       : "package download stopped: " + r.error);
+  }
+  const std::uint64_t size = fileSize(partFile_);
+  std::optional<std::string> digest = sha256OfFile(partFile_);
+  if (size != manifest.packageSize || !digest || *digest != manifest.sha256) {
+    // Never keep or unpack bytes that are not the signed package.
+    files_.removeFile(partFile_);
+    files_.removeFile(partDigestFile_);
+    return fail(Event::NetworkError, size != manifest.packageSize
+                                         ? "package size does not match its version file"
+                                         : "package digest does not match its version file");
+  }
+  install(manifest);
+}
+
+void HotUpdate::install(const ModuleManifest& manifest) {
+  const std::string staging = storagePath_ + ".staging-" + module_;
+  const std::string retired = storagePath_ + ".old-" + module_;
+  removeAll(staging);
+  removeAll(retired);
+  UnpackResult unpacked = unpackPackage(partFile_, staging, limits_);
+  if (!unpacked.ok) {
+    removeAll(staging);
+    return fail(Event::UnpackError, unpacked.error);
+  }
+  const std::string fresh = staging + "/" + module_;
+  if (!files_.isDirectoryExist(fresh)) {
+    removeAll(staging);
+    return fail(Event::UnpackError, "package has no folder named " + module_);
+  }
+
+  std::error_code ec;
+  const bool hadOld = fs::exists(moduleFolder_, ec);
+  if (hadOld) fs::rename(moduleFolder_, retired, ec);
+  if (!ec) fs::rename(fresh, moduleFolder_, ec);
+  if (ec) {
+    if (hadOld && !fs::exists(moduleFolder_)) fs::rename(retired, moduleFolder_, ec);
+    removeAll(staging);
+    return fail(Event::CreateFileError, "cannot swap in the new module folder");
+  }
+  removeAll(staging);
+  removeAll(retired);
+  files_.removeFile(partFile_);
+  files_.removeFile(partDigestFile_);
+  // The version counts as installed only once its files are in place.
+  if (!files_.writeStringToFileAtomic(manifest.toJson(), storagePath_ + kRecordFile)) {
+    return fail(Event::CreateFileError, "cannot record the installed version");
+  }
+  report(Event::Success);
+}
+
+}  // namespace felt

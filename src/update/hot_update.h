@@ -1,0 +1,81 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "base/line_sink.h"
+#include "platform/file_utils.h"
+#include "platform/http_client.h"
+#include "update/module_manifest.h"
+#include "update/package_unpacker.h"
+
+namespace felt {
+
+// Brings one script module up to date from the update server: fetches its
+// signed version file, downloads the package (resuming an interrupted
+// download), verifies size, digest and signature, unpacks it into a staging
+// folder and swaps it in whole. Nothing unverified is unpacked, and the
+// module's previous folder stays in use until the swap.
+//
+// Storage layout (`storagePath` ends with "/"): the module folder
+// storagePath + module, the recorded manifest storagePath + "version.json",
+// the download storagePath + module + ".zip.part".
+class HotUpdate {
+ public:
+  enum class Event { NoNewVersion, Progress, Success, NetworkError, CreateFileError, UnpackError };
+  struct Report {
+    Event event;
+    int percent = 0;  // whole number, with Progress
+    std::string message;
+  };
+  using Reporter = std::function<void(const Report&)>;
+
+  static constexpr double kDefaultConnectTimeout = 3;
+  static constexpr const char* kRecordFile = "version.json";
+
+  HotUpdate(HttpClient& http, const FileUtils& files, LineSink& log, std::string module,
+            std::string packageUrl, std::string versionUrl, std::string storagePath,
+            std::string publicKeyHex);
+
+  void setConnectionTimeout(double seconds) { connectTimeout_ = seconds; }
+  void setReporter(Reporter reporter) { reporter_ = std::move(reporter); }
+  void setUnpackLimits(UnpackLimits limits) { limits_ = limits; }
+
+  // Starts a check; reports arrive later from HttpClient::pump, on the
+  // script thread. A check already running is left to finish.
+  void checkUpdate();
+  bool isRunning() const { return running_; }
+  // Forgets the recorded version so the next check fetches the package.
+  void deleteVersion();
+  std::optional<ModuleManifest> recordedManifest() const;
+
+  const std::string& moduleFolder() const { return moduleFolder_; }
+
+ private:
+  void onVersionFile(const HttpResponse& response);
+  void download(const ModuleManifest& manifest);
+  void onPackage(const ModuleManifest& manifest, const HttpResponse& response);
+  void install(const ModuleManifest& manifest);
+  void report(Event event, int percent = 0, std::string message = {});
+  void fail(Event event, const std::string& why);
+
+  HttpClient& http_;
+  const FileUtils& files_;
+  LineSink& log_;
+  std::string module_;
+  std::string packageUrl_;
+  std::string versionUrl_;
+  std::string storagePath_;
+  std::string publicKeyHex_;
+  std::string moduleFolder_;
+  std::string partFile_;
+  std::string partDigestFile_;
+  double connectTimeout_ = kDefaultConnectTimeout;
+  UnpackLimits limits_;
+  Reporter reporter_;
+  bool running_ = false;
+  int lastPercent_ = -1;
+};
+
+}  // namespace felt

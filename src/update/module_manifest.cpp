@@ -1,0 +1,130 @@
+#include "update/module_manifest.h"
+
+#include <sodium.h>
+
+#include <fstream>
+#include <vector>
+
+#include "base/json.h"
+
+namespace felt {
+
+namespace {
+
+bool sodiumReady() {
+  static const bool ready = sodium_init() >= 0;
+  return ready;
+}
+
+std::string toHex(const unsigned char* bytes, std::size_t size) {
+  std::string hex(size * 2 + 1, '\0');
+  sodium_bin2hex(hex.data(), hex.size(), bytes, size);
+  hex.pop_back();
+  return hex;
+}
+
+std::optional<std::vector<unsigned char>> fromHex(const std::string& hex, std::size_t size) {
+  std::vector<unsigned char> bytes(size);
+  std::size_t written = 0;
+  if (hex.size() != size * 2) return std::nullopt;
+  if (sodium_hex2bin(bytes.data(), bytes.size(), hex.data(), hex.size(), nullptr, &written, nullptr) != 0 ||
+      written != size) {
+    return std::nullopt;
+  }
+  return bytes;
+}
+
+}  // namespace
+
+std::string ModuleManifest::signedText() const {
+  return "felt-module-v1\n" + module + "\n" + version + "\n" + std::to_string(packageSize) + "\n" + sha256 +
+         "\n";
+}
+
+std::string ModuleManifest::toJson() const {
+  Value v = Value::table();
+  v.set("module", module);
+  v.set("version", version);
+  v.set("packageSize", static_cast<std::int64_t>(packageSize));
+  v.set("sha256", sha256);
+  v.set("signature", signature);
+  return felt::toJson(v);
+}
+
+std::optional<ModuleManifest> parseModuleManifest(const std::string& text, std::string* error) {
+  auto fail = [&](const char* why) -> std::optional<ModuleManifest> {
+    if (error) *error = why;
+    return std::nullopt;
+  };
+  std::optional<Value> v = parseJson(text);
+  if (!v || !v->isTable()) return fail("version file is not a JSON object");
+  ModuleManifest m;
+  const Value module = v->get("module"), version = v->get("version"), size = v->get("packageSize"),
+              sha = v->get("sha256"), signature = v->get("signature");
+  if (!module.isText() || module.asText().empty()) return fail("version file has no module name");
+  if (!version.isText() || version.asText().empty()) return fail("version file has no version");
+  if (!size.isInteger() || size.asInteger() <= 0) return fail("version file has no package size");
+  if (!sha.isText() || sha.asText().size() != 64) return fail("version file has no SHA-256");
+  if (!signature.isText()) return fail("version file is not signed");
+  m.module = module.asText();
+  m.version = version.asText();
+  m.packageSize = static_cast<std::uint64_t>(size.asInteger());
+  m.sha256 = sha.asText();
+  m.signature = signature.asText();
+  return m;
+}
+
+bool verifyManifest(const ModuleManifest& manifest, const std::string& publicKeyHex) {
+  if (!sodiumReady()) return false;
+  auto key = fromHex(publicKeyHex, crypto_sign_PUBLICKEYBYTES);
+  auto signature = fromHex(manifest.signature, crypto_sign_BYTES);
+  if (!key || !signature) return false;
+  const std::string text = manifest.signedText();
+  return crypto_sign_verify_detached(signature->data(), reinterpret_cast<const unsigned char*>(text.data()),
+                                     text.size(), key->data()) == 0;
+}
+
+bool signManifest(ModuleManifest& manifest, const std::string& secretKeyHex) {
+  if (!sodiumReady()) return false;
+  auto key = fromHex(secretKeyHex, crypto_sign_SECRETKEYBYTES);
+  if (!key) return false;
+  unsigned char signature[crypto_sign_BYTES];
+  const std::string text = manifest.signedText();
+  crypto_sign_detached(signature, nullptr, reinterpret_cast<const unsigned char*>(text.data()), text.size(),
+                       key->data());
+  manifest.signature = toHex(signature, sizeof signature);
+  return true;
+}
+
+SigningKeyPair makeSigningKeyPair() {
+  sodiumReady();
+  unsigned char pk[crypto_sign_PUBLICKEYBYTES];
+  unsigned char sk[crypto_sign_SECRETKEYBYTES];
+  crypto_sign_keypair(pk, sk);
+  SigningKeyPair pair{toHex(pk, sizeof pk), toHex(sk, sizeof sk)};
+  sodium_memzero(sk, sizeof sk);
+  return pair;
+}
+
+std::optional<std::string> sha256OfFile(const std::string& path) {
+  if (!sodiumReady()) return std::nullopt;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  crypto_hash_sha256_state state;
+  crypto_hash_sha256_init(&state);
+  std::vector<char> buffer(1 << 16);
+  while (in) {
+    in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+    const auto n = in.gcount();
+    if (n > 0) {
+      crypto_hash_sha256_update(&state, reinterpret_cast<const unsigned char*>(buffer.data()),
+                                static_cast<unsigned long long>(n));
+    }
+  }
+  if (in.bad()) return std::nullopt;
+  unsigned char digest[crypto_hash_sha256_BYTES];
+  crypto_hash_sha256_final(&state, digest);
+  return toHex(digest, sizeof digest);
+}
+
+}  // namespace felt

@@ -1,0 +1,150 @@
+#include <zip.h>
+
+#include <fstream>
+
+#include "update_fixture.h"
+
+namespace felt {
+namespace {
+
+using Event = HotUpdate::Event;
+
+struct HotUpdateFixture : ::testing::Test {
+  test::TempDir served;    // what the update server offers
+  test::TempDir writable;  // the client's writable directory
+  test::TempDir sources;   // module sources before packing
+  SigningKeyPair keys = makeSigningKeyPair();
+  test::UpdateServer server{served.path().string()};
+  test::Lines log;
+  HttpClient client{log};
+  FileUtils files{writable.dir(), writable.dir()};
+
+  PackResult publish(const std::string& version, const std::string& content, const std::string& key = "") {
+    sources.write("login/" + version + "/main.lua", content);
+    sources.write("login/" + version + "/scenes/CCLoginScene.lua", "return {}");
+    PackResult r = packModule("login", version, sources.file("login/" + version),
+                              key.empty() ? keys.secretKeyHex : key, served.file("10049/login"));
+    EXPECT_TRUE(r.ok) << r.error;
+    return r;
+  }
+  std::unique_ptr<HotUpdate> updater() {
+    return std::make_unique<HotUpdate>(client, files, log, "login", server.url("10049/login/login.zip"),
+                                       server.url("10049/login/login.version"), writable.dir() + "login/",
+                                       keys.publicKeyHex);
+  }
+  std::string installed(const std::string& name) { return writable.read("login/login/" + name); }
+  static bool has(const std::vector<HotUpdate::Report>& reports, Event e) {
+    return std::any_of(reports.begin(), reports.end(), [e](const auto& r) { return r.event == e; });
+  }
+};
+
+TEST_F(HotUpdateFixture, InstallsANewModuleWithProgressThenFindsItCurrent) {
+  publish("1.0.1", std::string(300000, 'a'));
+  auto update = updater();
+  auto first = test::runCheck(*update, client);
+  ASSERT_EQ(first.back().event, Event::Success) << first.back().message;
+  ASSERT_TRUE(has(first, Event::Progress));
+  int last = -1;
+  for (const auto& r : first) {
+    if (r.event != Event::Progress) continue;
+    EXPECT_GT(r.percent, last);  // whole numbers, rising
+    last = r.percent;
+  }
+  EXPECT_EQ(last, 100);
+  EXPECT_EQ(installed("main.lua"), std::string(300000, 'a'));
+  EXPECT_EQ(update->recordedManifest()->version, "1.0.1");
+
+  auto second = test::runCheck(*update, client);
+  ASSERT_EQ(second.size(), 1u);
+  EXPECT_EQ(second[0].event, Event::NoNewVersion);
+}
+
+TEST_F(HotUpdateFixture, RejectedPackagesNeverReachTheModuleFolder) {
+  publish("1.0.1", "good");
+  auto update = updater();
+  ASSERT_EQ(test::runCheck(*update, client).back().event, Event::Success);
+
+  struct Case {
+    const char* what;
+    std::function<void()> tamper;
+  } cases[] = {
+      {"tampered package",
+       [&] {
+         publish("1.0.2", "evil");
+         std::fstream f(served.file("10049/login/login.zip"),
+                        std::ios::in | std::ios::out | std::ios::binary);
+         f.seekp(40);
+         f.put('X');
+       }},
+      {"signed by another key", [&] { publish("1.0.3", "evil", makeSigningKeyPair().secretKeyHex); }},
+      {"version file not JSON", [&] { served.write("10049/login/login.version", "<html>"); }},
+      {"version file unsigned",
+       [&] {
+         PackResult r = publish("1.0.4", "evil");
+         r.manifest.signature = std::string(128, '0');
+         served.write("10049/login/login.version", r.manifest.toJson());
+       }},
+  };
+  for (const auto& c : cases) {
+    c.tamper();
+    auto reports = test::runCheck(*update, client);
+    EXPECT_EQ(reports.back().event, Event::NetworkError) << c.what;
+    EXPECT_EQ(installed("main.lua"), "good") << c.what;
+    EXPECT_EQ(update->recordedManifest()->version, "1.0.1") << c.what;
+  }
+}
+
+TEST_F(HotUpdateFixture, UnreachableServerIsANetworkError) {
+  auto update = std::make_unique<HotUpdate>(client, files, log, "login", "http://127.0.0.1:1/login.zip",
+                                            "http://127.0.0.1:1/login.version", writable.dir() + "login/",
+                                            keys.publicKeyHex);
+  auto reports = test::runCheck(*update, client);
+  EXPECT_EQ(reports.back().event, Event::NetworkError);
+  EXPECT_FALSE(has(reports, Event::Progress));
+}
+
+TEST_F(HotUpdateFixture, InterruptedDownloadResumesWhereItStopped) {
+  // Bytes that do not compress, so the package is large enough to cut.
+  std::string noise(200000, '\0');
+  std::uint32_t x = 12345;
+  for (char& c : noise) c = static_cast<char>((x = x * 1103515245 + 12345) >> 24);
+  PackResult r = publish("2.0.0", noise);
+  server.cutPackageAfter = static_cast<int>(r.manifest.packageSize / 2);
+  auto update = updater();
+  auto first = test::runCheck(*update, client);
+  EXPECT_EQ(first.back().event, Event::NetworkError);
+  EXPECT_FALSE(files.isDirectoryExist(writable.dir() + "login/login"));
+
+  auto second = test::runCheck(*update, client);
+  ASSERT_EQ(second.back().event, Event::Success) << second.back().message;
+  EXPECT_TRUE(server.sawRange);
+  EXPECT_EQ(installed("main.lua"), noise);
+}
+
+// A correctly signed package whose archive would write outside its folder.
+TEST_F(HotUpdateFixture, SignedButHostileArchiveIsRefusedAsAnUnpackError) {
+  const std::string zipPath = served.file("10049/login/login.zip");
+  std::filesystem::create_directories(served.path() / "10049/login");
+  int err = 0;
+  zip_t* z = zip_open(zipPath.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+  static const char kEvil[] = "pwned";
+  zip_file_add(z, "login/../../escaped.txt", zip_source_buffer(z, kEvil, 5, 0), 0);
+  zip_close(z);
+  ModuleManifest m;
+  m.module = "login";
+  m.version = "3.0.0";
+  m.packageSize = std::filesystem::file_size(zipPath);
+  m.sha256 = *sha256OfFile(zipPath);
+  ASSERT_TRUE(signManifest(m, keys.secretKeyHex));
+  served.write("10049/login/login.version", m.toJson());
+
+  auto update = updater();
+  auto reports = test::runCheck(*update, client);
+  EXPECT_EQ(reports.back().event, Event::UnpackError);
+  EXPECT_FALSE(std::filesystem::exists(writable.path() / "escaped.txt"));
+  EXPECT_FALSE(std::filesystem::exists(writable.path().parent_path() / "escaped.txt"));
+  EXPECT_FALSE(update->recordedManifest());
+}
+
+}  // namespace
+}  // namespace felt

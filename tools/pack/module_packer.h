@@ -1,0 +1,25 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "update/module_manifest.h"
+
+namespace felt {
+
+struct PackResult {
+  bool ok = false;
+  std::string error;
+  ModuleManifest manifest;
+  std::string packagePath;
+  std::string versionPath;
+  std::size_t files = 0;
+};
+
+// Packs every regular file below `sourceDir` into outDir/<module>.zip under
+// one top folder named after the module, then writes outDir/<module>.version:
+// the signed manifest of that package. Links in the source are refused.
+PackResult packModule(const std::string& module, const std::string& version, const std::string& sourceDir,
+                      const std::string& secretKeyHex, const std::string& outDir);
+
+}  // namespace felt
