@@ -11,7 +11,8 @@ void setAutoSizeLabel(Text* Label, const std::string& LabelText, float LineSpace
   const Size box = Label->getContentSize();
   Label->ignoreContentAdaptWithSize(true);
   Label->setString(LabelText);
-  renderer->setMaxLineWidth(box.width);
+  // Wrap at the box's width and let the height follow the lines.
+  renderer->setDimensions(box.width, 0);
   Label->setContentSize(Size(box.width, 0));
   const float wrappedHeight = Label->getContentSize().height;
   // A box of no height cannot be fitted; scaling by it would hide the text.
