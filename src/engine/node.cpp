@@ -238,27 +238,47 @@ Node* Node::getChildByTag(int tag) const {
 
 void Node::collectDrawOrder(std::vector<Node*>& out) {
   out.clear();
-  bool anyGlobalZ = false;
-  collectInto(out, anyGlobalZ);
-  if (anyGlobalZ) {
-    // Tree position breaks ties, which makes the in-place sort stable
-    // without the scratch buffer std::stable_sort would allocate per frame.
-    for (std::size_t i = 0; i < out.size(); ++i) out[i]->drawIndex_ = i;
-    std::sort(out.begin(), out.end(), [](const Node* a, const Node* b) {
-      if (a->globalZOrder_ != b->globalZOrder_) return a->globalZOrder_ < b->globalZOrder_;
-      return a->drawIndex_ < b->drawIndex_;
-    });
+  std::size_t lifted = 0;
+  collectInto(out, lifted);
+  if (lifted == 0) return;
+  // Few nodes carry a global z-order (toasts, overlays). They are parked
+  // behind the list, sorted there (tree position breaks ties, so the result
+  // is stable), and merged around the block of order-0 nodes: no scratch
+  // buffer and no sort over the whole scene.
+  const std::size_t n = out.size();
+  out.resize(n + lifted);
+  std::size_t kept = 0;
+  std::size_t parked = n;
+  for (std::size_t i = 0; i < n; ++i) {
+    Node* node = out[i];
+    if (node->globalZOrder_ != 0) {
+      node->drawIndex_ = i;
+      out[parked++] = node;
+    } else {
+      out[kept++] = node;
+    }
   }
+  auto tail = out.begin() + static_cast<std::ptrdiff_t>(n);
+  std::sort(tail, out.end(), [](const Node* a, const Node* b) {
+    if (a->globalZOrder_ != b->globalZOrder_) return a->globalZOrder_ < b->globalZOrder_;
+    return a->drawIndex_ < b->drawIndex_;
+  });
+  auto below = static_cast<std::ptrdiff_t>(
+      std::find_if(tail, out.end(), [](const Node* node) { return node->globalZOrder_ > 0; }) - tail);
+  auto keptEnd = out.begin() + static_cast<std::ptrdiff_t>(kept);
+  std::move_backward(out.begin(), keptEnd, keptEnd + below);
+  std::copy(tail, tail + below, out.begin());
+  std::copy(tail + below, out.end(), keptEnd + below);
+  out.resize(n);
 }
 
-void Node::collectInto(std::vector<Node*>& out, bool& anyGlobalZ) {
+void Node::collectInto(std::vector<Node*>& out, std::size_t& lifted) {
   if (!visible_) return;
   std::size_t i = 0;
-  for (; i < children_.size() && children_[i]->localZOrder_ < 0; ++i)
-    children_[i]->collectInto(out, anyGlobalZ);
+  for (; i < children_.size() && children_[i]->localZOrder_ < 0; ++i) children_[i]->collectInto(out, lifted);
   out.push_back(this);
-  if (globalZOrder_ != 0) anyGlobalZ = true;
-  for (; i < children_.size(); ++i) children_[i]->collectInto(out, anyGlobalZ);
+  if (globalZOrder_ != 0) ++lifted;
+  for (; i < children_.size(); ++i) children_[i]->collectInto(out, lifted);
 }
 
 // --- life --------------------------------------------------------------------

@@ -211,7 +211,7 @@ class Node : public std::enable_shared_from_this<Node> {
   void stopTimers();
   void startActions();
   void stepActions(float dt, std::uint64_t frame);
-  void collectInto(std::vector<Node*>& out, bool& anyGlobalZ);
+  void collectInto(std::vector<Node*>& out, std::size_t& lifted);
 
   std::string name_;
   int tag_ = -1;

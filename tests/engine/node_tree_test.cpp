@@ -62,8 +62,10 @@ TEST(NodeTree, DrawOrderPutsNegativeChildrenFirstSkipsHiddenAndHonoursGlobalZ) {
 
   root->getChildByName("under")->setGlobalZOrder(10);
   a->getChildByName("a-below")->setGlobalZOrder(10);
+  a->getChildByName("a-above")->setGlobalZOrder(-3);
+  hidden->setGlobalZOrder(20);  // hidden stays out whatever its order
   root->collectDrawOrder(order);
-  EXPECT_EQ(names(order), (std::vector<std::string>{"root", "a", "a-above", "under", "a-below"}));
+  EXPECT_EQ(names(order), (std::vector<std::string>{"a-above", "root", "a", "under", "a-below"}));
 }
 
 TEST(NodeTree, RefusesChildrenThatWouldBreakTheTree) {
