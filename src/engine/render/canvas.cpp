@@ -38,11 +38,13 @@ inline void blendOver(std::uint8_t* d, unsigned r, unsigned g, unsigned b, unsig
     d[2] = static_cast<std::uint8_t>(b), d[3] = 255;
     return;
   }
+  // x / 255, rounded, without a division.
+  auto div255 = [](unsigned x) { return static_cast<std::uint8_t>(((x + 128) * 257) >> 16); };
   unsigned inv = 255 - a;
-  d[0] = static_cast<std::uint8_t>((r * a + d[0] * inv + 127) / 255);
-  d[1] = static_cast<std::uint8_t>((g * a + d[1] * inv + 127) / 255);
-  d[2] = static_cast<std::uint8_t>((b * a + d[2] * inv + 127) / 255);
-  d[3] = static_cast<std::uint8_t>(a + (d[3] * inv + 127) / 255);
+  d[0] = div255(r * a + d[0] * inv);
+  d[1] = div255(g * a + d[1] * inv);
+  d[2] = div255(b * a + d[2] * inv);
+  d[3] = static_cast<std::uint8_t>(a + div255(d[3] * inv));
 }
 
 inline void blendPixel(std::uint8_t* d, unsigned r, unsigned g, unsigned b, unsigned a, BlendFunc blend) {
@@ -116,6 +118,31 @@ void Canvas::rasterize(const AffineTransform& world, const Rect& rect, Shade sha
 
 void Canvas::fillRect(const AffineTransform& world, const Rect& rect, Color4B c, BlendFunc blend) {
   if (c.a == 0 && blend == kBlendAlpha) return;
+  AffineTransform flip{1, 0, 0, -1, 0, static_cast<float>(height_)};
+  AffineTransform full = flip * world;
+  if (full.b == 0 && full.c == 0 && full.a != 0 && full.d != 0) {
+    // Unrotated: the pixels whose centres fall inside form a box.
+    Rect r = full.applyToRect(rect);
+    PixelBox box = boundsOf(world, rect);
+    box.x0 = std::max(box.x0, static_cast<int>(std::ceil(r.getMinX() - 0.5f)));
+    box.y0 = std::max(box.y0, static_cast<int>(std::ceil(r.getMinY() - 0.5f)));
+    box.x1 = std::min(box.x1, static_cast<int>(std::ceil(r.getMaxX() - 0.5f)));
+    box.y1 = std::min(box.y1, static_cast<int>(std::ceil(r.getMaxY() - 0.5f)));
+    if (box.x0 >= box.x1 || box.y0 >= box.y1) return;
+    if (c.a == 255 && (blend == kBlendAlpha || blend == kBlendDisable)) {
+      SDL_Rect sr{box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0};
+      SDL_FillRect(target_, &sr, SDL_MapRGBA(target_->format, c.r, c.g, c.b, 255));
+      return;
+    }
+    SDL_LockSurface(target_);
+    auto* pixels = static_cast<std::uint8_t*>(target_->pixels);
+    for (int py = box.y0; py < box.y1; ++py) {
+      std::uint8_t* d = pixels + py * target_->pitch + box.x0 * 4;
+      for (int px = box.x0; px < box.x1; ++px, d += 4) blendPixel(d, c.r, c.g, c.b, c.a, blend);
+    }
+    SDL_UnlockSurface(target_);
+    return;
+  }
   SDL_LockSurface(target_);
   rasterize(world, rect, [&](std::uint8_t* d, float, float) { blendPixel(d, c.r, c.g, c.b, c.a, blend); });
   SDL_UnlockSurface(target_);
@@ -133,7 +160,51 @@ void Canvas::drawImage(const AffineTransform& world, const SDL_Surface* image, P
   const float sx = src.w / dest.size.width, sy = src.h / dest.size.height;
   const float minX = dest.getMinX(), maxY = dest.getMaxY(), minY = dest.getMinY(), maxX = dest.getMaxX();
   const bool plain = tint == Color3B{} && opacity == 255;
+  auto shade = [&](std::uint8_t* d, const std::uint8_t* s) {
+    if (plain) return blendPixel(d, s[0], s[1], s[2], s[3], blend);
+    blendPixel(d, s[0] * tint.r / 255u, s[1] * tint.g / 255u, s[2] * tint.b / 255u, s[3] * opacity / 255u,
+               blend);
+  };
   SDL_LockSurface(target_);
+  AffineTransform flip{1, 0, 0, -1, 0, static_cast<float>(height_)};
+  AffineTransform full = flip * world;
+  if (full.b == 0 && full.c == 0 && full.a != 0 && full.d != 0) {
+    // Unrotated: every column maps to one source column and every row to
+    // one source row, so the mapping is worked out once per line.
+    PixelBox box = boundsOf(world, dest);
+    columns_.clear();
+    for (int px = box.x0; px < box.x1; ++px) {
+      float u = (px + 0.5f - full.tx) / full.a;
+      if (u < minX || u >= maxX) {
+        columns_.push_back(-1);
+        continue;
+      }
+      float fu = flipX ? maxX - u : u - minX;
+      columns_.push_back((src.x + std::min(src.w - 1, static_cast<int>(fu * sx))) * 4);
+    }
+    auto* pixels = static_cast<std::uint8_t*>(target_->pixels);
+    for (int py = box.y0; py < box.y1; ++py) {
+      float v = (py + 0.5f - full.ty) / full.d;
+      if (v < minY || v >= maxY) continue;
+      float fv = flipY ? v - minY : maxY - v;
+      const std::uint8_t* srow = sp + (src.y + std::min(src.h - 1, static_cast<int>(fv * sy))) * pitch;
+      std::uint8_t* drow = pixels + py * target_->pitch + box.x0 * 4;
+      const std::size_t n = columns_.size();
+      const int* cols = columns_.data();
+      if (plain && blend == kBlendAlpha) {
+        for (std::size_t i = 0; i < n; ++i) {
+          if (cols[i] < 0) continue;
+          const std::uint8_t* s = srow + cols[i];
+          blendOver(drow + i * 4, s[0], s[1], s[2], s[3]);
+        }
+      } else {
+        for (std::size_t i = 0; i < n; ++i)
+          if (cols[i] >= 0) shade(drow + i * 4, srow + cols[i]);
+      }
+    }
+    SDL_UnlockSurface(target_);
+    return;
+  }
   rasterize(world, dest, [&](std::uint8_t* d, float u, float v) {
     float fu = flipX ? maxX - u : u - minX;
     // Image rows run top-down while node space runs bottom-up.

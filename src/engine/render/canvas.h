@@ -50,6 +50,7 @@ class Canvas {
   int width_;
   int height_;
   std::vector<PixelBox> clips_;
+  std::vector<int> columns_;  // scratch for unrotated images
 };
 
 }  // namespace felt
