@@ -225,6 +225,15 @@ std::vector<std::string> SessionRig::receivedNames() const {
   return out;
 }
 
+bool SessionRig::runUntil(const std::function<bool()>& pred) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!pred() && std::chrono::steady_clock::now() < deadline) {
+    director.step(0);
+    std::this_thread::yield();
+  }
+  return pred();
+}
+
 void SessionRig::advance(double seconds) {
   const int frames = static_cast<int>(seconds * 60 + 0.5);
   for (int i = 0; i < frames; ++i) director.step(1.0f / 60);

@@ -55,6 +55,9 @@ struct SessionRig {
   // Decoded bodies of the frames the peer received, by message name.
   std::vector<Value> received(const std::string& message) const;
   std::vector<std::string> receivedNames() const;
+  // Runs frames without moving the clock until `pred` holds or five seconds
+  // of real time pass (the peer answers on its own thread).
+  bool runUntil(const std::function<bool()>& pred);
   // Moves the clock by `seconds` in 1/60 s frames.
   void advance(double seconds);
   // Counts events named `name` from now on (and records their arguments).
