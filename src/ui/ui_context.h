@@ -39,6 +39,10 @@ class UiContext {
   LineSink& log;
   Trace& trace;
 
+  // The window's size in pixels, as the app opened it; the engine has no
+  // view of its own to ask.
+  Size frameSize = Director::kDesignSize;
+
   LayerStack layersStack;
   // Global z-orders handed to toasts; only grows.
   float toastZOrder = 10000;
