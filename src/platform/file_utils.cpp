@@ -134,8 +134,10 @@ bool FileUtils::writeStringToFileAtomic(const std::string& content, const std::s
   }
   std::error_code ec;
   fs::rename(temp, target, ec);
-  if (ec) fs::remove(temp, ec);
-  return !ec;
+  if (!ec) return true;
+  std::error_code ignored;
+  fs::remove(temp, ignored);
+  return false;
 }
 
 bool FileUtils::appendStringToFile(const std::string& content, const std::string& path) const {
