@@ -32,6 +32,15 @@ std::string amountText(double amount) {
   return fmt::format("{}", amount);
 }
 
+// Amounts the server sends as integers stay integers in the tables the
+// scenes read, so they print without a fraction.
+Value amountValue(double amount) {
+  if (std::isfinite(amount) && amount == std::floor(amount) && std::fabs(amount) < 9.0e15) {
+    return Value(static_cast<std::int64_t>(amount));
+  }
+  return Value(amount);
+}
+
 // A number, or a text holding one.
 std::optional<double> numeric(const Value& v) {
   if (v.isNumber()) return v.asNumber();
@@ -137,7 +146,7 @@ void Controller::onGetBalanceAck(const Value&, const Value& msgTbl) {
   gt.totalGold = f.number("ToalGold");
   f.done();
   publishUi("GetBalanceAck", msgTbl);
-  gt.userInfo.set("GoldCoin", gt.totalGold);
+  gt.userInfo.set("GoldCoin", amountValue(gt.totalGold));
   publishUi("RefreshGold", Value::table());
 }
 
@@ -232,7 +241,7 @@ void Controller::onPushGoldChange(const Value&, const Value& msgTbl) {
   MsgFields f(msgTbl, "onPushGoldChange", s_.log);
   const double gold = f.number("NewGold");
   f.done();
-  s_.gt.userInfo.set("GoldCoin", gold);
+  s_.gt.userInfo.set("GoldCoin", amountValue(gold));
   publishUi("PushGoldChange", msgTbl);
 }
 
@@ -259,7 +268,7 @@ void Controller::onRebateInfo(const Value&, const Value& msgTbl) {
              LanguageString::lookup(language_, "rebateInfo_error") + std::to_string(ret));
     return;
   }
-  s_.gt.TotalRebate = Value(numeric(msgTbl.get("TotalRebate")).value_or(0));
+  s_.gt.TotalRebate = amountValue(numeric(msgTbl.get("TotalRebate")).value_or(0));
   f.done();
   publishUi("RebateInfoAck", msgTbl);
 }

@@ -257,3 +257,33 @@ TEST(EnterRoom, RefusalShowsTheCodeAndReportsTheRoom) {
 
 }  // namespace
 }  // namespace felt
+
+namespace felt {
+namespace {
+
+TEST(GetLocation, AsksOneSecondLaterWhenPermittedOnNewEnoughClients) {
+  struct Case {
+    const char* version;
+    bool permitted;
+    bool asked;
+  } cases[] = {
+      {"1.1.2", true, true}, {"1.1.2", false, false}, {"1.0.7", true, false}, {"1.0.10", true, false}};
+  for (const Case& c : cases) {
+    test::SessionRig rig;
+    std::string version = c.version;
+    bool permitted = c.permitted;
+    rig.services.hooks.getClientVersion = [version] { return version; };
+    rig.services.hooks.checkPermission = [permitted](const std::string& p) {
+      return permitted && p == "android.permission.ACCESS_FINE_LOCATION";
+    };
+    rig.services.hooks.setLocation = [&rig] { rig.calls.push_back("setLocation"); };
+    rig.manager->controller().getLocation();
+    rig.advance(0.9);
+    EXPECT_FALSE(rig.called("setLocation"));
+    rig.advance(0.2);
+    EXPECT_EQ(rig.called("setLocation"), c.asked) << c.version << c.permitted;
+  }
+}
+
+}  // namespace
+}  // namespace felt

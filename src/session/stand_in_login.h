@@ -1,0 +1,37 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "session/session_services.h"
+
+namespace felt {
+
+class CCManager;
+class Director;
+class NetManager;
+
+// A login as given on the command line: "guest" or "mobile:NUMBER:CODE".
+struct StandInLogin {
+  enum class Kind { Guest, Mobile };
+  Kind kind = Kind::Guest;
+  std::string number;
+  std::string code;
+
+  // Nothing for any other text.
+  static std::optional<StandInLogin> parse(std::string_view spec);
+};
+
+// Plain scenes named like the updated modules' scenes, for runs before the
+// script host exists: "CCLoginScene", "CCMainScene", "PlaySceneBase".
+ModuleFactory standInModules(Director& director);
+
+// What the login module does once the socket client exists: connects through
+// connectGameSocket to gt.LoginServer, registers the handlers and sends the
+// login of `login`. False (after the popup of a failed connect) when the
+// connection could not be made.
+bool runStandInLogin(const StandInLogin& login, SessionServices& services, NetManager& net,
+                     CCManager& manager);
+
+}  // namespace felt
