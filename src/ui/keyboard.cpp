@@ -9,6 +9,18 @@
 
 namespace felt {
 
+namespace {
+
+// The digits stay out of the trace: they may be codes or amounts.
+void traceState(UiContext& ui, const char* state) {
+  if (!ui.trace.enabled()) return;
+  Value fields = Value::table();
+  fields.set("state", state);
+  ui.trace.emit("keyboard", fields);
+}
+
+}  // namespace
+
 Keyboard::Keyboard(UiContext& ui, std::optional<int> limitedLenth, Callback callback, std::string inputStr)
     : ui_(ui), limitedLenth_(limitedLenth), callback_(std::move(callback)), numberStr_(std::move(inputStr)) {}
 
@@ -87,6 +99,7 @@ void Keyboard::removeSelf() {
   Node::Ptr keep = shared_from_this();
   if (callback_) callback_(numberStr_, true);
   removeFromParent(true);
+  traceState(ui_, "close");
 }
 
 Keyboard::Ptr showKeyboard(UiContext& ui, std::optional<int> limitedLenth, Keyboard::Callback callback,
@@ -94,6 +107,7 @@ Keyboard::Ptr showKeyboard(UiContext& ui, std::optional<int> limitedLenth, Keybo
   Keyboard::Ptr keyboard = Keyboard::create(ui, limitedLenth, std::move(callback), std::move(inputStr));
   Node* parent = root ? root : ui.runningScene();
   if (parent) parent->addChild(keyboard, kKeyboardZOrder);
+  traceState(ui, "show");
   return keyboard;
 }
 
