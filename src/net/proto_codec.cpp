@@ -184,6 +184,10 @@ struct ProtoCodec::Registry {
           s->sparseIndex.emplace(n, i);
         }
         s->encodeOrder.push_back(i);
+        const FieldSchema& field = s->fields[i];
+        const bool table = field.repeated || field.message != nullptr;
+        s->defaults.set(field.key, table ? Value(false) : field.defaultValue);
+        if (table) s->tableFields.push_back(i);
       }
       std::sort(s->encodeOrder.begin(), s->encodeOrder.end(),
                 [s](std::size_t a, std::size_t b) { return s->fields[a].number < s->fields[b].number; });

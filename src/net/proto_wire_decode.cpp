@@ -60,12 +60,30 @@ Value defaultFieldOnPath(const FieldSchema& field, std::vector<const MessageSche
 
 Value defaultMessageOnPath(const MessageSchema& schema, std::vector<const MessageSchema*>& path) {
   path.push_back(&schema);
-  Value table = Value::table();
-  Table* t = table.asTable();
-  for (const FieldSchema& field : schema.fields) t->set(field.key, defaultFieldOnPath(field, path));
+  Value table(std::make_shared<Table>(schema.defaults));
+  for (std::size_t i : schema.tableFields) {
+    table.set(schema.fields[i].key, defaultFieldOnPath(schema.fields[i], path));
+  }
   path.pop_back();
   return table;
 }
+
+// Which fields of a message arrived; inline for all but very wide messages.
+class SeenFields {
+ public:
+  explicit SeenFields(std::size_t count) {
+    if (count > kInline * 64) heap_.resize((count + 63) / 64);
+  }
+  bool test(std::size_t i) const { return (words()[i / 64] >> (i % 64)) & 1; }
+  void set(std::size_t i) { words()[i / 64] |= std::uint64_t{1} << (i % 64); }
+
+ private:
+  static constexpr std::size_t kInline = 4;
+  std::uint64_t* words() { return heap_.empty() ? inline_ : heap_.data(); }
+  const std::uint64_t* words() const { return heap_.empty() ? inline_ : heap_.data(); }
+  std::uint64_t inline_[kInline] = {};
+  std::vector<std::uint64_t> heap_;
+};
 
 class WireReader {
  public:
@@ -74,8 +92,14 @@ class WireReader {
     in_.PushLimit(static_cast<int>(bytes.size()));
   }
 
+  // Reads the fields of one message into `out`, a fresh copy of the schema's
+  // defaults; a field that arrives replaces its default in place.
   bool readMessage(const MessageSchema& schema, Table& out, int depth, std::uint32_t endGroup) {
-    std::vector<Value> slots(schema.fields.size());
+    SeenFields seen(schema.fields.size());
+    // The elements of a repeated field arrive together, so the list last
+    // written to is kept at hand.
+    const FieldSchema* listField = nullptr;
+    Table* list = nullptr;
     for (;;) {
       if (endGroup == 0 && in_.BytesUntilLimit() == 0) break;
       const std::uint32_t tag = in_.ReadTag();
@@ -91,21 +115,30 @@ class WireReader {
       bool ok = false;
       if (field == nullptr) {
         ok = Wire::SkipField(&in_, tag);
+      } else if (field->repeated) {
+        const std::size_t index = static_cast<std::size_t>(field - schema.fields.data());
+        if (field != listField) {
+          if (!seen.test(index)) {
+            out.set(field->key, Value::table());
+            seen.set(index);
+          }
+          listField = field;
+          list = out.get(field->key).asTable();
+        }
+        ok = readRepeated(*field, wire, tag, *list, depth);
       } else {
-        Value& slot = slots[static_cast<std::size_t>(field - schema.fields.data())];
-        ok = field->repeated ? readRepeated(*field, wire, tag, slot, depth)
-                             : readSingle(*field, wire, tag, slot, depth);
+        Value value;
+        ok = readSingle(*field, wire, tag, value, depth);
+        if (ok && !value.isNil()) {
+          out.set(field->key, std::move(value));
+          seen.set(static_cast<std::size_t>(field - schema.fields.data()));
+        }
       }
       if (!ok) return fail("malformed field " + std::to_string(number));
     }
     std::vector<const MessageSchema*> path;
-    for (std::size_t i = 0; i < slots.size(); ++i) {
-      const FieldSchema& field = schema.fields[i];
-      if (slots[i].isNil()) {
-        out.set(field.key, defaultFieldOnPath(field, path));
-      } else {
-        out.set(field.key, std::move(slots[i]));
-      }
+    for (std::size_t i : schema.tableFields) {
+      if (!seen.test(i)) out.set(schema.fields[i].key, defaultFieldOnPath(schema.fields[i], path));
     }
     return true;
   }
@@ -124,10 +157,8 @@ class WireReader {
     return readValue(field, slot, depth);
   }
 
-  bool readRepeated(const FieldSchema& field, Wire::WireType wire, std::uint32_t tag, Value& slot,
+  bool readRepeated(const FieldSchema& field, Wire::WireType wire, std::uint32_t tag, Table& list,
                     int depth) {
-    if (slot.isNil()) slot = Value::table();
-    Table* list = slot.asTable();
     // Packed and unpacked encodings are both accepted, whatever the schema says.
     if (wire == Wire::WIRETYPE_LENGTH_DELIMITED && isScalar(field.kind)) {
       int limit = 0;
@@ -135,7 +166,7 @@ class WireReader {
       while (in_.BytesUntilLimit() > 0) {
         Value item;
         if (!readScalar(field.kind, item)) return false;
-        list->append(std::move(item));
+        list.append(std::move(item));
       }
       in_.PopLimit(limit);
       return true;
@@ -143,7 +174,7 @@ class WireReader {
     if (wire != wireTypeOf(field.kind)) return Wire::SkipField(&in_, tag);
     Value item;
     if (!readValue(field, item, depth)) return false;
-    list->append(std::move(item));
+    list.append(std::move(item));
     return true;
   }
 
@@ -173,7 +204,7 @@ class WireReader {
         if (depth >= kMaxDepth) return fail("nesting too deep");
         int limit = 0;
         if (!pushLength(limit)) return false;
-        Value child = Value::table();
+        Value child(std::make_shared<Table>(field.message->defaults));
         if (!readMessage(*field.message, *child.asTable(), depth + 1, 0)) return false;
         in_.PopLimit(limit);
         out = std::move(child);
@@ -181,7 +212,7 @@ class WireReader {
       }
       case FieldKind::Group: {
         if (depth >= kMaxDepth) return fail("nesting too deep");
-        Value child = Value::table();
+        Value child(std::make_shared<Table>(field.message->defaults));
         if (!readMessage(*field.message, *child.asTable(), depth + 1, field.number)) return false;
         out = std::move(child);
         return true;
@@ -259,7 +290,7 @@ std::optional<Value> decodeWire(const MessageSchema& schema, std::string_view by
     return std::nullopt;
   }
   WireReader reader(bytes);
-  Value table = Value::table();
+  Value table(std::make_shared<Table>(schema.defaults));
   if (!reader.readMessage(schema, *table.asTable(), 0, 0)) {
     error = reader.error().empty() ? "malformed body" : reader.error();
     return std::nullopt;
