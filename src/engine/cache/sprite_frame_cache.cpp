@@ -30,7 +30,9 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& sheetPath) {
     return false;
   }
   std::unordered_map<std::string, SpriteFramePtr> parsed;
-  for (const auto& [name, r] : doc["frames"].items()) {
+  for (const auto& item : doc["frames"].items()) {
+    const std::string& name = item.key();
+    const auto& r = item.value();
     auto num = [&](const char* k) { return r.is_object() && r.contains(k) && r[k].is_number_integer(); };
     if (!num("x") || !num("y") || !num("w") || !num("h")) {
       log_.line("sprite sheet frame is malformed: " + sheetPath + " " + name);

@@ -29,7 +29,7 @@ std::string encodeUtf8(const std::u32string& s) {
 
 }  // namespace
 
-EditBox::EditBox(Assets& assets) : assets_(assets), label_(Label::create(assets)) {
+EditBox::EditBox(Assets& assets) : label_(Label::create(assets)) {
   label_->setVerticalAlignment(TextVAlignment::CENTER);
 }
 

@@ -83,7 +83,6 @@ class EditBox : public Widget, public Drawable {
   bool accepts(char32_t c) const;
   std::string shown() const;
 
-  Assets& assets_;
   ImageSlot background_;
   std::string text_;
   std::string placeholder_;
