@@ -68,12 +68,24 @@ void EngineFrame_100Timers1000IdleNodes(benchmark::State& state) {
 }
 BENCHMARK(EngineFrame_100Timers1000IdleNodes);
 
-void EngineFrame_50Actions2000NodesWithTouch(benchmark::State& state) {
-  Bed bed(2000);
+void runSwings(Bed& bed) {
   for (int i = 0; i < 50; ++i) {
     bed.nodes[static_cast<std::size_t>(i * 37)]->runAction(RepeatForever::create(
         Sequence::create(MoveBy::create(0.5f, {10, 0}), MoveBy::create(0.5f, {-10, 0}))));
   }
+}
+
+// The same frame without the touch, to split the cost.
+void EngineFrame_50Actions2000Nodes(benchmark::State& state) {
+  Bed bed(2000);
+  runSwings(bed);
+  for (auto _ : state) bed.director.step(kFrame);
+}
+BENCHMARK(EngineFrame_50Actions2000Nodes);
+
+void EngineFrame_50Actions2000NodesWithTouch(benchmark::State& state) {
+  Bed bed(2000);
+  runSwings(bed);
   // Twenty controls spread over the tree, each testing the point itself.
   int hits = 0;
   for (int i = 0; i < 20; ++i) {
