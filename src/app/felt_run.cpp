@@ -1,6 +1,7 @@
 #include "app/felt_run.h"
 
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <system_error>
 
@@ -9,6 +10,7 @@
 #include "app/placeholder_scene.h"
 #include "app/settings_file.h"
 #include "app/shell.h"
+#include "ui/ui_demo.h"
 
 namespace felt {
 
@@ -84,11 +86,26 @@ int runFelt(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     return 2;
   }
 
-  MyApp app(shell, createPlaceholderScene);
-  app.run();
+  // Start-up runs under the error trap: a failure is reported and the loop
+  // still runs with whatever state start-up reached.
+  std::unique_ptr<MyApp> app;
+  try {
+    app = std::make_unique<MyApp>(shell, createPlaceholderScene);
+    app->run();
+  } catch (const std::exception& e) {
+    shell.errorTrap.trap(Value(e.what()), "");
+  }
 
+  if (options.demoUi) {
+    // The first scene starts running on the first frame; the demo goes on it.
+    shell.director.getScheduler().scheduleOnce(
+        [&shell](float) {
+          if (Scene* scene = shell.director.getRunningScene()) buildUiDemo(shell.ui, *scene);
+        },
+        0);
+  }
   const auto everyFrame = [&shell] {
-    shell.host().pump();
+    shell.pumpServices();
     return true;
   };
   if (options.frames) {

@@ -28,12 +28,10 @@ MyApp::MyApp(Shell& shell, SceneFactory firstScene) : shell_(shell), firstScene_
   shell_.notifications.addListener(Kind::EnterForeground, kLifecyclePriority,
                                    [this] { onEnterForeground(); });
 
-  GlobalState& gt = shell_.gt;
-  shell_.soundEngine = std::make_unique<Sound>(
-      *shell_.audio, shell_.userDefault, shell_.vibrator,
-      [&gt] { return gt.extra.get("GameID").asInteger(0); }, [&gt] { return gt.isAndroidPlatform(); });
-
-  if (gt.isAndroidPlatform()) shell_.host().callStaticMethod(host::kActivity, "setKeepScreenOn", {true});
+  // The sound service belongs to the shell, which the UI kit holds from the
+  // start; here the screen is kept on.
+  if (shell_.gt.isAndroidPlatform())
+    shell_.host().callStaticMethod(host::kActivity, "setKeepScreenOn", {true});
 }
 
 void MyApp::run() {

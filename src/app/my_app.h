@@ -8,7 +8,7 @@
 namespace felt {
 
 // The application object: prepares the run (random seed, search paths,
-// lifecycle relay, sound, screen) and shows the first scene.
+// lifecycle relay, screen) and shows the first scene.
 class MyApp {
  public:
   using SceneFactory = std::function<Scene::Ptr()>;

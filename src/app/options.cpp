@@ -36,6 +36,8 @@ Runs the Felt client shell. Headless unless --window is given.
                         popups, toasts and log lines
   --screenshots DIR     save a PNG of the running scene when it changes and at exit
   --window              open a real window and run until it is closed
+  --demo-ui             show a popup, a toast, the keypad and the loading
+                        overlay on the first scene (each one traced)
   -h, --help            show this text
 )";
 }
@@ -59,6 +61,8 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
       o.help = true;
     } else if (arg == "--window") {
       o.window = true;
+    } else if (arg == "--demo-ui") {
+      o.demoUi = true;
     } else if (arg == "--platform") {
       if (!value(text)) return fail("--platform needs a value");
       if (text != "desktop" && text != "android" && text != "ios") {

@@ -17,6 +17,7 @@ struct Options {
   std::optional<long> frames;        // headless run length in frames
   std::optional<double> seconds;     // headless run length in seconds
   bool window = false;               // open a real window instead of running headless
+  bool demoUi = false;               // show the UI kit's views on the first scene
   bool help = false;
 };
 

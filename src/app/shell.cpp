@@ -15,6 +15,10 @@ std::unique_ptr<Clock> makeClock(bool manual) {
 
 // Phones get a scripted host standing in for the native one; the desktop has
 // none, so every native call takes its fallback.
+std::unique_ptr<AudioEngine> makeAudio(const FileUtils& files, LineSink& log, bool allowDevice) {
+  return allowDevice ? AudioEngine::create(files, log) : AudioEngine::createSilent(files, log);
+}
+
 std::unique_ptr<NativeBridge> makeHost(TargetPlatform platform) {
   switch (platform) {
     case TargetPlatform::Android:
@@ -38,12 +42,26 @@ Shell::Shell(const ShellConfig& config)
       log(gt, files, *host_, *clock_, config.console ? *config.console : std::cout),
       userDefault(files, log),
       bus(log),
-      allowAudioDevice_(config.allowAudioDevice) {
+      audio(makeAudio(files, log, config.allowAudioDevice)),
+      soundEngine(
+          *audio, userDefault, vibrator, [this] { return gt.extra.get("GameID").asInteger(0); },
+          [this] { return gt.isAndroidPlatform(); }),
+      assets(files, log),
+      http(log),
+      errorTrap(gt, log, director, assets, config.console ? *config.console : std::cout),
+      savedLogin(userDefault, log),
+      identity(gt, *host_, userDefault, log, *clock_, random),
+      ui(director, gt, assets, soundEngine, log, trace) {
   trace.setTimeSource([this] { return director.getTotalTime(); });
   log.attachTrace(&trace);
   bus.attachTrace(&trace);
   applyBuildSettings(gt, config.settings, log);
-  audio = allowAudioDevice_ ? AudioEngine::create(files, log) : AudioEngine::createSilent(files, log);
+}
+
+void Shell::pumpServices() {
+  host_->pump();
+  http.pump();
+  audio->update();
 }
 
 Shell::~Shell() = default;

@@ -7,16 +7,22 @@
 #include "app/host_notifications.h"
 #include "base/trace.h"
 #include "base/value.h"
+#include "core/error_trap.h"
 #include "core/event_bus.h"
 #include "core/global_state.h"
 #include "core/log.h"
+#include "core/saved_login.h"
+#include "engine/cache/assets.h"
 #include "engine/director.h"
+#include "native/identity.h"
 #include "platform/audio_engine.h"
 #include "platform/clock.h"
 #include "platform/file_utils.h"
+#include "platform/http_client.h"
 #include "platform/native_bridge.h"
 #include "platform/user_default.h"
 #include "platform/vibrator.h"
+#include "ui/ui_context.h"
 #include "util/random.h"
 #include "util/sound.h"
 
@@ -69,12 +75,17 @@ class Shell {
   HostNotifications notifications;
   std::unique_ptr<AudioEngine> audio;
   DesktopVibrator vibrator;
-  // Created by the application object, as the sound service of the run.
-  std::unique_ptr<Sound> soundEngine;
+  Sound soundEngine;
+  Assets assets;
+  HttpClient http;
+  ErrorTrap errorTrap;
+  SavedLogin savedLogin;
+  Identity identity;
+  UiContext ui;
 
- private:
-  bool allowAudioDevice_;
-  friend class MyApp;
+  // One frame of the loop's own work after the director's: native callbacks,
+  // HTTP completions, finished sounds.
+  void pumpServices();
 };
 
 }  // namespace felt

@@ -79,7 +79,6 @@ TEST_F(AppFixture, RunShowsTheFirstSceneOnTheNextFrame) {
   shell->director.step(1.0f / 60);
   ASSERT_NE(shell->director.getRunningScene(), nullptr);
   EXPECT_EQ(shell->director.getRunningScene()->getClassName(), "FirstScene");
-  EXPECT_TRUE(shell->soundEngine != nullptr);
 }
 
 }  // namespace
