@@ -62,6 +62,7 @@ TEST(SessionFlow, GuestLoginReachesTheLobbyWithBalanceCountsAndSignIn) {
             5);
   EXPECT_TRUE(rig.called("doAppsFlyerTrackEvent:FirstLogin_10049:userLogin:1"));
   EXPECT_TRUE(rig.socket->isStartGame);
+  EXPECT_FALSE(rig.log.contains("fb-key")) << "the app secret reached the log";
 
   // Heartbeats are answered, so four seconds on nothing has broken.
   rig.advance(4.5);
@@ -85,6 +86,10 @@ TEST(SessionFlow, PhoneLoginUpdatesModulesThenLogsInWithTheIssuedToken) {
   ASSERT_TRUE(rig.runUntil([&] { return rig.inLobby(); }));
   EXPECT_EQ(getLastLoginType(rig.store, rig.log), LOGINTYPE::Mobile);
   EXPECT_EQ(rig.manager->getLoginMsgTab().get("Token").asText(), token);
+  for (const std::string& line : rig.log.lines) {
+    EXPECT_EQ(line.find(token), std::string::npos) << "token in the log: " << line;
+    EXPECT_EQ(line.find("\"smsCode\":\"1234\""), std::string::npos) << line;
+  }
 }
 
 TEST(SessionFlow, WrongSmsCodeIsRefusedWithoutAReconnection) {
