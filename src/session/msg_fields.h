@@ -30,7 +30,6 @@ class MsgFields {
   bool boolean(std::string_view key, bool def = false);
   // A table field; a new empty table otherwise.
   Value table(std::string_view key);
-  bool has(std::string_view key) const { return !msg_.get(Value(key)).isNil(); }
 
   // Writes the line of problems, once.
   void done();
