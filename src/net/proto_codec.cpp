@@ -190,7 +190,9 @@ struct ProtoCodec::Registry {
         if (table) s->tableFields.push_back(i);
       }
       std::sort(s->encodeOrder.begin(), s->encodeOrder.end(),
-                [s](std::size_t a, std::size_t b) { return s->fields[a].number < s->fields[b].number; });
+                [fields = &s->fields](std::size_t a, std::size_t b) {
+                  return (*fields)[a].number < (*fields)[b].number;
+                });
       byName.emplace(s->fullName, s);
       if (!file.package().empty()) byName.emplace(s->fullName.substr(file.package().size() + 1), s);
       ordered.push_back(s);
