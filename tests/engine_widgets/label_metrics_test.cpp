@@ -69,6 +69,22 @@ TEST(LabelMetrics, DevanagariIsMeasuredWithTheNotoFace) {
   EXPECT_TRUE(f.log.lines.empty());
 }
 
+TEST(LabelMetrics, MixedTextDrawsEachScriptWithItsOwnFace) {
+  WidgetsFixture f;
+  const std::string namaste = "\xe0\xa4\xa8\xe0\xa4\xae\xe0\xa4\xb8\xe0\xa5\x8d\xe0\xa4\xa4\xe0\xa5\x87";
+  auto runs = splitRuns("Retry? " + namaste + "!");
+  ASSERT_EQ(runs.size(), 2u);
+  EXPECT_EQ(runs[0].script, FontScript::Latin);
+  EXPECT_EQ(runs[0].text, "Retry? ");
+  EXPECT_EQ(runs[1].script, FontScript::Devanagari);
+  EXPECT_EQ(runs[1].text, namaste + "!");
+  // The Latin part is measured with DejaVu even though the text holds Devanagari.
+  float mixed = measureLine(f.assets.fonts(), "Retry? " + namaste, 24);
+  float latin = measureLine(f.assets.fonts(), "Retry? ", 24);
+  float hindi = measureLine(f.assets.fonts(), namaste, 24);
+  EXPECT_FLOAT_EQ(mixed, latin + hindi);
+}
+
 TEST(LabelMetrics, OutlineGrowsTheLabel) {
   WidgetsFixture f;
   auto label = Label::create(f.assets, "Rummy", 24);

@@ -1,7 +1,6 @@
 #include "engine/widgets/label.h"
 
 #include <SDL.h>
-#include <SDL_ttf.h>
 
 #include <algorithm>
 
@@ -93,19 +92,11 @@ void Label::renderLines() {
   rendered_ = true;
   glyphs_.clear();
   outlines_.clear();
-  TTF_Font* font = assets_.fonts().faceFor(text_, fontSize_);
-  if (!font) return;
-  const SDL_Color white{255, 255, 255, 255};
   for (const auto& line : layout_.lines) {
-    glyphs_.push_back(line.empty() ? nullptr
-                                   : Texture::adopt(TTF_RenderUTF8_Blended(font, line.c_str(), white), ""));
-    if (outlineSize_ > 0 && !line.empty()) {
-      TTF_SetFontOutline(font, outlineSize_);
-      outlines_.push_back(Texture::adopt(TTF_RenderUTF8_Blended(font, line.c_str(), white), ""));
-      TTF_SetFontOutline(font, 0);
-    } else {
-      outlines_.push_back(nullptr);
-    }
+    glyphs_.push_back(Texture::adopt(renderLine(assets_.fonts(), line, fontSize_), ""));
+    outlines_.push_back(outlineSize_ > 0
+                            ? Texture::adopt(renderLine(assets_.fonts(), line, fontSize_, outlineSize_), "")
+                            : nullptr);
   }
 }
 
