@@ -5,9 +5,11 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/app_window.h"
 #include "app/my_app.h"
 #include "app/options.h"
 #include "app/placeholder_scene.h"
+#include "app/screenshots.h"
 #include "app/settings_file.h"
 #include "app/shell.h"
 #include "ui/ui_demo.h"
@@ -104,15 +106,29 @@ int runFelt(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         },
         0);
   }
-  const auto everyFrame = [&shell] {
+  std::unique_ptr<Screenshots> screenshots;
+  if (!options.screenshotDir.empty()) {
+    screenshots = std::make_unique<Screenshots>(shell, fs::absolute(options.screenshotDir).string());
+  }
+  std::unique_ptr<AppWindow> window;
+  if (options.window) {
+    window = AppWindow::open(shell.director.getWinSize(), shell.log);
+    if (!window) err << "felt: no window could be opened; running headless\n";
+  }
+  const auto everyFrame = [&shell, &screenshots, &window] {
     shell.pumpServices();
-    return true;
+    if (screenshots) screenshots->afterFrame();
+    return window ? window->frame(shell.director, shell.notifications) : true;
   };
-  if (options.frames) {
+  if (window && !options.frames && !options.seconds) {
+    // A window runs until it is closed.
+    shell.director.runFor(Director::Seconds{1e9}, everyFrame);
+  } else if (options.frames) {
     shell.director.runFor(Director::Frames{static_cast<std::uint64_t>(*options.frames)}, everyFrame);
   } else {
     shell.director.runFor(Director::Seconds{options.seconds.value_or(kDefaultHeadlessSeconds)}, everyFrame);
   }
+  if (screenshots) screenshots->finish();
   return 0;
 }
 

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <memory>
+
+#include "app/host_notifications.h"
+#include "base/line_sink.h"
+#include "engine/director.h"
+#include "engine/render/renderer.h"
+
+struct SDL_Window;
+
+namespace felt {
+
+// A real desktop window showing the running scene at half the design size.
+// Mouse presses are single touches; losing and regaining focus are the
+// host's background and foreground notifications.
+class AppWindow {
+ public:
+  // nullptr, with one log line, when no display can be opened.
+  static std::unique_ptr<AppWindow> open(Size designSize, LineSink& log);
+  ~AppWindow();
+  AppWindow(const AppWindow&) = delete;
+  AppWindow& operator=(const AppWindow&) = delete;
+
+  // Handles input and draws one frame; false once the window was closed.
+  bool frame(Director& director, HostNotifications& notifications);
+
+ private:
+  AppWindow(SDL_Window* window, Size designSize) : window_(window), design_(designSize) {}
+  Vec2 toDesign(int x, int y) const;
+
+  SDL_Window* window_;
+  Size design_;
+  Renderer renderer_;
+  bool pressed_ = false;
+};
+
+}  // namespace felt
