@@ -17,9 +17,10 @@ usage() {
   cat <<USAGE
 usage: ./felt.sh COMMAND [ARGS...]
 
-  run [ARGS]   build, start the dev server on loopback and run the client
-               headless through its scenes, writing a trace to
-               $BUILD_DIR/run/trace.jsonl; ARGS go to felt (try --help)
+  run [ARGS]   build, then run the client headless (debug settings) for a few
+               seconds, writing a trace to $BUILD_DIR/run/trace.jsonl and
+               screenshots to $BUILD_DIR/run/screenshots/; ARGS go to felt
+               (try --help; --window opens a real window)
   test [ARGS]  build, then run the whole test suite (ctest); ARGS go to ctest
   build        install missing packages, configure and build into $BUILD_DIR/
 
@@ -57,8 +58,9 @@ run() {
   build
   local run_dir="$BUILD_DIR/run"
   mkdir -p "$run_dir/writable"
-  "$BUILD_DIR/bin/felt" --writable-dir "$run_dir/writable" --trace "$run_dir/trace.jsonl" --seconds 3 "$@"
-  echo "felt.sh: trace written to $run_dir/trace.jsonl"
+  "$BUILD_DIR/bin/felt" --settings settings/dev.json --writable-dir "$run_dir/writable" \
+    --trace "$run_dir/trace.jsonl" --screenshots "$run_dir/screenshots" --seconds 3 --demo-ui "$@"
+  echo "felt.sh: trace in $run_dir/trace.jsonl, screenshots in $run_dir/screenshots/"
 }
 
 run_tests() {
