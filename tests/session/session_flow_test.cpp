@@ -129,6 +129,21 @@ TEST(SessionFlow, PushesOnCommandReachStateAndUi) {
   EXPECT_EQ(getLastLoginType(rig.store, rig.log), 0);
 }
 
+TEST(SessionFlow, EnteringARoomBuildsThePlayScene) {
+  FlowRig rig;
+  ASSERT_TRUE(rig.started);
+  rig.gt.loginType = LOGINTYPE::Guest;
+  rig.connectAndRegister();
+  rig.manager->sendMobileLogin(rig.manager->getLoginMessageBody());
+  ASSERT_TRUE(rig.runUntil([&] { return rig.inLobby(); }));
+  rig.net->sendReqEnterGame(test::msg({{"UserID", 10001}, {"GameID", 1004}, {"ProductID", 3}}));
+  ASSERT_TRUE(rig.runUntil([&] {
+    Scene* s = rig.director.getRunningScene();
+    return s && s->getClassName() == "PlaySceneBase";
+  }));
+  EXPECT_EQ(rig.shownModules.back(), kCreatePlaySceneModule);
+}
+
 TEST(SessionFlow, ServerRestartReconnectsAndLogsInAgain) {
   FlowRig rig;
   ASSERT_TRUE(rig.started);
