@@ -3,6 +3,16 @@
 #include "platform/file_utils.h"
 
 namespace felt {
+namespace {
+
+FontConfig fontConfigOf(const FileUtils& files, LineSink& log) {
+  auto text = files.getStringFromFile("fonts/fonts.json");
+  return text ? parseFontConfig(*text, log) : FontConfig{};
+}
+
+}  // namespace
+
+Assets::Assets(const FileUtils& files, LineSink& log) : Assets(files, log, fontConfigOf(files, log)) {}
 
 Assets::Assets(const FileUtils& files, LineSink& log, FontConfig fonts)
     : files_(files),

@@ -20,7 +20,10 @@ class FileUtils;
 // bitmap fonts. One per shell; widgets keep a reference, so it outlives them.
 class Assets {
  public:
-  Assets(const FileUtils& files, LineSink& log, FontConfig fonts = {});
+  // Fonts as "fonts/fonts.json" (found through the search paths) names
+  // them, or the default Debian font paths when there is no such file.
+  Assets(const FileUtils& files, LineSink& log);
+  Assets(const FileUtils& files, LineSink& log, FontConfig fonts);
   Assets(const Assets&) = delete;
   Assets& operator=(const Assets&) = delete;
 
