@@ -6,7 +6,7 @@
 #include <sstream>
 #include <tuple>
 
-#include "core/recording_sink.h"
+#include "support/recording_sink.h"
 #include "engine/cache/assets.h"
 #include "engine/director.h"
 #include "engine/widgets/label.h"

@@ -7,7 +7,7 @@
 
 #include "base/json.h"
 #include "core/global_state.h"
-#include "core/recording_sink.h"
+#include "support/recording_sink.h"
 #include "support/temp_dir.h"
 
 namespace felt {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/json.h"
-#include "core/recording_sink.h"
+#include "support/recording_sink.h"
 
 namespace felt {
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/global_state.h"
-#include "core/recording_sink.h"
+#include "support/recording_sink.h"
 #include "support/temp_dir.h"
 
 namespace felt {

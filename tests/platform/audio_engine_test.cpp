@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "platform/recording_sink.h"
+#include "support/recording_sink.h"
 #include "platform/simple_effect_player.h"
 #include "support/temp_dir.h"
 

@@ -11,7 +11,7 @@
 #include "platform/audio_engine.h"
 #include "platform/clock.h"
 #include "platform/file_utils.h"
-#include "platform/recording_sink.h"
+#include "support/recording_sink.h"
 #include "platform/user_default.h"
 #include "platform/vibrator.h"
 #include "support/temp_dir.h"

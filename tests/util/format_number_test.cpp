@@ -4,7 +4,7 @@
 
 #include <numbers>
 
-#include "platform/recording_sink.h"
+#include "support/recording_sink.h"
 
 namespace felt {
 namespace {

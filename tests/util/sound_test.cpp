@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/recording_sink.h"
+#include "support/recording_sink.h"
 #include "support/temp_dir.h"
 
 namespace felt {
