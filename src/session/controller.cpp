@@ -34,7 +34,8 @@ Controller::Controller(SessionServices& services, NetManager& net, CCManager& ma
     : s_(services),
       net_(net),
       manager_(manager),
-      language_(LanguageString::load(services.store, services.gt.isCanSwitchLanguage).language()) {
+      language_(services.language.value_or(
+          LanguageString::load(services.store, services.gt.isCanSwitchLanguage).language())) {
   registerListeners();
 }
 

@@ -124,6 +124,9 @@ struct SessionServices {
   SessionUi ui;
   SessionHooks hooks;
   ModuleFactory modules;
+  // The run's display language (languageString's `language`); when unset the
+  // controller chooses it by the same rule at its construction.
+  std::optional<std::string> language;
   // Build settings of the payment sheet.
   std::string razorpayMerchantName;
   std::string razorpayLogoUrl;

@@ -157,6 +157,15 @@ TEST(ConnectGameSocket, WithNoSavedAddressTheFirstFailurePicksFromTheList) {
   EXPECT_EQ(rig.gt.changeIpCount, 1);
 }
 
+TEST(ConnectGameSocket, AnEmptyAddressBookKeepsTheCurrentAddress) {
+  RefusedRig rig;
+  rig.packageDefine->setIpConfigList(Value::table());
+  const AddressRecord before = *rig.gt.LoginServer;
+  rig.fail(1);
+  EXPECT_EQ(*rig.gt.LoginServer, before);
+  EXPECT_EQ(rig.seen("UI_ChangeIpMsg"), 0u);
+}
+
 TEST(ConnectGameSocket, SuccessKeepsTheLoadingTipForTheLoginAnswer) {
   SessionRig rig;
   rig.net->registerAllMsgListener();
