@@ -1,27 +1,14 @@
 #include "web/http_file_download_util.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <sstream>
 
-#include "platform/clock.h"
-#include "support/loopback_http_server.h"
-#include "support/temp_dir.h"
+#include "web_fixture.h"
 
 namespace felt {
 namespace {
 
-struct DownloadFixture : ::testing::Test {
-  test::LoopbackHttpServer server;  // first: outlives the client's connections
-  test::TempDir dir;
-  ManualClock clock;
-  FileUtils files{dir.dir(), dir.dir()};
-  DesktopHost host;
-  GlobalState gt{{1334, 750}, TargetPlatform::Linux};
-  std::ostringstream console;
-  Log log{gt, files, host, clock, console};
-  HttpClient client{log};
+struct DownloadFixture : test::WebFixture {
   HttpFileDownLoadUtil util{client, files, log};
   std::vector<std::vector<Value>> general, errors, successes;
   std::string lastMethod, lastBody;
@@ -44,12 +31,6 @@ struct DownloadFixture : ::testing::Test {
   }
   HttpFileDownLoadUtil::Callback keep(std::vector<std::vector<Value>>& into) {
     return [&into](std::span<const Value> args) { into.emplace_back(args.begin(), args.end()); };
-  }
-  void settle() {
-    for (int i = 0; i < 2000 && client.pending() > 0; ++i) {
-      client.pump();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
   }
   std::string cache(const std::string& name) { return dir.read("res/resource/" + name); }
 };

@@ -1,28 +1,13 @@
 #include "web/http_json.h"
 
-#include <gtest/gtest.h>
-
 #include <sstream>
 
-#include "core/log.h"
-#include "platform/clock.h"
-#include "support/loopback_http_server.h"
-#include "support/temp_dir.h"
+#include "web_fixture.h"
 
 namespace felt {
 namespace {
 
-struct HttpJsonFixture : ::testing::Test {
-  // Declared first so it outlives the client's kept-alive connections.
-  test::LoopbackHttpServer server;
-  test::TempDir dir;
-  ManualClock clock;
-  FileUtils files{dir.dir(), dir.dir()};
-  DesktopHost host;
-  GlobalState gt{{1334, 750}, TargetPlatform::Linux};
-  std::ostringstream console;
-  Log log{gt, files, host, clock, console};
-  HttpClient client{log};
+struct HttpJsonFixture : test::WebFixture {
   HttpJson http{client, log};
 
   std::vector<std::string> successes, failures;
@@ -54,12 +39,6 @@ struct HttpJsonFixture : ::testing::Test {
       failures.push_back(v.isTable() ? "request:" + std::to_string(v.get("readyState").asInteger())
                                      : v.asText());
     };
-  }
-  void settle() {
-    for (int i = 0; i < 2000 && client.pending() > 0; ++i) {
-      client.pump();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
   }
 };
 
