@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/render/renderer.h"
 #include "engine/widgets/button.h"
 #include "engine/widgets/image_view.h"
 #include "engine/widgets/loading_bar.h"
@@ -148,6 +149,24 @@ TEST(LayoutReader, BadFilesGiveNothingAndOneLine) {
     EXPECT_FALSE(reader.load("bad.csb").root) << c.line;
     EXPECT_EQ(f.log.lines, std::vector<std::string>{c.line});
   }
+}
+
+TEST(LayoutReader, HostileNumbersLoadAndRenderWithoutFault) {
+  WidgetsFixture f;
+  LayoutReader reader(f.assets);
+  CSLayout l = reader.loadFromText(R"({"root": {"type": "Node", "zOrder": 1e300, "tag": -1e300, "children": [
+      {"type": "Text", "name": "t", "text": "hi", "fontSize": 1e12, "position": [1e30, -1e30]},
+      {"type": "ImageView", "name": "i", "image": "Common/transparent.png", "scale9": true,
+       "size": [1e30, 1e30], "capInsets": [1e30, -5, 3e38, 1]},
+      {"type": "LoadingBar", "name": "b", "image": "rloading/update_bar.png", "percent": 1e30,
+       "scale": [1e30, 0]}]},
+    "animation": {"duration": 1e40, "animations": [{"name": "a", "start": -1e40, "end": 1e40}]}})",
+                                   "hostile.csb");
+  ASSERT_TRUE(l.root);
+  f.scene->addChild(l.root);
+  Renderer renderer;
+  EXPECT_TRUE(renderer.renderToTexture(*f.scene, 64, 64));
+  EXPECT_EQ(f.log.lines, std::vector<std::string>{"font size out of range: 1000000000"});
 }
 
 TEST(LayoutReader, MissingImageIsReportedButTheTreeKeepsItsNodes) {

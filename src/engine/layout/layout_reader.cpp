@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/render/pixel_math.h"
 #include "engine/widgets/button.h"
 #include "engine/widgets/image_view.h"
 #include "engine/widgets/layer_color.h"
@@ -18,6 +19,10 @@ namespace felt {
 namespace {
 
 using Json = nlohmann::json;
+
+int toInt(float v) {
+  return clampToInt(v, 1e9f);
+}
 
 // Reads one node description; the first fault stops the build and is kept.
 class Builder {
@@ -162,7 +167,7 @@ Node::Ptr Builder::make(const std::string& type, const Json& j, const std::strin
     b->loadTexturePressed(pressed);
     b->loadTextureDisabled(disabled);
     if (!title.empty()) {
-      b->setTitleFontSize(static_cast<int>(titleSize));
+      b->setTitleFontSize(toInt(titleSize));
       b->setTitleText(title);
       b->setTitleColor(titleColor);
     }
@@ -179,7 +184,7 @@ Node::Ptr Builder::make(const std::string& type, const Json& j, const std::strin
     if (!text(j, "text", s, w) || !number(j, "fontSize", size, w) || !text(j, "hAlign", h, w) ||
         !text(j, "vAlign", v, w) || !pair(j, "areaSize", area, w) || !color(j, "color", c, w))
       return nullptr;
-    auto t = Text::create(assets_, s, "", static_cast<int>(size));
+    auto t = Text::create(assets_, s, "", toInt(size));
     t->setTextColor({c.r, c.g, c.b, 255});
     t->setTextHorizontalAlignment(hAlignOf(h));
     t->setTextVerticalAlignment(vAlignOf(v));
@@ -260,8 +265,8 @@ Node::Ptr Builder::node(const Json& j, const std::string& parentWhere) {
   n->setScale(scale.x, scale.y);
   n->setRotation(rotation);
   n->setOpacity(static_cast<std::uint8_t>(std::clamp(opacity, 0.0f, 255.0f)));
-  n->setLocalZOrder(static_cast<int>(z));
-  n->setTag(static_cast<int>(tag));
+  n->setLocalZOrder(toInt(z));
+  n->setTag(toInt(tag));
   n->setVisible(visible);
   if (type != "Text" && type != "LayerColor") n->setColor(c);
   if (auto* widget = dynamic_cast<Widget*>(n.get()); widget && j.contains("touchEnabled"))
@@ -301,7 +306,7 @@ ActionTimeline::Ptr Builder::timeline(const Json& a) {
       if (!e.is_object() || !text(e, "name", name, w) || !number(e, "start", s, w) ||
           !number(e, "end", en, w))
         return fail(w + ".animations entries need name, start, end"), nullptr;
-      infos.push_back({name, static_cast<int>(s), static_cast<int>(en)});
+      infos.push_back({name, toInt(s), toInt(en)});
     }
   }
   if (const Json* l = list("timelines")) {
@@ -315,7 +320,7 @@ ActionTimeline::Ptr Builder::timeline(const Json& a) {
         ActionTimeline::Key k;
         if (!f.is_object() || !number(f, "frame", frame, w))
           return fail(w + " frame needs a number"), nullptr;
-        k.frame = static_cast<int>(frame);
+        k.frame = toInt(frame);
         const Json& v = f.contains("value") ? f["value"] : Json();
         if (v.is_number())
           k.value = {v.get<float>()};
@@ -337,12 +342,12 @@ ActionTimeline::Ptr Builder::timeline(const Json& a) {
       std::string name;
       if (!e.is_object() || !number(e, "frame", frame, w) || !text(e, "name", name, w))
         return fail(w + ".events entries need frame and name"), nullptr;
-      events.emplace(static_cast<int>(frame), name);
+      events.emplace(toInt(frame), name);
     }
   }
   if (!error.empty()) return nullptr;
-  return std::make_shared<ActionTimeline>(fps, static_cast<int>(duration), std::move(tracks),
-                                          std::move(infos), std::move(events));
+  return std::make_shared<ActionTimeline>(fps, toInt(duration), std::move(tracks), std::move(infos),
+                                          std::move(events));
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/render/pixel_math.h"
+
 namespace felt {
 namespace {
 
@@ -66,8 +68,8 @@ void Canvas::clear(Color4B c) {
 }
 
 void Canvas::pushClip(const Rect& r) {
-  PixelBox box{static_cast<int>(std::floor(r.getMinX())), static_cast<int>(std::floor(height_ - r.getMaxY())),
-               static_cast<int>(std::ceil(r.getMaxX())), static_cast<int>(std::ceil(height_ - r.getMinY()))};
+  PixelBox box{floorPixel((r.getMinX())), floorPixel((height_ - r.getMaxY())), ceilPixel((r.getMaxX())),
+               ceilPixel((height_ - r.getMinY()))};
   if (!clips_.empty()) {
     const PixelBox& top = clips_.back();
     box = {std::max(box.x0, top.x0), std::max(box.y0, top.y0), std::min(box.x1, top.x1),
@@ -83,8 +85,8 @@ void Canvas::popClip() {
 Canvas::PixelBox Canvas::boundsOf(const AffineTransform& world, const Rect& rect) const {
   AffineTransform flip{1, 0, 0, -1, 0, static_cast<float>(height_)};
   Rect b = (flip * world).applyToRect(rect);
-  PixelBox box{static_cast<int>(std::floor(b.getMinX())), static_cast<int>(std::floor(b.getMinY())),
-               static_cast<int>(std::ceil(b.getMaxX())), static_cast<int>(std::ceil(b.getMaxY()))};
+  PixelBox box{floorPixel((b.getMinX())), floorPixel((b.getMinY())), ceilPixel((b.getMaxX())),
+               ceilPixel((b.getMaxY()))};
   box.x0 = std::max(box.x0, 0), box.y0 = std::max(box.y0, 0);
   box.x1 = std::min(box.x1, width_), box.y1 = std::min(box.y1, height_);
   if (!clips_.empty()) {
@@ -110,7 +112,7 @@ void Canvas::rasterize(const AffineTransform& world, const Rect& rect, Shade sha
     Vec2 p = inv.apply({box.x0 + 0.5f, py + 0.5f});
     std::uint8_t* row = pixels + py * target_->pitch;
     for (int px = box.x0; px < box.x1; ++px, p.x += inv.a, p.y += inv.b) {
-      if (p.x < minX || p.x >= maxX || p.y < minY || p.y >= maxY) continue;
+      if (!(p.x >= minX && p.x < maxX && p.y >= minY && p.y < maxY)) continue;
       shade(row + px * 4, p.x, p.y);
     }
   }
@@ -124,10 +126,10 @@ void Canvas::fillRect(const AffineTransform& world, const Rect& rect, Color4B c,
     // Unrotated: the pixels whose centres fall inside form a box.
     Rect r = full.applyToRect(rect);
     PixelBox box = boundsOf(world, rect);
-    box.x0 = std::max(box.x0, static_cast<int>(std::ceil(r.getMinX() - 0.5f)));
-    box.y0 = std::max(box.y0, static_cast<int>(std::ceil(r.getMinY() - 0.5f)));
-    box.x1 = std::min(box.x1, static_cast<int>(std::ceil(r.getMaxX() - 0.5f)));
-    box.y1 = std::min(box.y1, static_cast<int>(std::ceil(r.getMaxY() - 0.5f)));
+    box.x0 = std::max(box.x0, ceilPixel((r.getMinX() - 0.5f)));
+    box.y0 = std::max(box.y0, ceilPixel((r.getMinY() - 0.5f)));
+    box.x1 = std::min(box.x1, ceilPixel((r.getMaxX() - 0.5f)));
+    box.y1 = std::min(box.y1, ceilPixel((r.getMaxY() - 0.5f)));
     if (box.x0 >= box.x1 || box.y0 >= box.y1) return;
     if (c.a == 255 && (blend == kBlendAlpha || blend == kBlendDisable)) {
       SDL_Rect sr{box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0};
@@ -175,7 +177,7 @@ void Canvas::drawImage(const AffineTransform& world, const SDL_Surface* image, P
     columns_.clear();
     for (int px = box.x0; px < box.x1; ++px) {
       float u = (px + 0.5f - full.tx) / full.a;
-      if (u < minX || u >= maxX) {
+      if (!(u >= minX && u < maxX)) {
         columns_.push_back(-1);
         continue;
       }
@@ -185,7 +187,7 @@ void Canvas::drawImage(const AffineTransform& world, const SDL_Surface* image, P
     auto* pixels = static_cast<std::uint8_t*>(target_->pixels);
     for (int py = box.y0; py < box.y1; ++py) {
       float v = (py + 0.5f - full.ty) / full.d;
-      if (v < minY || v >= maxY) continue;
+      if (!(v >= minY && v < maxY)) continue;
       float fv = flipY ? v - minY : maxY - v;
       const std::uint8_t* srow = sp + (src.y + std::min(src.h - 1, static_cast<int>(fv * sy))) * pitch;
       std::uint8_t* drow = pixels + py * target_->pitch + box.x0 * 4;

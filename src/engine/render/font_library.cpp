@@ -65,6 +65,11 @@ std::string FontLibrary::fileOf(FontScript script) {
 
 TTF_Font* FontLibrary::face(FontScript script, int pixelSize) {
   if (!ttfReady_ || pixelSize <= 0) return nullptr;
+  if (pixelSize > kMaxPixelSize) {
+    if (!oversizeReported_) log_->line("font size out of range: " + std::to_string(pixelSize));
+    oversizeReported_ = true;
+    return nullptr;
+  }
   auto key = std::make_pair(script, pixelSize);
   if (auto it = faces_.find(key); it != faces_.end()) return it->second;
   std::string file = fileOf(script);

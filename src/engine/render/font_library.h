@@ -39,8 +39,13 @@ class FontLibrary {
   // Devanagari when the text holds any character of U+0900..U+097F.
   static FontScript scriptOf(std::string_view utf8);
 
+  // Larger sizes are refused: a hostile size must not make FreeType
+  // rasterise glyphs of gigabytes.
+  static constexpr int kMaxPixelSize = 1024;
+
   // The face for a script at a pixel size; nullptr (and one log line, once
-  // per face) when no file of the config can be opened.
+  // per face) when no file of the config can be opened or the size is out of
+  // range.
   TTF_Font* face(FontScript script, int pixelSize);
   TTF_Font* faceFor(std::string_view utf8, int pixelSize) { return face(scriptOf(utf8), pixelSize); }
 
@@ -55,6 +60,7 @@ class FontLibrary {
   std::map<std::pair<FontScript, int>, TTF_Font*> faces_;
   std::map<FontScript, std::string> files_;
   std::map<FontScript, bool> reported_;
+  bool oversizeReported_ = false;
 };
 
 }  // namespace felt

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "engine/render/drawable.h"
+#include "engine/render/pixel_math.h"
 
 namespace felt {
 namespace {
@@ -68,7 +69,7 @@ bool Renderer::savePNG(const Texture& texture, const std::string& path) {
 }
 
 bool Renderer::saveScreenshot(Node& root, Size size, const std::string& path, LineSink& log) {
-  TexturePtr frame = renderToTexture(root, static_cast<int>(size.width), static_cast<int>(size.height));
+  TexturePtr frame = renderToTexture(root, clampToInt(size.width), clampToInt(size.height));
   if (!frame) {
     log.line("screenshot could not be rendered: " + path);
     return false;

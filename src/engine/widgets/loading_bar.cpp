@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/render/pixel_math.h"
+
 namespace felt {
 
 LoadingBar::Ptr LoadingBar::create(Assets& assets, const std::string& image, float percent) {
@@ -27,7 +29,7 @@ void LoadingBar::draw(Canvas& canvas, const AffineTransform& world, std::uint8_t
   if (image_.empty() || percent_ <= 0) return;
   const SpriteFrame& f = *image_.frame;
   Size box = getContentSize();
-  int srcW = static_cast<int>(f.rect.w * percent_ / 100);
+  int srcW = clampToInt(f.rect.w * percent_ / 100);
   float w = box.width * percent_ / 100;
   if (srcW <= 0) return;
   PixelRect src{f.rect.x, f.rect.y, srcW, f.rect.h};

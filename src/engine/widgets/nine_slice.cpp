@@ -4,13 +4,15 @@
 
 #include <algorithm>
 
+#include "engine/render/pixel_math.h"
+
 namespace felt {
 
 void drawNineSlice(Canvas& canvas, const AffineTransform& world, const SpriteFrame& frame,
                    const Rect& capInsets, Size size, std::uint8_t opacity, Color3B tint, BlendFunc blend) {
   const PixelRect& r = frame.rect;
-  int cx = static_cast<int>(capInsets.origin.x), cy = static_cast<int>(capInsets.origin.y);
-  int cw = static_cast<int>(capInsets.size.width), ch = static_cast<int>(capInsets.size.height);
+  int cx = clampToInt(capInsets.origin.x), cy = clampToInt(capInsets.origin.y);
+  int cw = clampToInt(capInsets.size.width), ch = clampToInt(capInsets.size.height);
   if (cw <= 0 || ch <= 0 || cx < 0 || cy < 0 || cx + cw > r.w || cy + ch > r.h) {
     cx = r.w / 3, cy = r.h / 3, cw = r.w - 2 * cx, ch = r.h - 2 * cy;
   }
