@@ -63,7 +63,7 @@ struct Codec {
   Value decode(const std::string& type, const std::string& bytes) {
     std::optional<Value> v = codec.decode(type, bytes);
     EXPECT_TRUE(v.has_value()) << type;
-    return v.value_or(Value());
+    return v ? *v : Value::table();
   }
 };
 
@@ -244,6 +244,7 @@ TEST(ProtoCodecEncode, TableThatHoldsItselfIsRefused) {
   node.set("Next", node);
   EXPECT_FALSE(c.codec.encode("Node", node).has_value());
   EXPECT_EQ(c.log.lines.size(), 1u);
+  node.set("Next", Value());  // tables are shared: break the cycle so the test frees it
 }
 
 TEST(ProtoCodecDecode, MalformedBodiesGiveNothingAndOneLogLine) {
