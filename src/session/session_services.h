@@ -124,12 +124,12 @@ struct SessionServices {
   SessionUi ui;
   SessionHooks hooks;
   ModuleFactory modules;
-  // The run's display language (languageString's `language`); when unset the
-  // controller chooses it by the same rule at its construction.
-  std::optional<std::string> language;
   // Build settings of the payment sheet.
   std::string razorpayMerchantName;
   std::string razorpayLogoUrl;
+  // The run's display language (languageString's `language`); when unset the
+  // controller chooses it by the same rule at its construction.
+  std::optional<std::string> language = std::nullopt;
 };
 
 }  // namespace felt
