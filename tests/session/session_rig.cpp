@@ -50,10 +50,10 @@ SessionRig::SessionRig(std::string language, bool canSwitch)
       gt(Size{1334, 750}, TargetPlatform::Linux, &director.getScheduler()),
       codec(log),
       probuf(codec, log),
-      services{gt,           bus, store,    director.getScheduler(),
-               clock,        log, director, [this] { return socket.get(); },
-               nullptr,      {},  {},       {},
-               std::nullopt, "",  ""} {
+      services{gt,      bus, store,    director.getScheduler(),
+               clock,   log, director, [this] { return socket.get(); },
+               nullptr, {},  {},       {},
+               "",      ""} {
   if (!language.empty()) store.setStringForKey("language", language);
   gt.isCanSwitchLanguage = canSwitch;
   gt.channelId = 10049;
