@@ -133,6 +133,25 @@ TEST(RenderTexture, MaskBlendKeepsPixelsOnlyWhereTheMaskIsOpaque) {
   EXPECT_EQ(at(*rt->getTexture(), 1, 1).a, 0);
 }
 
+TEST(RenderTexture, StoresItsImageUprightSoSpritesOnItNeedNoFlip) {
+  WidgetsFixture f;
+  auto rt = RenderTexture::create(20, 20);
+  auto bottom = LayerColor::create({255, 0, 0, 255}, 20, 10);  // red lower half
+  rt->drawNode(*bottom);
+  auto sprite = Sprite::createWithTexture(rt->getTexture());
+  sprite->setPosition(10, 10);
+  f.scene->addChild(sprite);
+  Renderer renderer;
+  TexturePtr frame = renderer.renderToTexture(*f.scene, 20, 20);
+  EXPECT_EQ(at(*frame, 10, 3), Color4B(255, 0, 0, 255));
+  EXPECT_EQ(at(*frame, 10, 17), Color4B(0, 0, 0, 255));
+  std::string path = f.dir.file("rt.png");
+  ASSERT_TRUE(rt->saveToFile(path));
+  Png png(path);
+  EXPECT_EQ(png.at(10, 3), Color4B(255, 0, 0, 255));
+  EXPECT_EQ(png.at(10, 17).a, 0);
+}
+
 TEST(SpriteFrameCache, BadSheetsAreRefusedWithOneLine) {
   struct Case {
     std::string sheet;

@@ -68,8 +68,8 @@ void Canvas::clear(Color4B c) {
 }
 
 void Canvas::pushClip(const Rect& r) {
-  PixelBox box{floorPixel((r.getMinX())), floorPixel((height_ - r.getMaxY())), ceilPixel((r.getMaxX())),
-               ceilPixel((height_ - r.getMinY()))};
+  PixelBox box{floorPixel(r.getMinX()), floorPixel(height_ - r.getMaxY()), ceilPixel(r.getMaxX()),
+               ceilPixel(height_ - r.getMinY())};
   if (!clips_.empty()) {
     const PixelBox& top = clips_.back();
     box = {std::max(box.x0, top.x0), std::max(box.y0, top.y0), std::min(box.x1, top.x1),
@@ -85,8 +85,8 @@ void Canvas::popClip() {
 Canvas::PixelBox Canvas::boundsOf(const AffineTransform& world, const Rect& rect) const {
   AffineTransform flip{1, 0, 0, -1, 0, static_cast<float>(height_)};
   Rect b = (flip * world).applyToRect(rect);
-  PixelBox box{floorPixel((b.getMinX())), floorPixel((b.getMinY())), ceilPixel((b.getMaxX())),
-               ceilPixel((b.getMaxY()))};
+  PixelBox box{floorPixel(b.getMinX()), floorPixel(b.getMinY()), ceilPixel(b.getMaxX()),
+               ceilPixel(b.getMaxY())};
   box.x0 = std::max(box.x0, 0), box.y0 = std::max(box.y0, 0);
   box.x1 = std::min(box.x1, width_), box.y1 = std::min(box.y1, height_);
   if (!clips_.empty()) {
@@ -126,10 +126,10 @@ void Canvas::fillRect(const AffineTransform& world, const Rect& rect, Color4B c,
     // Unrotated: the pixels whose centres fall inside form a box.
     Rect r = full.applyToRect(rect);
     PixelBox box = boundsOf(world, rect);
-    box.x0 = std::max(box.x0, ceilPixel((r.getMinX() - 0.5f)));
-    box.y0 = std::max(box.y0, ceilPixel((r.getMinY() - 0.5f)));
-    box.x1 = std::min(box.x1, ceilPixel((r.getMaxX() - 0.5f)));
-    box.y1 = std::min(box.y1, ceilPixel((r.getMaxY() - 0.5f)));
+    box.x0 = std::max(box.x0, ceilPixel(r.getMinX() - 0.5f));
+    box.y0 = std::max(box.y0, ceilPixel(r.getMinY() - 0.5f));
+    box.x1 = std::min(box.x1, ceilPixel(r.getMaxX() - 0.5f));
+    box.y1 = std::min(box.y1, ceilPixel(r.getMaxY() - 0.5f));
     if (box.x0 >= box.x1 || box.y0 >= box.y1) return;
     if (c.a == 255 && (blend == kBlendAlpha || blend == kBlendDisable)) {
       SDL_Rect sr{box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0};

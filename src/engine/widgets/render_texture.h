@@ -8,7 +8,9 @@
 
 namespace felt {
 
-// An off-screen image that nodes are drawn into; its sprite shows it.
+// An off-screen image that nodes are drawn into; its sprite shows it. The
+// image is stored upright (top row first), so a sprite on its texture needs
+// no vertical flip, unlike on GPU render targets.
 class RenderTexture : public Node {
  public:
   using Ptr = std::shared_ptr<RenderTexture>;
