@@ -7,11 +7,11 @@
 
 namespace felt {
 
-std::optional<StandInLogin> StandInLogin::parse(std::string_view spec) {
-  if (spec == "guest") return StandInLogin{};
+std::optional<StandInLogin> StandInLogin::parse(std::string_view text) {
+  if (text == "guest") return StandInLogin{};
   constexpr std::string_view kMobile = "mobile:";
-  if (spec.substr(0, kMobile.size()) != kMobile) return std::nullopt;
-  std::string_view rest = spec.substr(kMobile.size());
+  if (text.substr(0, kMobile.size()) != kMobile) return std::nullopt;
+  std::string_view rest = text.substr(kMobile.size());
   const std::size_t colon = rest.find(':');
   if (colon == std::string_view::npos || colon == 0 || colon + 1 == rest.size()) return std::nullopt;
   StandInLogin login;

@@ -20,7 +20,7 @@ struct StandInLogin {
   std::string code;
 
   // Nothing for any other text.
-  static std::optional<StandInLogin> parse(std::string_view spec);
+  static std::optional<StandInLogin> parse(std::string_view text);
 };
 
 // Plain scenes named like the updated modules' scenes, for runs before the
