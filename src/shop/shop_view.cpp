@@ -10,7 +10,11 @@ void showShopView(Scheduler& scheduler, const ViewFactory& createView, const Nod
        remove = std::weak_ptr<Node>(removeView)](float) {
         Node::Ptr target = parent.lock();
         if (!target) return;
-        if (Node::Ptr view = createView(kShopViewModule)) target->addChild(view);
+        Node::Ptr view = createView(kShopViewModule);
+        // Without a shop view the one it would replace stays, so the player
+        // is never left with neither.
+        if (!view) return;
+        target->addChild(view);
         if (Node::Ptr old = remove.lock()) old->removeFromParent();
       },
       0);

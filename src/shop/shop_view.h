@@ -15,8 +15,8 @@ inline constexpr const char* kShopViewModule = "lmain/shop/ShopView";
 using ViewFactory = std::function<Node::Ptr(const std::string& module)>;
 
 // Opens the shop view on the next frame: added to `parentView`, with
-// `removeView` detached. Nothing without a parent; a parent gone by then
-// gets nothing.
+// `removeView` detached. Nothing without a parent, with a parent gone by
+// then, or when the module builds no view (`removeView` then stays).
 void showShopView(Scheduler& scheduler, const ViewFactory& createView, const Node::Ptr& parentView,
                   const Node::Ptr& removeView = nullptr);
 
