@@ -21,8 +21,11 @@ using test::WidgetsFixture;
 // Reads a pixel of a PNG on disk, with y counted from the bottom like scene points.
 struct Png {
   SDL_Surface* s;
-  explicit Png(const std::string& path)
-      : s(SDL_ConvertSurfaceFormat(IMG_Load(path.c_str()), SDL_PIXELFORMAT_RGBA32, 0)) {}
+  explicit Png(const std::string& path) {
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    s = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+    SDL_FreeSurface(loaded);
+  }
   ~Png() { SDL_FreeSurface(s); }
   Color4B at(int x, int y) const {
     auto* p = static_cast<const std::uint8_t*>(s->pixels) + (s->h - 1 - y) * s->pitch + x * 4;
