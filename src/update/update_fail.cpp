@@ -1,0 +1,70 @@
+#include "update/update_fail.h"
+
+#include "ui/layouts.h"
+#include "ui/mask_layer.h"
+#include "ui/node_queries.h"
+#include "ui/touch_feedback.h"
+
+namespace felt {
+
+namespace {
+
+constexpr std::uint8_t kShadeOpacity = 150;
+
+}  // namespace
+
+UpdateFail::Ptr UpdateFail::create(std::shared_ptr<UpdateServices> services) {
+  auto panel = std::make_shared<UpdateFail>(services);
+  UiContext& ui = services->ui;
+  initMaskLayer(ui, *panel, ui.gt.MASK_LAYER_OPACITY);
+  panel->setName("UpdateFail");
+  panel->addChild(LayerColor::create(Color4B{0, 0, 0, kShadeOpacity}, ui.screenSize()));
+  if (Node::Ptr layout = createCSNode(ui, kLayout)) {
+    layout->setAnchorPoint(Vec2(0.5f, 0.5f));
+    layout->setPosition(ui.screenCenter());
+    panel->addChild(layout);
+    panel->link_ = dynamic_cast<Text*>(seekNodeByName(layout.get(), "Text_link"));
+    panel->button_ = dynamic_cast<Button*>(seekNodeByName(layout.get(), "Button_link"));
+  }
+  if (!panel->link_ || !panel->button_)
+    services->log.line("UpdateFail: the layout has no link text or button");
+
+  std::weak_ptr<UpdateFail> weak = panel;
+  services->httpJson.getHttp(
+      services->constant.getConfigUrl(),
+      [weak](const Value& config) {
+        auto self = weak.lock();
+        if (!self) return;
+        const Value link = config.get("defaultApk");
+        if (link.isText()) self->url_ = link.asText();
+        self->setLink(kReady);
+        if (self->services_->hooks.adEventUpdateFailDownload)
+          self->services_->hooks.adEventUpdateFailDownload();
+      },
+      [weak](const Value&) {
+        auto self = weak.lock();
+        if (!self) return;
+        self->setLink(kNoNetwork);
+        if (self->services_->hooks.adEventUpdateFailNetwork)
+          self->services_->hooks.adEventUpdateFailNetwork();
+      },
+      kConfigTimeout);
+  panel->setLink(kWaiting);
+
+  addBtnPressedListener(ui, panel->button_, [weak](Widget*) {
+    auto self = weak.lock();
+    if (!self || self->url_.empty()) return;
+    if (self->services_->hooks.openURL) {
+      self->services_->hooks.openURL(self->url_);
+    } else {
+      self->services_->log.line("UpdateFail: no system browser");
+    }
+  });
+  return panel;
+}
+
+void UpdateFail::setLink(const std::string& text) {
+  if (link_) link_->setString(text);
+}
+
+}  // namespace felt

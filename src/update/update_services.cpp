@@ -1,0 +1,20 @@
+#include "update/update_services.h"
+
+#include "update/assets_manager_impl.h"
+
+namespace felt {
+
+std::shared_ptr<UpdateServices> makeUpdateServices(UiContext& ui, HttpClient& http, FileUtils& files,
+                                                   Log& log, std::function<int()> channelId,
+                                                   std::function<std::string()> appName,
+                                                   ModuleFactory modules, UpdateHooks hooks) {
+  const Value& settings = ui.gt.extra;
+  const Value key = settings.get(UpdateServices::kPublicKeyKey);
+  if (!key.isText() || key.asText().empty()) log.line("update: no release key in the build settings");
+  return std::make_shared<UpdateServices>(
+      ui, http, files, log, Constant::fromSettings(settings, std::move(channelId)),
+      Branding(settings.get(Branding::kSettingsKey), std::move(appName), log), key.asText(),
+      std::move(modules), std::move(hooks));
+}
+
+}  // namespace felt
