@@ -1,6 +1,6 @@
 // The socket client's receive path (read, split into frames, decode, dispatch)
-// against a plain libprotobuf DynamicMessage parse of the same bodies, and the
-// cost of a connected tick with nothing to read.
+// against a plain libprotobuf DynamicMessage parse of the same bodies, and a
+// connected tick with nothing to read against one bare receive system call.
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <google/protobuf/compiler/parser.h>
@@ -55,7 +55,9 @@ message PlayerInfo {
   int32 Sex = 6; int32 SeatNo = 7; int64 FrontConnID = 8; int32 PlayStatus = 9; int32 SofaStatus = 10;
 }
 message Client2ProxyPushSysMsg { string Msg = 1; int32 Type = 2; }
-message Client2ProxyAckGetBalance { int32 Ret = 1; int64 Gold = 2; int64 Deposit = 3; int64 Withdraw = 4; }
+message Client2ProxyAckGetBalance {
+  int32 Ret = 1; int64 Gold = 2; int64 Deposit = 3; int64 Withdraw = 4; int64 UserID = 5; string Currency = 6;
+}
 message Client2ProxyAckLogin { int32 Ret = 1; UserInfo User = 2; string Token = 3; int64 ServerTime = 4; }
 message Client2ProxyAckPlayerArrive { int32 Ret = 1; repeated PlayerInfo Players = 2; int32 DeskNo = 3; }
 )";
@@ -90,10 +92,10 @@ Value player(std::mt19937& rng, int seat) {
 std::vector<Body> makeBodies(const ProtoCodec& codec) {
   std::mt19937 rng(42);
   std::vector<Body> bodies;
-  while (bodies.size() < 256) {
+  for (unsigned attempt = 0; bodies.size() < 256 && attempt < 100000; ++attempt) {
     Value m = Value::table();
     std::string type;
-    switch (bodies.size() % 4) {
+    switch (attempt % 4) {
       case 0:
         type = "Client2ProxyPushSysMsg";
         m.set("Msg", std::string(10 + rng() % 200, 'm'));
@@ -105,6 +107,8 @@ std::vector<Body> makeBodies(const ProtoCodec& codec) {
         m.set("Gold", static_cast<std::int64_t>(rng() % 100000000));
         m.set("Deposit", static_cast<std::int64_t>(rng() % 100000000));
         m.set("Withdraw", static_cast<std::int64_t>(rng() % 100000000));
+        m.set("UserID", static_cast<std::int64_t>(10000000 + rng() % 9000000));
+        m.set("Currency", "INR");
         break;
       case 2: {
         type = "Client2ProxyAckLogin";
@@ -261,8 +265,17 @@ void BM_IdleConnectedTick(benchmark::State& state) {
       static_cast<double>(gMallocs.load(std::memory_order_relaxed) - mallocBefore) / frames;
 }
 
+// Baseline for the idle tick: one bare non-blocking receive on an idle
+// connected loopback socket.
+void BM_IdleRecvSyscall(benchmark::State& state) {
+  Client c;
+  char buf[28];
+  for (auto _ : state) benchmark::DoNotOptimize(::recv(c.pair.serverFd, buf, sizeof buf, MSG_DONTWAIT));
+}
+
 BENCHMARK(BM_ReceivePathRawParse);
 BENCHMARK(BM_ReceivePath);
+BENCHMARK(BM_IdleRecvSyscall);
 BENCHMARK(BM_IdleConnectedTick);
 
 }  // namespace
