@@ -131,3 +131,43 @@ TEST_F(Connection, OneWriteCallPerFrame) {
 
 }  // namespace
 }  // namespace felt::test
+
+namespace felt::test {
+namespace {
+
+TEST_F(Connection, DebugLogsNeverShowCredentials) {
+  gt.debugMode = true;
+  Value login = Value::table();
+  login.set("Origin", 3);
+  login.set("Password", "hunter2-secret");
+  login.set("strSecret", "fb-app-secret");
+  login.set("strToken", "fb-access-token");
+  socket->sendMessage(idOf("Client2ProxyReqLogin"), login);
+  EXPECT_TRUE(
+      log.contains("###### >>> socket 发送消息 msgId = " + std::to_string(idOf("Client2ProxyReqLogin"))));
+  for (const char* secret : {"hunter2-secret", "fb-app-secret", "fb-access-token"})
+    EXPECT_FALSE(log.contains(secret)) << secret;
+}
+
+TEST_F(Connection, HeartbeatsStayOutOfTheDebugLogUnlessAskedFor) {
+  gt.debugMode = true;
+  connect();
+  const std::string sentLine =
+      "###### >>> socket 发送消息 msgId = " + std::to_string(idOf("Client2SrvHeartBeatReq"));
+  const std::string rcvdLine =
+      "###### >>> socket 收到消息: m_msgId = " + std::to_string(idOf("Client2SrvHeartBeatAck"));
+  peer.answer(idOf("Client2SrvHeartBeatReq"), idOf("Client2SrvHeartBeatAck"));
+  for (bool debugHeart : {false, true}) {
+    SCOPED_TRACE(debugHeart);
+    gt.debugHeart = debugHeart;
+    log.lines.clear();
+    logIn();
+    socket->sendHeartbeat(true);
+    ASSERT_TRUE(pumpUntil([&] { return socket->heartbeatCD >= 0; }));
+    EXPECT_EQ(debugHeart, log.contains(sentLine));
+    EXPECT_EQ(debugHeart, log.contains(rcvdLine));
+  }
+}
+
+}  // namespace
+}  // namespace felt::test

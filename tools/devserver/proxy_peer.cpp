@@ -173,6 +173,12 @@ void ProxyPeer::pauseReading(bool paused) {
   wake();
 }
 
+void ProxyPeer::pauseAccepting(bool paused) {
+  std::lock_guard lock(mutex_);
+  notAccepting_ = paused;
+  wake();
+}
+
 void ProxyPeer::throttleWrites(std::size_t maxBytesPerWrite) {
   std::lock_guard lock(mutex_);
   throttle_ = maxBytesPerWrite;
@@ -273,7 +279,7 @@ void ProxyPeer::run() {
       std::lock_guard lock(mutex_);
       fds.clear();
       fds.push_back({wakeRead_, POLLIN, 0});
-      fds.push_back({refusing_ ? -1 : listenFd_, POLLIN, 0});
+      fds.push_back({refusing_ || notAccepting_ ? -1 : listenFd_, POLLIN, 0});
       for (auto& c : connections_) {
         short ev = paused_ ? 0 : POLLIN;
         if (!c->out.empty()) ev |= POLLOUT;
@@ -287,7 +293,7 @@ void ProxyPeer::run() {
       while (::read(wakeRead_, drain, sizeof drain) > 0) {
       }
     }
-    if (!refusing_ && fds[1].fd >= 0 && (fds[1].revents & POLLIN)) acceptOne();
+    if (!refusing_ && !notAccepting_ && fds[1].fd >= 0 && (fds[1].revents & POLLIN)) acceptOne();
     // Connections may have been added since the poll set was built; only the
     // polled ones have events.
     for (std::size_t i = 2; i < fds.size() && i - 2 < connections_.size(); ++i) {

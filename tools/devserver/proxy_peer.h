@@ -60,6 +60,9 @@ class ProxyPeer {
   void pushGarbage(std::size_t n);
   // While paused the peer reads nothing, so the client's writes back up.
   void pauseReading(bool paused);
+  // While paused the peer accepts nothing; once the kernel's queue is full,
+  // connects hang until their time-out.
+  void pauseAccepting(bool paused);
   // Writes at most this many bytes per write call (0: no limit).
   void throttleWrites(std::size_t maxBytesPerWrite);
 
@@ -107,6 +110,7 @@ class ProxyPeer {
   std::size_t throttle_ = 0;
   bool closeAll_ = false;
   bool refusing_ = false;
+  bool notAccepting_ = false;
 };
 
 }  // namespace felt::devserver
