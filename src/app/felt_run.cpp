@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "app/app_window.h"
+#include "app/live_session.h"
 #include "app/my_app.h"
 #include "app/options.h"
 #include "app/placeholder_scene.h"
@@ -98,6 +99,23 @@ int runFelt(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     shell.errorTrap.trap(Value(e.what()), "");
   }
 
+  std::optional<StandInLogin> login;
+  std::optional<AddressRecord> proxy;
+  if (!options.proxy.empty()) {
+    proxy = parseProxyAddress(options.proxy);
+    login = StandInLogin::parse(options.login);
+    if (!proxy || !login) {
+      err << "felt: --proxy needs HOST:PORT and --login guest or mobile:NUMBER:CODE\n";
+      return 2;
+    }
+  }
+  std::unique_ptr<LiveSession> session;
+  if (proxy) {
+    session = std::make_unique<LiveSession>(shell);
+    // The session starts once the first scene runs, as the login module would.
+    shell.director.getScheduler().scheduleOnce(
+        [&session, &proxy, &login](float) { session->start(*proxy, *login); }, 0);
+  }
   if (options.demoUi) {
     // The first scene starts running on the first frame; the demo goes on it.
     shell.director.getScheduler().scheduleOnce(

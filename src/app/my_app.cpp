@@ -18,6 +18,9 @@ MyApp::MyApp(Shell& shell, SceneFactory firstScene) : shell_(shell), firstScene_
   for (const char* suffix : kSearchPathSuffixes) {
     if (*suffix) shell_.files.addSearchPath(suffix);
   }
+  // Last, the package root itself, for names given from it ("res/login/logo.jpg",
+  // "proto/"); everything above still shadows it.
+  shell_.files.addSearchPath(shell_.files.getResourceRoot());
 
   // A second construction must not leave two relays behind.
   using Kind = HostNotifications::Kind;

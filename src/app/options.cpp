@@ -36,6 +36,10 @@ Runs the Felt client shell. Headless unless --window is given.
                         popups, toasts and log lines
   --screenshots DIR     save a PNG of the running scene when it changes and at exit
   --window              open a real window and run until it is closed
+  --proxy HOST:PORT     (development) connect to this game proxy, such as
+                        felt-devserver, and log in with --login
+  --login KIND          guest (default) or mobile:NUMBER:CODE; the built-in
+                        stand-in for the login module
   --demo-ui             show a popup, a toast, the keypad and the loading
                         overlay on the first scene (each one traced)
   -h, --help            show this text
@@ -63,6 +67,10 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
       o.window = true;
     } else if (arg == "--demo-ui") {
       o.demoUi = true;
+    } else if (arg == "--proxy") {
+      if (!value(o.proxy) || o.proxy.rfind(':') == std::string::npos) return fail("--proxy needs HOST:PORT");
+    } else if (arg == "--login") {
+      if (!value(o.login)) return fail("--login needs guest or mobile:NUMBER:CODE");
     } else if (arg == "--platform") {
       if (!value(text)) return fail("--platform needs a value");
       if (text != "desktop" && text != "android" && text != "ios") {

@@ -18,6 +18,8 @@ struct Options {
   std::optional<double> seconds;     // headless run length in seconds
   bool window = false;               // open a real window instead of running headless
   bool demoUi = false;               // show the UI kit's views on the first scene
+  std::string proxy;                 // "HOST:PORT" of a game proxy to log in to
+  std::string login = "guest";       // "guest" or "mobile:NUMBER:CODE" (with --proxy)
   bool help = false;
 };
 

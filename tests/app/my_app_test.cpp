@@ -37,6 +37,8 @@ TEST_F(AppFixture, AppendsTheNineSearchPathsWritableFirst) {
   for (std::size_t i = 0; i < expected.size(); ++i) {
     EXPECT_NE(paths[i].find(expected[i]), std::string::npos) << i << ": " << paths[i];
   }
+  ASSERT_EQ(paths.size(), expected.size() + 1);
+  EXPECT_EQ(paths.back(), resources.dir());
 }
 
 TEST_F(AppFixture, DownloadedFileShadowsTheShippedOne) {

@@ -1,0 +1,174 @@
+#include "app/live_session.h"
+
+#include "net/proto_folder.h"
+#include "ui/common_popup.h"
+#include "ui/loading_tips_view.h"
+#include "ui/toast.h"
+#include "util/format_text.h"
+
+namespace felt {
+
+namespace {
+
+PopupButtonConfig middleButton(const std::string& text, bool green, std::function<void()> onPressed) {
+  PopupButtonConfig button;
+  if (!text.empty()) button.btnText = text;
+  button.bgColor = green ? CommonPopup::ColorID::green : CommonPopup::ColorID::yellow;
+  button.callback = std::move(onPressed);
+  return button;
+}
+
+}  // namespace
+
+std::optional<AddressRecord> parseProxyAddress(const std::string& text) {
+  const auto colon = text.rfind(':');
+  if (colon == std::string::npos || colon == 0 || colon + 1 == text.size()) return std::nullopt;
+  return AddressRecord{text.substr(0, colon), text.substr(colon + 1)};
+}
+
+LiveSession::LiveSession(Shell& shell)
+    : shell_(shell),
+      codec_(shell.log),
+      probuf_(codec_, shell.log),
+      parseLib_(codec_, shell.log, [&gt = shell.gt] { return gt.debugMode; }),
+      packageDefine_(
+          shell.gt, shell.log, PackageHosts::fromSettings(shell.gt.extra),
+          [&identity = shell.identity] { return identity.getChannelId(); },
+          [&random = shell.random](std::int64_t lo, std::int64_t hi) {
+            return getRangeRandom(random, lo, hi);
+          }),
+      services_{shell.gt,
+                shell.bus,
+                shell.userDefault,
+                shell.director.getScheduler(),
+                shell.clock(),
+                shell.log,
+                shell.director,
+                [this] { return socket_.get(); },
+                &packageDefine_,
+                {},
+                {},
+                standInModules(shell.director),
+                shell.gt.extra.get("razorpayMerchantName").asText(),
+                shell.gt.extra.get("razorpayLogoUrl").asText()},
+      httpJson_(shell.http, shell.log),
+      analytics_(
+          shell.gt, shell.host(), shell.log, [&identity = shell.identity] { return identity.getChannelId(); },
+          [&identity = shell.identity](const Value& key) { return identity.getMetaData(key); },
+          UpdateEventTokens::fromSettings(shell.gt.extra)),
+      serviceConfigs_(shell.gt, httpJson_, packageDefine_, shell.savedLogin, shell.clock(), shell.random,
+                      shell.log),
+      paymentSheets_(shell.gt, shell.host(), shell.identity, shell.log,
+                     [this](const Value& body) { net_->sendReqRazorPayKey(body); }),
+      permissions_(shell.gt, shell.host(), shell.director.getScheduler(), shell.log),
+      social_(shell.gt, shell.host(), shell.identity, shell.log, SocialSettings::fromSettings(shell.gt.extra),
+              SocialUi{[&ui = shell.ui](const std::string& text) { Messageage(ui, text); },
+                       [this](std::string_view name) { return net_->tip(name); }}),
+      googleLocation_(shell.gt, shell.identity, httpJson_, shell.log,
+                      GeolocationSettings::fromSettings(shell.gt.extra),
+                      [this](const Value& body) { net_->sendReqPushLBSInfo(body); }) {
+  registerProtoFolder(codec_, shell.files, "proto/", shell.log);
+  wireUi();
+  wireHooks();
+  createSocket();
+  net_ = std::make_unique<NetManager>(services_);
+  manager_ = std::make_unique<CCManager>(services_, *net_);
+}
+
+LiveSession::~LiveSession() {
+  // The manager and registry unhook from the bus and socket before those go.
+  manager_.reset();
+  net_.reset();
+  socket_.reset();
+}
+
+void LiveSession::wireUi() {
+  UiContext& ui = shell_.ui;
+  SessionUi& s = services_.ui;
+  s.showLoadingTips = [&ui](const std::string& text) { showLoadingTips(ui, text); };
+  s.removeLoadingTips = [&ui] { removeLoadingTips(ui); };
+  s.Messageage = [&ui](const std::string& text) { Messageage(ui, text); };
+  s.delayMessageText = [&ui](const std::string& text, double delay) {
+    delayMessageText(ui, static_cast<float>(delay), text);
+  };
+  s.showCommonPopup = [&ui](SessionPopup popup) {
+    CommonPopupArgs args;
+    args.textStr = popup.text;
+    args.fontSize = popup.fontSize;
+    args.btnMiddleConfig = middleButton(popup.middleButtonText, popup.greenMiddleButton, popup.onMiddle);
+    args.clickBlankClosed = popup.closeOnTouchOutside;
+    args.m_opacity = popup.maskOpacity;
+    auto shown = CommonPopup::create(ui, std::move(args));
+    if (shown && popup.hideCloseButton && shown->getCloseBtn()) shown->getCloseBtn()->setVisible(false);
+  };
+}
+
+void LiveSession::wireHooks() {
+  Identity& id = shell_.identity;
+  SessionHooks& h = services_.hooks;
+  h.getDeviceImei = [&id] { return id.getDeviceImei(); };
+  h.getPlatformNumber = [&id] { return static_cast<std::int64_t>(id.getPlatformNumber()); };
+  h.getClientVersion = [&id] { return id.getClientVersion(); };
+  h.getAppName = [&id] { return id.getAppName(); };
+  h.getPackageName = [&id] { return id.getPackageName(); };
+  h.getFacebookId = [this] { return social_.getFacebookId(); };
+  h.getFacebookKey = [this] { return social_.getFacebookKey(); };
+  h.getIsSimulator = [&id] { return id.getIsSimulator(); };
+  h.getDeviceBrand = [&id] { return id.getDeviceBrand(); };
+  h.getSystemModel = [&id] { return id.getSystemModel(); };
+  h.sendClicksData = [](const Value& clickId, std::int64_t count, const std::string& detail) {
+    sendClicksData(clickId, count, detail);
+  };
+  h.doAppsFlyerTrackEvent = [this](const std::string& name, const std::string& value) {
+    analytics_.doAppsFlyerTrackEvent(name, value);
+  };
+  h.adEventRevenue = [this](const Value& token, double amount) { analytics_.adEventRevenue(token, amount); };
+  h.updateSeviceNumber = [this] { serviceConfigs_.updateSeviceNumber(); };
+  h.getShopViewConfig = [this] { serviceConfigs_.getShopViewConfig(); };
+  h.getBankConfig = [this] { serviceConfigs_.getBankConfig(); };
+  h.getLocationByGoogleApi = [this] { googleLocation_.getLocationByGoogleApi(); };
+  h.startKZRazorpay = [this](RazorpaySheet sheet) { paymentSheets_.startKZRazorpay(std::move(sheet)); };
+  h.checkPermission = [this](const std::string& p) { return permissions_.checkPermission(p); };
+  h.setLocation = [this] {
+    permissions_.setLocation([this](const std::string& text) { permissions_.locationCallback(text); });
+  };
+}
+
+void LiveSession::createSocket() {
+  UiContext& ui = shell_.ui;
+  GameSocketSeams seams;
+  seams.tipInfo = [this](std::string_view key) { return net_->tip(key); };
+  seams.showLoadingTips = services_.ui.showLoadingTips;
+  seams.removeLoadingTips = services_.ui.removeLoadingTips;
+  seams.showCommonPopup = [&ui](RetryPopupRequest request) {
+    CommonPopupArgs args;
+    args.textStr = request.text;
+    args.fontSize = request.fontSize;
+    args.btnMiddleConfig =
+        middleButton(request.middleButtonText, request.greenMiddleButton, request.onPressed);
+    args.isLittlePop = request.smallLayout;
+    args.m_opacity = request.maskOpacity;
+    auto shown = CommonPopup::create(ui, std::move(args));
+    if (shown && request.hideCloseButton && shown->getCloseBtn()) shown->getCloseBtn()->setVisible(false);
+  };
+  seams.reLogin = [this] { manager_->reLogin(); };
+  seams.runningSceneClassName = [&director = shell_.director] {
+    Scene* scene = director.getRunningScene();
+    return scene ? scene->getClassName() : std::string();
+  };
+  seams.showLoginScene = [this] { services_.modules.showScene(kLoginSceneModule, Value()); };
+  seams.parseProbufMsg = [this](const Value& msgTbl, std::string_view name) {
+    parseLib_.parseProbufMsg(msgTbl, name);
+  };
+  socket_ = CCGameSocket::create(GameSocketServices{shell_.gt, shell_.bus, shell_.director.getScheduler(),
+                                                    shell_.clock(), shell_.log, shell_.host(), probuf_},
+                                 std::move(seams));
+}
+
+bool LiveSession::start(const AddressRecord& proxy, const StandInLogin& login) {
+  shell_.gt.LoginServer = proxy;
+  services_.modules.showScene(kLoginSceneModule, Value());
+  return runStandInLogin(login, services_, *net_, *manager_);
+}
+
+}  // namespace felt

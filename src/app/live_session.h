@@ -1,0 +1,73 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/shell.h"
+#include "native/analytics.h"
+#include "native/permissions.h"
+#include "native/social.h"
+#include "net/cc_game_socket.h"
+#include "net/cc_package_define.h"
+#include "net/msg_probuf.h"
+#include "net/probuf_parse_lib.h"
+#include "net/proto_codec.h"
+#include "session/cc_manager.h"
+#include "session/net_manager.h"
+#include "session/session_services.h"
+#include "session/stand_in_login.h"
+#include "shop/payment_sheets.h"
+#include "shop/service_configs.h"
+#include "web/http_json.h"
+#include "web/location_by_google_api.h"
+
+namespace felt {
+
+// A game-proxy session wired to every service of the shell: the codec with
+// the shipped schemas, the socket client, the message registry, the session
+// manager and controller, and the back-end, location, shop and native calls
+// they reach through their seams. Until the script host brings the updated
+// modules, the login module's part is played by the stand-in login and the
+// lobby and play scenes are plain scenes with their class names.
+class LiveSession {
+ public:
+  explicit LiveSession(Shell& shell);
+  ~LiveSession();
+  LiveSession(const LiveSession&) = delete;
+  LiveSession& operator=(const LiveSession&) = delete;
+
+  // Connects to `proxy` and sends `login`; false when the connection could
+  // not be made (the connect popup is up then).
+  bool start(const AddressRecord& proxy, const StandInLogin& login);
+
+  NetManager& net() { return *net_; }
+  CCGameSocket* socket() { return socket_.get(); }
+
+ private:
+  void wireUi();
+  void wireHooks();
+  void createSocket();
+
+  Shell& shell_;
+  ProtoCodec codec_;
+  MsgProbuf probuf_;
+  ProbufParseLib parseLib_;
+  CCPackageDefine packageDefine_;
+  std::unique_ptr<CCGameSocket> socket_;
+  SessionServices services_;
+  std::unique_ptr<NetManager> net_;
+  std::unique_ptr<CCManager> manager_;
+  HttpJson httpJson_;
+  Analytics analytics_;
+  ServiceConfigs serviceConfigs_;
+  PaymentSheets paymentSheets_;
+  Permissions permissions_;
+  Social social_;
+  GoogleLocation googleLocation_;
+};
+
+// "HOST:PORT" as an address record; nothing when either part is missing.
+std::optional<AddressRecord> parseProxyAddress(const std::string& text);
+
+}  // namespace felt
