@@ -1,7 +1,8 @@
 #include "base/value.h"
 
-#include <cmath>
 #include <fmt/format.h>
+
+#include <cmath>
 
 namespace felt {
 
@@ -9,7 +10,9 @@ namespace {
 
 const std::string kEmptyText;
 const TablePtr kNoTable;
-constexpr std::size_t kLinearScanLimit = 16;
+// Comparing short keys beats building a hash index until tables grow past
+// the size of most messages.
+constexpr std::size_t kLinearScanLimit = 32;
 
 // Integral doubles are the same key as the integer.
 Value normalizedKey(const Value& key) {
@@ -28,7 +31,9 @@ Value::Value(TablePtr t) {
   if (t) data_ = std::move(t);
 }
 
-Value Value::table() { return Value(std::make_shared<Table>()); }
+Value Value::table() {
+  return Value(std::make_shared<Table>());
+}
 
 Value Value::list(std::initializer_list<Value> items) {
   Value v = table();
@@ -144,7 +149,10 @@ std::size_t ValueHash::operator()(const Value& v) const {
 }
 
 std::ptrdiff_t Table::indexOf(const Value& rawKey) const {
-  const Value key = normalizedKey(rawKey);
+  // Only float keys need normalising; text keys are looked up without a copy.
+  Value normalized;
+  if (rawKey.kind() == Value::Kind::Number) normalized = normalizedKey(rawKey);
+  const Value& key = rawKey.kind() == Value::Kind::Number ? normalized : rawKey;
   // Sequences are usually stored in order: key k sits at slot k-1.
   if (key.isInteger()) {
     std::int64_t k = key.asInteger();
@@ -186,6 +194,10 @@ void Table::set(const Value& rawKey, Value value) {
   std::ptrdiff_t i = indexOf(rawKey);
   if (value.isNil()) {
     if (i >= 0) {
+      const Value& key = entries_[static_cast<std::size_t>(i)].first;
+      if (key.isInteger() && key.asInteger() >= 1 && static_cast<std::size_t>(key.asInteger()) <= border_) {
+        border_ = static_cast<std::size_t>(key.asInteger()) - 1;
+      }
       entries_.erase(entries_.begin() + i);
       indexed_ = false;
       index_.clear();
@@ -200,11 +212,15 @@ void Table::set(const Value& rawKey, Value value) {
   if (indexed_) index_.emplace(entries_.back().first, entries_.size() - 1);
 }
 
-void Table::append(Value value) { set(Value(static_cast<std::int64_t>(length() + 1)), std::move(value)); }
+void Table::append(Value value) {
+  set(Value(static_cast<std::int64_t>(length() + 1)), std::move(value));
+}
 
 std::size_t Table::length() const {
-  std::size_t n = 0;
+  // Keys 1..border_ are known present, so appending n items costs O(n).
+  std::size_t n = border_;
   while (has(Value(static_cast<std::int64_t>(n + 1)))) ++n;
+  border_ = n;
   return n;
 }
 

@@ -98,7 +98,14 @@ class Table {
   std::size_t length() const;
   std::size_t size() const { return entries_.size(); }
   bool empty() const { return entries_.empty(); }
-  void clear() { entries_.clear(); }
+  void clear() {
+    entries_.clear();
+    index_.clear();
+    indexed_ = false;
+    border_ = 0;
+  }
+  // Room for `n` entries, for builders that know how many keys are coming.
+  void reserve(std::size_t n) { entries_.reserve(n); }
 
   std::vector<Entry>::const_iterator begin() const { return entries_.begin(); }
   std::vector<Entry>::const_iterator end() const { return entries_.end(); }
@@ -112,6 +119,8 @@ class Table {
   // Built lazily once a table outgrows a linear scan; dropped on removal.
   mutable std::unordered_map<Value, std::size_t, ValueHash> index_;
   mutable bool indexed_ = false;
+  // Keys 1..border_ are all present: where length() resumes its count.
+  mutable std::size_t border_ = 0;
 };
 
 }  // namespace felt
