@@ -1,17 +1,18 @@
 #include "update/startup.h"
 
 #include "update/first_scene.h"
+#include "update/update_scene.h"
 
 namespace felt {
 
-std::function<Scene::Ptr()> firstSceneFactory(UiContext& ui, HttpClient& http, FileUtils& files, Log& log,
-                                              Identity& identity, ModuleFactory modules, UpdateHooks hooks) {
-  return [&ui, &http, &files, &log, &identity, modules = std::move(modules),
-          hooks = std::move(hooks)]() -> Scene::Ptr {
-    auto services = makeUpdateServices(
-        ui, http, files, log, [&identity] { return identity.getChannelId(); },
-        [&identity] { return identity.getAppName(); }, modules, hooks);
-    return FirstScene::create(std::move(services));
+std::function<Scene::Ptr()> firstSceneFactory(std::shared_ptr<UpdateServices> services) {
+  return [services = std::move(services)]() -> Scene::Ptr { return FirstScene::create(services); };
+}
+
+std::function<void(const std::string&, std::function<void()>)> moduleUpdateRunner(
+    std::shared_ptr<UpdateServices> services) {
+  return [services = std::move(services)](const std::string& modules, std::function<void()> onComplete) {
+    services->ui.director.replaceScene(UpdateScene::create(services, modules, std::move(onComplete)));
   };
 }
 

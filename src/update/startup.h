@@ -1,22 +1,22 @@
 #pragma once
 
 #include <functional>
+#include <memory>
+#include <string>
 
-#include "core/log.h"
 #include "engine/scene.h"
-#include "native/identity.h"
-#include "platform/file_utils.h"
-#include "platform/http_client.h"
-#include "session/session_services.h"
-#include "ui/ui_context.h"
 #include "update/update_services.h"
 
 namespace felt {
 
 // What the application object shows first: the logo scene, whose update
-// hands over to the login scene of `modules`.
-std::function<Scene::Ptr()> firstSceneFactory(UiContext& ui, HttpClient& http, FileUtils& files, Log& log,
-                                              Identity& identity, ModuleFactory modules,
-                                              UpdateHooks hooks = {});
+// hands over to the login scene of the services' module factory.
+std::function<Scene::Ptr()> firstSceneFactory(std::shared_ptr<UpdateServices> services);
+
+// The session's module update: shows the update scene for `modules` and
+// calls `onComplete` once all are ready. It shares the run's progress set
+// with the start-up update, so a run shows at most one failure panel.
+std::function<void(const std::string& modules, std::function<void()> onComplete)> moduleUpdateRunner(
+    std::shared_ptr<UpdateServices> services);
 
 }  // namespace felt
