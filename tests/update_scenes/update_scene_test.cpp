@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "update/update_background.h"
 #include "update/update_fail.h"
 #include "update_scene_rig.h"
 
@@ -218,6 +219,41 @@ TEST(UpdateScene, AnUpdateKeepsThePreviousModuleUntilTheNewOneIsIn) {
   Started s = startScene(r, r.makeServices(), "login");
   ASSERT_TRUE(r.runUntil([&] { return hasFailPanel(*s.scene); }));
   EXPECT_EQ(r.installed("login", "version.txt"), "1.0.0");
+}
+
+}  // namespace
+}  // namespace felt
+
+namespace felt {
+namespace {
+
+TEST(UpdateBackground, ReportsCombinedProgressAndCompletesWithAHundred) {
+  test::UpdateRig r;
+  r.publish("main", "1.0.0", 300000);
+  r.publish("hall", "1.0.0");
+  r.startServer({"10049/main/main.zip"}, {"10049/hall/hall.version"});
+  std::vector<double> progress;
+  std::vector<int> completions;
+  auto updater = UpdateBackground::create(
+      r.makeServices(), "main,hall", [&](int value) { completions.push_back(value); },
+      [&](double p) { progress.push_back(p); });
+  ASSERT_TRUE(r.runUntil([&] { return !progress.empty() && progress.back() == 25; }))
+      << "main half-way of two";
+  r.server->released = true;
+  ASSERT_TRUE(r.runUntil([&] { return !completions.empty(); }));
+  EXPECT_EQ(completions, std::vector<int>{100});
+  EXPECT_EQ(updater->progress().currentNumber, 2);
+}
+
+TEST(UpdateBackground, AFailureIsOnlyNoted) {
+  test::UpdateRig r;
+  r.startServer();
+  bool completed = false;
+  auto updater = UpdateBackground::create(r.makeServices(), "main", [&](int) { completed = true; }, {});
+  ASSERT_TRUE(r.runUntil([&] { return updater->progress().isFailStatus == 1; }));
+  r.settle();
+  EXPECT_FALSE(completed);
+  EXPECT_FALSE(test::hasFailPanel(r.rig.scene()));
 }
 
 }  // namespace
