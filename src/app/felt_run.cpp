@@ -112,9 +112,7 @@ int runFelt(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   std::unique_ptr<LiveSession> session;
   if (proxy) {
     session = std::make_unique<LiveSession>(shell);
-    // The session starts once the first scene runs, as the login module would.
-    shell.director.getScheduler().scheduleOnce(
-        [&session, &proxy, &login](float) { session->start(*proxy, *login); }, 0);
+    session->start(*proxy, *login);
   }
   if (options.demoUi) {
     // The first scene starts running on the first frame; the demo goes on it.

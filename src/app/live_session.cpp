@@ -165,10 +165,12 @@ void LiveSession::createSocket() {
                                  std::move(seams));
 }
 
-bool LiveSession::start(const AddressRecord& proxy, const StandInLogin& login) {
+void LiveSession::start(const AddressRecord& proxy, const StandInLogin& login) {
   shell_.gt.LoginServer = proxy;
   services_.modules.showScene(kLoginSceneModule, Value());
-  return runStandInLogin(login, services_, *net_, *manager_);
+  // Timers run after the frame's scene switch, so this runs on the login scene.
+  shell_.director.getScheduler().scheduleOnce(
+      [this, login](float) { connected_ = runStandInLogin(login, services_, *net_, *manager_); }, 0);
 }
 
 }  // namespace felt

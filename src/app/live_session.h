@@ -37,9 +37,12 @@ class LiveSession {
   LiveSession(const LiveSession&) = delete;
   LiveSession& operator=(const LiveSession&) = delete;
 
-  // Connects to `proxy` and sends `login`; false when the connection could
-  // not be made (the connect popup is up then).
-  bool start(const AddressRecord& proxy, const StandInLogin& login);
+  // Shows the login scene, then, on the frame it runs, connects to `proxy`
+  // and sends `login`, as the login module does.
+  void start(const AddressRecord& proxy, const StandInLogin& login);
+  // Unset until the connect was tried; false when it failed (the connect
+  // popup is up then).
+  std::optional<bool> connected() const { return connected_; }
 
   NetManager& net() { return *net_; }
   CCGameSocket* socket() { return socket_.get(); }
@@ -65,6 +68,7 @@ class LiveSession {
   Permissions permissions_;
   Social social_;
   GoogleLocation googleLocation_;
+  std::optional<bool> connected_;
 };
 
 // "HOST:PORT" as an address record; nothing when either part is missing.
