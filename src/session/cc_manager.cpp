@@ -2,12 +2,12 @@
 
 #include "core/event_bus.h"
 #include "core/global_state.h"
+#include "core/saved_login.h"
 #include "net/cc_game_socket.h"
 #include "net/cc_package_define.h"
 #include "platform/user_default.h"
 #include "session/controller.h"
 #include "session/hook_calls.h"
-#include "session/login_facts.h"
 #include "session/net_manager.h"
 
 namespace felt {
@@ -28,8 +28,8 @@ void CCManager::reLogin() {
     return;
   }
   callHook(s_.log, "showLoadingTips", s_.ui.showLoadingTips, net_.tip("ReturningGame"));
-  if (getLastLoginType(s_.store, s_.log) == LOGINTYPE::Mobile) {
-    reLoginMsgToSend_.set("Token", getClientToken(s_.store, s_.log));
+  if (SavedLogin(s_.store, s_.log).getLastLoginType() == LOGINTYPE::Mobile) {
+    reLoginMsgToSend_.set("Token", SavedLogin(s_.store, s_.log).getClientToken());
     net_.sendTokenLogin(reLoginMsgToSend_);
   } else {
     net_.sendReqLogin(reLoginMsgToSend_);

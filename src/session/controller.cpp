@@ -5,13 +5,13 @@
 
 #include "core/event_bus.h"
 #include "core/global_state.h"
+#include "core/saved_login.h"
 #include "engine/director.h"
 #include "net/cc_game_socket.h"
 #include "net/message_dump.h"
 #include "platform/user_default.h"
 #include "session/cc_manager.h"
 #include "session/hook_calls.h"
-#include "session/login_facts.h"
 #include "session/msg_fields.h"
 #include "session/net_manager.h"
 #include "util/language_string.h"
@@ -161,7 +161,7 @@ void Controller::onMoblieLoginAck(const Value&, const Value& msgTbl) {
     return;
   }
   click(1000050, 1, "");
-  saveClientToken(s_.store, s_.log, token);
+  SavedLogin(s_.store, s_.log).saveClientToken(token);
   if (firstTime) trackFirstLogin();
 
   CCManager& manager = manager_;
@@ -178,7 +178,7 @@ void Controller::onTokenLoginAck(const Value&, const Value& msgTbl) {
   if (ret != 0) {
     f.done();
     const std::string text = net_.errorText(ret).value_or("unknown error:" + std::to_string(ret));
-    clearLoginInfo(s_.store, s_.log);
+    SavedLogin(s_.store, s_.log).clearLoginInfo();
     callHook(s_.log, "delayMessageText", s_.ui.delayMessageText, text, 0.5);
     if (CCGameSocket* socket = s_.gameSocket ? s_.gameSocket() : nullptr) socket->replaceToLogin();
     click(100005210, 0, failureDetail("error:", ret, text));
@@ -187,7 +187,7 @@ void Controller::onTokenLoginAck(const Value&, const Value& msgTbl) {
   }
   f.done();
   click(1000052, 1, "");
-  saveLastLoginType(s_.store, s_.log, LOGINTYPE::Mobile);
+  SavedLogin(s_.store, s_.log).saveLastLoginType(LOGINTYPE::Mobile);
   sessionStart(msgTbl);
   saveLoginAddress();
   closingRequests();
@@ -202,7 +202,7 @@ void Controller::onGetTokenAck(const Value&, const Value& msgTbl) {
     callHook(s_.log, "Messageage", s_.ui.Messageage, net_.errorText(res).value_or(""));
     return;
   }
-  saveClientToken(s_.store, s_.log, token);
+  SavedLogin(s_.store, s_.log).saveClientToken(token);
 }
 
 void Controller::onLoginServer(const Value&, const Value& msgTbl) {
@@ -232,16 +232,16 @@ void Controller::onLoginServer(const Value&, const Value& msgTbl) {
     case LOGINTYPE::Account:
       s_.store.setStringForKey(SaveKeyDef::SAVE_USERNAME, "");
       s_.store.setStringForKey(SaveKeyDef::SAVE_PASSWORD, "");
-      clearLoginInfo(s_.store, s_.log);
+      SavedLogin(s_.store, s_.log).clearLoginInfo();
       break;
     case LOGINTYPE::FaceBook:
       s_.store.setStringForKey(SaveKeyDef::SAVE_FBTOKEN, gt.token);
       s_.store.setStringForKey(SaveKeyDef::SAVE_FBOPENID, gt.openId);
       s_.store.setStringForKey(SaveKeyDef::SAVE_FBEXPIRES, gt.expires);
-      saveLastLoginType(s_.store, s_.log, LOGINTYPE::FaceBook);
+      SavedLogin(s_.store, s_.log).saveLastLoginType(LOGINTYPE::FaceBook);
       break;
     case LOGINTYPE::Mobile:
-      saveLastLoginType(s_.store, s_.log, LOGINTYPE::Mobile);
+      SavedLogin(s_.store, s_.log).saveLastLoginType(LOGINTYPE::Mobile);
       break;
     default:
       break;

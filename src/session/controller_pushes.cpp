@@ -5,13 +5,13 @@
 #include "base/json.h"
 #include "core/event_bus.h"
 #include "core/global_state.h"
+#include "core/saved_login.h"
 #include "engine/director.h"
 #include "net/cc_game_socket.h"
 #include "platform/clock.h"
 #include "platform/user_default.h"
 #include "session/controller.h"
 #include "session/hook_calls.h"
-#include "session/login_facts.h"
 #include "session/msg_fields.h"
 #include "session/net_manager.h"
 #include "util/language_string.h"
@@ -220,7 +220,7 @@ void Controller::onKickOutUser(const Value&, const Value& msgTbl) {
   const std::int64_t reason = f.integer("Reason");
   f.done();
   const std::string text = net_.tip(reason == 1 ? "ChangeDevice" : "IllegalUser");
-  clearLoginInfo(s_.store, s_.log);
+  SavedLogin(s_.store, s_.log).clearLoginInfo();
   callHook(s_.log, "delayMessageText", s_.ui.delayMessageText, text, 0.8);
   if (CCGameSocket* socket = s_.gameSocket ? s_.gameSocket() : nullptr) socket->replaceToLogin();
 }

@@ -4,13 +4,13 @@
 
 #include "core/event_bus.h"
 #include "core/global_state.h"
+#include "core/saved_login.h"
 #include "native/analytics.h"
 #include "net/cc_game_socket.h"
 #include "net/message_dump.h"
 #include "net/msg_ids.h"
 #include "platform/clock.h"
 #include "platform/user_default.h"
-#include "session/login_facts.h"
 #include "session/msg_fields.h"
 
 namespace felt {
@@ -67,7 +67,7 @@ void NetManager::registerAllMsgListener() {
 
 void NetManager::onClientLogout(const Value&) {
   s_.log.line("NetManager onClientLogout");
-  clearLoginInfo(s_.store, s_.log);
+  SavedLogin(s_.store, s_.log).clearLoginInfo();
   if (CCGameSocket* socket = s_.gameSocket ? s_.gameSocket() : nullptr) socket->replaceToLogin();
 }
 

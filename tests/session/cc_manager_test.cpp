@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/global_state.h"
-#include "session/login_facts.h"
+#include "core/saved_login.h"
 #include "session/session_rig.h"
 
 namespace felt {
@@ -55,8 +55,8 @@ TEST(ReLogin, MobileResendsByTokenWithTheLatestTokenOthersResendTheBodyUnchanged
     rig.connect();
     Value body = msg({{"Token", "first"}, {"UserID", 12}, {"Origin", 4}});
     rig.manager->saveLoginData(body);
-    saveLastLoginType(rig.store, rig.log, c.lastType);
-    saveClientToken(rig.store, rig.log, "renewed");
+    SavedLogin(rig.store, rig.log).saveLastLoginType(c.lastType);
+    SavedLogin(rig.store, rig.log).saveClientToken("renewed");
     rig.manager->reLogin();
     ASSERT_TRUE(rig.waitForFrames(c.request, 1)) << c.lastType;
     Value sent = rig.received(c.request).at(0);

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/global_state.h"
-#include "session/login_facts.h"
+#include "core/saved_login.h"
 #include "session/session_rig.h"
 
 namespace felt {
@@ -39,8 +39,9 @@ TEST(PhoneLoginFlow, UpdatesModulesThenLogsInByTokenAndStartsTheSession) {
                   "Client2ProxyAckMoblieLogin");
   EXPECT_TRUE(rig.called("sendClicksData:1000050:1:"));
   EXPECT_TRUE(rig.called("doAppsFlyerTrackEvent:FirstLogin_10049:userLogin:1"));
-  EXPECT_EQ(getClientToken(rig.store, rig.log), "tok-1");
-  EXPECT_EQ(getLastLoginType(rig.store, rig.log), 0) << "the token login's answer saves the type";
+  EXPECT_EQ(SavedLogin(rig.store, rig.log).getClientToken(), "tok-1");
+  EXPECT_EQ(SavedLogin(rig.store, rig.log).getLastLoginType(), 0)
+      << "the token login's answer saves the type";
   ASSERT_TRUE(rig.called("runModuleUpdate:main,hall"));
 
   rig.updateDone.at(0)();
@@ -52,7 +53,7 @@ TEST(PhoneLoginFlow, UpdatesModulesThenLogsInByTokenAndStartsTheSession) {
   rig.pushAndWait("Client2ProxyAckTokenLogin", msg({{"Ret", 0}, {"userInfo", userInfo(42)}}),
                   "Client2ProxyAckTokenLogin");
   EXPECT_TRUE(rig.called("sendClicksData:1000052:1:"));
-  EXPECT_EQ(getLastLoginType(rig.store, rig.log), LOGINTYPE::Mobile);
+  EXPECT_EQ(SavedLogin(rig.store, rig.log).getLastLoginType(), LOGINTYPE::Mobile);
   EXPECT_EQ(rig.gt.userInfo.get("UserID").asInteger(), 42);
   EXPECT_TRUE(rig.socket->isStartGame);
   EXPECT_FALSE(rig.socket->closeHeartBeat);
@@ -95,7 +96,7 @@ TEST(GeneralLoginFlow, EachKindSavesWhatItsNextStartNeeds) {
   };
   for (const Case& c : cases) {
     SessionRig rig;
-    saveLastLoginType(rig.store, rig.log, LOGINTYPE::Mobile);
+    SavedLogin(rig.store, rig.log).saveLastLoginType(LOGINTYPE::Mobile);
     rig.store.setStringForKey(SaveKeyDef::SAVE_USERNAME, "name");
     rig.store.setStringForKey(SaveKeyDef::SAVE_PASSWORD, "secret");
     rig.gt.loginType = c.loginType;
@@ -112,7 +113,7 @@ TEST(GeneralLoginFlow, EachKindSavesWhatItsNextStartNeeds) {
     SCOPED_TRACE(c.loginType);
     EXPECT_TRUE(rig.called("sendClicksData:1000001:1:"));
     EXPECT_FALSE(rig.called("doAppsFlyerTrackEvent:FirstLogin_10049:userLogin:1"));
-    EXPECT_EQ(getLastLoginType(rig.store, rig.log), c.savedType);
+    EXPECT_EQ(SavedLogin(rig.store, rig.log).getLastLoginType(), c.savedType);
     EXPECT_EQ(rig.store.getStringForKey(SaveKeyDef::SAVE_FBTOKEN), c.facebookSaved ? "fbtoken" : "");
     EXPECT_EQ(rig.store.getStringForKey(SaveKeyDef::SAVE_FBEXPIRES), c.facebookSaved ? "fbexp" : "");
     EXPECT_EQ(rig.store.getStringForKey(SaveKeyDef::SAVE_USERNAME), c.accountCleared ? "" : "name");
@@ -184,16 +185,16 @@ TEST(LoginRefusal, UnknownGeneralCodeShowsTheLocalizedPrefix) {
 
 TEST(LoginRefusal, RefusedTokenLoginClearsTheLoginAndReturnsToLoginAfterHalfASecond) {
   SessionRig rig;
-  saveLastLoginType(rig.store, rig.log, LOGINTYPE::Mobile);
-  saveClientToken(rig.store, rig.log, "tok");
+  SavedLogin(rig.store, rig.log).saveLastLoginType(LOGINTYPE::Mobile);
+  SavedLogin(rig.store, rig.log).saveClientToken("tok");
   rig.connect();
   rig.pushAndWait("Client2ProxyAckTokenLogin", msg({{"Ret", 99}}), "Client2ProxyAckTokenLogin");
   EXPECT_TRUE(rig.called("delayMessageText:unknown error:99:0.5"));
   EXPECT_TRUE(rig.called("showLoginScene"));
   EXPECT_TRUE(rig.called("sendClicksData:100005210:0:error:99 unknown error:99"));
   EXPECT_TRUE(rig.called("removeLoadingTips"));
-  EXPECT_EQ(getLastLoginType(rig.store, rig.log), 0);
-  EXPECT_EQ(getClientToken(rig.store, rig.log), "tok");
+  EXPECT_EQ(SavedLogin(rig.store, rig.log).getLastLoginType(), 0);
+  EXPECT_EQ(SavedLogin(rig.store, rig.log).getClientToken(), "tok");
 }
 
 TEST(TokenRenewal, SavesTheFreshTokenOrShowsTheRefusal) {
@@ -201,9 +202,9 @@ TEST(TokenRenewal, SavesTheFreshTokenOrShowsTheRefusal) {
   rig.connect();
   rig.pushAndWait("Client2ProxyAckGetToken", msg({{"Res", 0}, {"Token", "fresh"}}),
                   "Client2ProxyAckGetToken");
-  EXPECT_EQ(getClientToken(rig.store, rig.log), "fresh");
+  EXPECT_EQ(SavedLogin(rig.store, rig.log).getClientToken(), "fresh");
   rig.pushAndWait("Client2ProxyAckGetToken", msg({{"Res", 36}, {"Token", "bad"}}), "Client2ProxyAckGetToken");
-  EXPECT_EQ(getClientToken(rig.store, rig.log), "fresh");
+  EXPECT_EQ(SavedLogin(rig.store, rig.log).getClientToken(), "fresh");
   EXPECT_TRUE(rig.called("Messageage:Token is invalid.36"));
 }
 

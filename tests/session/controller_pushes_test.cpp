@@ -2,7 +2,7 @@
 
 #include "base/json.h"
 #include "core/global_state.h"
-#include "session/login_facts.h"
+#include "core/saved_login.h"
 #include "session/session_rig.h"
 
 namespace felt {
@@ -181,13 +181,13 @@ TEST(KickOut, ShowsTheReasonClearsTheLoginAndReturnsToLogin) {
   } cases[] = {{1, "ChangeDevice"}, {2, "IllegalUser"}, {0, "IllegalUser"}, {7, "IllegalUser"}};
   for (const Case& c : cases) {
     SessionRig rig;
-    saveLastLoginType(rig.store, rig.log, LOGINTYPE::FaceBook);
+    SavedLogin(rig.store, rig.log).saveLastLoginType(LOGINTYPE::FaceBook);
     rig.connect();
     rig.pushAndWait("Client2ProxyKickOutUser", msg({{"UserID", 1}, {"Reason", c.reason}}),
                     "Client2ProxyKickOutUser");
     EXPECT_TRUE(rig.called("delayMessageText:" + tipText(TipInfo_En(), c.tip) + ":0.8")) << c.reason;
     EXPECT_TRUE(rig.called("showLoginScene"));
-    EXPECT_EQ(getLastLoginType(rig.store, rig.log), 0);
+    EXPECT_EQ(SavedLogin(rig.store, rig.log).getLastLoginType(), 0);
   }
 }
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "core/saved_login.h"
 #include "net/msg_ids.h"
-#include "session/login_facts.h"
 #include "session/session_rig.h"
 
 namespace felt {
@@ -51,12 +51,12 @@ TEST(MessageRegistry, RegisteringTwiceOnOneSocketRoutesEachMessageOnce) {
 
 TEST(LogoutAnswer, PublishesNothingClearsTheLoginAndReturnsToLogin) {
   SessionRig rig;
-  saveLastLoginType(rig.store, rig.log, 4);
+  SavedLogin(rig.store, rig.log).saveLastLoginType(4);
   rig.connect();
   rig.watch("Client2ProxyAckLogout");
   rig.socket->dispatchMessage(msg({{"m_msgId", idOf("Client2ProxyAckLogout")}}));
   EXPECT_EQ(rig.seen("Client2ProxyAckLogout"), 0u);
-  EXPECT_EQ(getLastLoginType(rig.store, rig.log), 0);
+  EXPECT_EQ(SavedLogin(rig.store, rig.log).getLastLoginType(), 0);
   EXPECT_TRUE(rig.called("showLoginScene"));
 }
 

@@ -4,8 +4,8 @@
 #include <filesystem>
 
 #include "core/global_state.h"
+#include "core/saved_login.h"
 #include "devserver/session_proxy.h"
-#include "session/login_facts.h"
 #include "session/session_rig.h"
 #include "session/stand_in_login.h"
 
@@ -79,12 +79,12 @@ TEST(SessionFlow, PhoneLoginUpdatesModulesThenLogsInWithTheIssuedToken) {
   body.set("smsCode", "1234");
   rig.manager->sendReqMoblieLogin(body);
   ASSERT_TRUE(rig.runUntil([&] { return !rig.updateDone.empty(); }));
-  const std::string token = getClientToken(rig.store, rig.log);
+  const std::string token = SavedLogin(rig.store, rig.log).getClientToken();
   EXPECT_EQ(token.rfind("tok-10001-", 0), 0u);
 
   rig.updateDone[0]();
   ASSERT_TRUE(rig.runUntil([&] { return rig.inLobby(); }));
-  EXPECT_EQ(getLastLoginType(rig.store, rig.log), LOGINTYPE::Mobile);
+  EXPECT_EQ(SavedLogin(rig.store, rig.log).getLastLoginType(), LOGINTYPE::Mobile);
   EXPECT_EQ(rig.manager->getLoginMsgTab().get("Token").asText(), token);
   for (const std::string& line : rig.log.lines) {
     EXPECT_EQ(line.find(token), std::string::npos) << "token in the log: " << line;
@@ -126,7 +126,7 @@ TEST(SessionFlow, PushesOnCommandReachStateAndUi) {
 
   rig.proxy.kickOut(1);
   ASSERT_TRUE(rig.runUntil([&] { return rig.called("showLoginScene"); }));
-  EXPECT_EQ(getLastLoginType(rig.store, rig.log), 0);
+  EXPECT_EQ(SavedLogin(rig.store, rig.log).getLastLoginType(), 0);
 }
 
 TEST(SessionFlow, EnteringARoomBuildsThePlayScene) {
@@ -151,7 +151,7 @@ TEST(SessionFlow, ServerRestartReconnectsAndLogsInAgain) {
   rig.connectAndRegister();
   rig.manager->sendMobileLogin(rig.manager->getLoginMessageBody());
   ASSERT_TRUE(rig.runUntil([&] { return rig.inLobby(); }));
-  EXPECT_EQ(getLastLoginType(rig.store, rig.log), LOGINTYPE::FaceBook);
+  EXPECT_EQ(SavedLogin(rig.store, rig.log).getLastLoginType(), LOGINTYPE::FaceBook);
 
   rig.proxy.peer().closeConnections();
   ASSERT_TRUE(rig.runUntil([&] { return rig.seen("SocketClosed") == 1; }));
