@@ -30,6 +30,7 @@ std::shared_ptr<ModuleUpdateRun> ModuleUpdateRun::start(UpdateServices& services
   UpdateProgress& progress = *state;
   auto run = std::make_shared<ModuleUpdateRun>(services, std::move(state), std::move(hooks));
   const std::vector<std::string> modules = splitNames(names);
+  run->modules_ = modules;
   progress.maxNumber = static_cast<int>(modules.size());
   if (progress.currentPercent.size() < modules.size()) progress.currentPercent.resize(modules.size(), 0);
   for (std::size_t i = 0; i < modules.size(); ++i) {
@@ -51,6 +52,7 @@ void ModuleUpdateRun::onProgress(std::size_t index, int percent) {
 
 void ModuleUpdateRun::onComplete(std::size_t index, int isFail) {
   progress_->currentPercent[index] = 100;
+  trace(modules_[index], isFail == 1 ? "failed" : "ready");
   if (isFail == 1) {
     if (progress_->isFailStatus == 0) {
       progress_->isFailStatus = 1;
@@ -62,6 +64,15 @@ void ModuleUpdateRun::onComplete(std::size_t index, int isFail) {
   services_.log.line(
       fmt::format("update: {} of {} modules ready", progress_->currentNumber, progress_->maxNumber));
   if (progress_->currentNumber == progress_->maxNumber && hooks_.onComplete) hooks_.onComplete();
+}
+
+void ModuleUpdateRun::trace(const std::string& module, const char* outcome) {
+  Trace& trace = services_.ui.trace;
+  if (!trace.enabled()) return;
+  Value fields = Value::table();
+  fields.set("module", module);
+  fields.set("outcome", outcome);
+  trace.emit("module_update", fields);
 }
 
 }  // namespace felt

@@ -36,11 +36,13 @@ class ModuleUpdateRun : public std::enable_shared_from_this<ModuleUpdateRun> {
  private:
   void onProgress(std::size_t index, int percent);
   void onComplete(std::size_t index, int isFail);
+  void trace(const std::string& module, const char* outcome);
 
   // The services keep the module updaters, which keep this run.
   UpdateServices& services_;
   std::shared_ptr<UpdateProgress> progress_;
   Hooks hooks_;
+  std::vector<std::string> modules_;
 };
 
 }  // namespace felt

@@ -12,6 +12,8 @@ TEST(FirstScene, HoldsTheLogoTwoSecondsThenUpdatesAndHandsOverToLogin) {
   UpdateRig r;
   for (const char* m : {"common", "login", "util"}) r.publish(m, "1.0.0");
   r.startServer();
+  ASSERT_TRUE(r.rig.trace.open(r.sources.file("run.trace")));
+  r.rig.director.setTrace(&r.rig.trace);
   FirstScene::Ptr first = FirstScene::create(r.makeServices());
   EXPECT_EQ(r.rig.gt.resVersion, "1.0.0");
   r.rig.director.replaceScene(first);
@@ -36,6 +38,13 @@ TEST(FirstScene, HoldsTheLogoTwoSecondsThenUpdatesAndHandsOverToLogin) {
   ASSERT_TRUE(r.runUntil([&] { return !r.shownModules.empty(); }));
   EXPECT_EQ(r.shownModules, (std::vector<std::string>{"llogin/CCLoginScene"}));
   for (const char* m : {"common", "login", "util"}) EXPECT_EQ(r.installed(m, "version.txt"), "1.0.0") << m;
+
+  r.rig.trace.close();
+  const std::string trace = r.sources.read("run.trace");
+  for (const char* step :
+       {"FirstScene", "UpdateScene", R"("module":"common")", R"("module":"login")", R"("module":"util")"}) {
+    EXPECT_NE(trace.find(step), std::string::npos) << step << " missing from the trace";
+  }
 }
 
 }  // namespace
