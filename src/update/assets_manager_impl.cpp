@@ -73,4 +73,12 @@ void AssetsManagerImpl::reset() {
   deleteDir();
 }
 
+void AssetsManagerImpl::release() {
+  if (assetsManager_ && assetsManager_->isRunning()) {
+    services_.log.line(fmt::format("module {}: update still running; kept", scene_));
+    return;
+  }
+  assetsManager_.reset();
+}
+
 }  // namespace felt

@@ -31,7 +31,9 @@ class AssetsManagerImpl {
   void deleteDir();
   void deleteVersion();
   void reset();
-  void release() { assetsManager_.reset(); }
+  // Drops the facility once idle; a running check keeps it, since its
+  // transfer still reports to it.
+  void release();
 
   const std::string& scene() const { return scene_; }
   const std::string& pathToSave() const { return pathToSave_; }
