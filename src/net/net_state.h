@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/host_classes.h"
 #include "platform/native_bridge.h"
 
 namespace felt {
@@ -11,8 +12,8 @@ namespace felt {
 class NetState {
  public:
   // Class names the host registers under.
-  static constexpr const char* kIOSClass = "NetState";
-  static constexpr const char* kAndroidClass = "org/felt/host/NetState";
+  static constexpr const char* kIOSClass = host::kIosNetState;
+  static constexpr const char* kAndroidClass = host::kNetState;
   // The answer of getNetWorkType when the device has no network.
   static constexpr const char* kNoNetwork = "deviceNONetWork";
 
