@@ -163,6 +163,7 @@ void LiveSession::createSocket() {
   socket_ = CCGameSocket::create(GameSocketServices{shell_.gt, shell_.bus, shell_.director.getScheduler(),
                                                     shell_.clock(), shell_.log, shell_.host(), probuf_},
                                  std::move(seams));
+  socket_->setTrace(&shell_.trace);
 }
 
 void LiveSession::start(const AddressRecord& proxy, const StandInLogin& login) {

@@ -70,7 +70,27 @@ void CCGameSocket::initSocketBuffer() {
   recvingBuffer.clear();
 }
 
+void CCGameSocket::traceConnect(const std::string& error) const {
+  if (!trace_ || !trace_->enabled()) return;
+  Value fields = Value::table();
+  fields.set("ip", serverIp);
+  fields.set("port", serverPort);
+  fields.set("ok", error.empty());
+  if (!error.empty()) fields.set("error", error);
+  trace_->emit("connect", fields);
+}
+
+void CCGameSocket::traceFrame(const char* kind, std::uint32_t msgId, std::size_t bodySize) const {
+  if (!trace_ || !trace_->enabled()) return;
+  Value fields = Value::table();
+  fields.set("id", static_cast<std::int64_t>(msgId));
+  fields.set("type", std::string(getMsgNameById(msgId)));
+  fields.set("size", static_cast<std::int64_t>(bodySize));
+  trace_->emit(kind, fields);
+}
+
 void CCGameSocket::failConnect(const std::string& logLine, const std::string& error) {
+  traceConnect(error);
   log_.line(logLine);
   bus_.dispatchEvent(Value(EventType::NETWORK_ERROR), Value(error));
 }
@@ -121,6 +141,7 @@ bool CCGameSocket::connect(const std::string& ip, const Value& port, bool block)
   isConnectSucc = true;
   isReconnectFlag = false;
   networkError.clear();
+  traceConnect("");
   return true;
 }
 
@@ -154,6 +175,7 @@ void CCGameSocket::sendMessage(std::uint32_t msgId, const Value& msgTbl) {
   if (!body) return;  // the codec logged why; a half-built request is never sent
   std::string frame = getMessageHead(msgId, *body);
   frame += *body;
+  traceFrame("send", msgId, body->size());
   sendMsgCache.push_back(std::move(frame));
 }
 
@@ -210,6 +232,7 @@ CCGameSocket::ReadOutcome CCGameSocket::receiveMessage() {
       }
     } else {
       auto id = static_cast<std::uint32_t>(m_msgId);
+      traceFrame("recv", id, recvingBuffer.size());
       if (rcvMsgListeners.count(id)) {
         Value msg = probufLib.unpackData(id, recvingBuffer);
         if (logsMessage(id, heartBeatAckId_)) {

@@ -13,6 +13,7 @@
 
 #include "base/line_sink.h"
 #include "base/liveness.h"
+#include "base/trace.h"
 #include "base/value.h"
 #include "core/event_bus.h"
 #include "core/global_state.h"
@@ -110,6 +111,9 @@ class CCGameSocket {
   // Test and tuning knobs: the blocking connect wait (7 s) and the largest
   // frame a peer may announce (16 MiB, header included).
   void setConnectTimeout(double seconds) { connectTimeout_ = seconds; }
+  // Connects, frames sent and frames received go to the run trace ("connect",
+  // "send", "recv": message id, type name, body size; never the body).
+  void setTrace(Trace* trace) { trace_ = trace; }
   void setMaxFrameSize(std::uint32_t bytes) { maxFrameSize_ = bytes; }
 
   // --- heartbeat, watch and reconnection ------------------------------------
@@ -173,6 +177,8 @@ class CCGameSocket {
   ReadOutcome receiveMessage();
   bool logsMessage(std::uint32_t msgId, std::uint32_t heartbeatId) const;
   void failConnect(const std::string& logLine, const std::string& error);
+  void traceConnect(const std::string& error) const;
+  void traceFrame(const char* kind, std::uint32_t msgId, std::size_t bodySize) const;
   void onNetworkErrorEvent(const Value& eventType, std::span<const Value> args);
   void scheduleOnce(std::function<void()> fn, float delay);
   std::string tip(std::string_view key) const;
@@ -186,6 +192,7 @@ class CCGameSocket {
   const MsgProbuf& probufLib;
   NetState netState_;
   GameSocketSeams seams_;
+  Trace* trace_ = nullptr;
 
   std::unordered_map<std::uint32_t, std::shared_ptr<const MsgListener>> rcvMsgListeners;
   std::vector<Value> received_;

@@ -36,6 +36,9 @@ struct LiveSessionFixture : ::testing::Test {
     config.writablePath = writable.dir();
     config.manualClock = true;
     config.console = &console;
+    // Every back-end call of the session stays on this machine.
+    config.settings = Value::table();
+    config.settings.set("geolocationServiceBase", "http://127.0.0.1:9");
     shell = std::make_unique<Shell>(config);
     app = std::make_unique<MyApp>(*shell, [] { return Scene::create("FirstScene"); });
     app->run();

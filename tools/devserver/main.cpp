@@ -2,23 +2,34 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
-#include "devserver/proxy_peer.h"
+#include "devserver/file_server.h"
+#include "devserver/session_proxy.h"
 
 namespace {
 
 constexpr const char* kHelp =
-    "usage: felt-devserver [--proxy-port N] [--answer REQ=ACK]... [--help]\n"
+    "usage: felt-devserver [--proxy-port N] [--proto DIR] [--update-dir DIR [--update-port N]]\n"
+    "                      [--answer REQ=ACK]... [--help]\n"
     "\n"
-    "A game-proxy peer on 127.0.0.1 for development and tests.\n"
-    "  --proxy-port N    listen on port N (0, the default, picks a free port)\n"
-    "  --answer REQ=ACK  answer every frame of message id REQ with an empty\n"
+    "A game proxy and an update server on 127.0.0.1 for development and tests.\n"
+    "  --proxy-port N    game proxy port (0, the default, picks a free port); it\n"
+    "                    answers logins, heartbeats, balance, time, game counts and\n"
+    "                    room entry as a session server would\n"
+    "  --proto DIR       the protocol schemas (default: the proto/ folder of the\n"
+    "                    build's package, next to bin/)\n"
+    "  --answer REQ=ACK  also answer every frame of message id REQ with an empty\n"
     "                    frame of message id ACK (may be repeated)\n"
+    "  --update-dir DIR  serve the files of DIR over HTTP: module packages, version\n"
+    "                    files, the config file and back-end answers\n"
+    "  --update-port N   its port (0, the default, picks a free port)\n"
     "  --help            show this text\n"
     "\n"
-    "The first line on standard output is 'proxy listening on 127.0.0.1:N'.\n"
-    "SIGINT or SIGTERM stops the peer.\n";
+    "The first line on standard output is 'proxy listening on 127.0.0.1:N'; with\n"
+    "--update-dir the second is 'update server listening on 127.0.0.1:N'.\n"
+    "SIGINT or SIGTERM stops both.\n";
 
 bool parseUnsigned(const char* text, unsigned long max, unsigned long& out) {
   char* end = nullptr;
@@ -27,24 +38,39 @@ bool parseUnsigned(const char* text, unsigned long max, unsigned long& out) {
   return errno == 0 && end != text && *end == '\0' && out <= max;
 }
 
+std::string defaultProtoFolder(const char* argv0) {
+  std::error_code ec;
+  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) exe = argv0;
+  return (exe.parent_path().parent_path() / "package" / "proto").string();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  unsigned long port = 0;
-  felt::devserver::ProxyPeer peer;
+  unsigned long proxyPort = 0, updatePort = 0;
+  std::string protoFolder = defaultProtoFolder(argv[0]), updateDir;
+  felt::devserver::SessionProxy proxy{felt::devserver::SessionProxy::Options{}};
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
+    auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
     if (arg == "--help" || arg == "-h") {
       std::fputs(kHelp, stdout);
       return 0;
     }
-    if (arg == "--proxy-port" && i + 1 < argc) {
-      if (!parseUnsigned(argv[++i], 65535, port)) {
-        std::fprintf(stderr, "felt-devserver: bad port '%s'\n", argv[i]);
+    const char* value = nullptr;
+    if (arg == "--proxy-port" || arg == "--update-port") {
+      unsigned long& port = arg == "--proxy-port" ? proxyPort : updatePort;
+      if (!(value = next()) || !parseUnsigned(value, 65535, port)) {
+        std::fprintf(stderr, "felt-devserver: bad port for %s\n", arg.c_str());
         return 2;
       }
-    } else if (arg == "--answer" && i + 1 < argc) {
-      std::string spec = argv[++i];
+    } else if (arg == "--proto" && (value = next())) {
+      protoFolder = value;
+    } else if (arg == "--update-dir" && (value = next())) {
+      updateDir = value;
+    } else if (arg == "--answer" && (value = next())) {
+      std::string spec = value;
       auto eq = spec.find('=');
       unsigned long req = 0, ack = 0;
       if (eq == std::string::npos || !parseUnsigned(spec.substr(0, eq).c_str(), 0xffffffffUL, req) ||
@@ -52,14 +78,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "felt-devserver: bad --answer '%s' (want REQ=ACK)\n", spec.c_str());
         return 2;
       }
-      peer.answer(static_cast<std::uint32_t>(req), static_cast<std::uint32_t>(ack));
+      proxy.peer().answer(static_cast<std::uint32_t>(req), static_cast<std::uint32_t>(ack));
     } else {
-      std::fprintf(stderr, "felt-devserver: unknown argument '%s'\n%s", arg.c_str(), kHelp);
+      std::fprintf(stderr, "felt-devserver: unknown or incomplete argument '%s'\n%s", arg.c_str(), kHelp);
       return 2;
     }
   }
 
-  // Block the stop signals before the peer's thread starts so only sigwait sees them.
+  // Block the stop signals before any server thread starts so only sigwait sees them.
   sigset_t stopSignals;
   sigemptyset(&stopSignals);
   sigaddset(&stopSignals, SIGINT);
@@ -67,15 +93,26 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
   std::string error;
-  if (!peer.start(static_cast<std::uint16_t>(port), &error)) {
-    std::fprintf(stderr, "felt-devserver: cannot listen on port %lu: %s\n", port, error.c_str());
+  if (!proxy.start(protoFolder, static_cast<std::uint16_t>(proxyPort), &error)) {
+    std::fprintf(stderr, "felt-devserver: cannot start the proxy on port %lu: %s\n", proxyPort,
+                 error.c_str());
     return 1;
   }
-  std::printf("proxy listening on 127.0.0.1:%u\n", static_cast<unsigned>(peer.port()));
+  std::printf("proxy listening on 127.0.0.1:%u\n", static_cast<unsigned>(proxy.port()));
+  felt::devserver::FileServer files;
+  if (!updateDir.empty()) {
+    if (!files.start(updateDir, static_cast<std::uint16_t>(updatePort), &error)) {
+      std::fprintf(stderr, "felt-devserver: cannot start the update server: %s\n", error.c_str());
+      proxy.stop();
+      return 1;
+    }
+    std::printf("update server listening on 127.0.0.1:%u\n", static_cast<unsigned>(files.port()));
+  }
   std::fflush(stdout);
 
   int sig = 0;
   sigwait(&stopSignals, &sig);
-  peer.stop();
+  files.stop();
+  proxy.stop();
   return 0;
 }
