@@ -49,8 +49,12 @@ void FirstScene::showLogo() {
 }
 
 void FirstScene::startUpdate() {
-  std::shared_ptr<UpdateServices> services = services_;
-  services->ui.director.replaceScene(UpdateScene::create(services, kStartModules, [services] {
+  // The services keep the module updaters and so this callback: it holds
+  // them weakly.
+  std::weak_ptr<UpdateServices> weak = services_;
+  services_->ui.director.replaceScene(UpdateScene::create(services_, kStartModules, [weak] {
+    auto services = weak.lock();
+    if (!services) return;
     if (!services->modules.showScene || !services->modules.showScene(kLoginSceneModule, Value())) {
       services->log.line(fmt::format("FirstScene: module {} cannot be shown", kLoginSceneModule));
     }
