@@ -1,5 +1,6 @@
 #include "update/update_fail.h"
 
+#include "base/json.h"
 #include "ui/layouts.h"
 #include "ui/mask_layer.h"
 #include "ui/node_queries.h"
@@ -30,25 +31,25 @@ UpdateFail::Ptr UpdateFail::create(std::shared_ptr<UpdateServices> services) {
     services->log.line("UpdateFail: the layout has no link text or button");
 
   std::weak_ptr<UpdateFail> weak = panel;
-  services->httpJson.getHttp(
-      services->constant.getConfigUrl(),
-      [weak](const Value& config) {
-        auto self = weak.lock();
-        if (!self) return;
-        const Value link = config.get("defaultApk");
-        if (link.isText()) self->url_ = link.asText();
-        self->setLink(kReady);
-        if (self->services_->hooks.adEventUpdateFailDownload)
-          self->services_->hooks.adEventUpdateFailDownload();
-      },
-      [weak](const Value&) {
-        auto self = weak.lock();
-        if (!self) return;
-        self->setLink(kNoNetwork);
-        if (self->services_->hooks.adEventUpdateFailNetwork)
-          self->services_->hooks.adEventUpdateFailNetwork();
-      },
-      kConfigTimeout);
+  // Any answer but a JSON object counts as no configuration, a missing file
+  // included, so the panel never stays on its waiting text.
+  HttpRequest request{.url = services->constant.getConfigUrl(), .timeoutSeconds = kConfigTimeout};
+  services->http.send(std::move(request), [weak](const HttpResponse& r) {
+    auto self = weak.lock();
+    if (!self) return;
+    const bool answered = r.readyState == 4 && r.status >= 200 && r.status <= 206;
+    const std::optional<Value> config = answered ? parseJson(r.body) : std::nullopt;
+    const UpdateHooks& hooks = self->services_->hooks;
+    if (config && config->isTable()) {
+      const Value link = config->get("defaultApk");
+      if (link.isText()) self->url_ = link.asText();
+      self->setLink(kReady);
+      if (hooks.adEventUpdateFailDownload) hooks.adEventUpdateFailDownload();
+    } else {
+      self->setLink(kNoNetwork);
+      if (hooks.adEventUpdateFailNetwork) hooks.adEventUpdateFailNetwork();
+    }
+  });
   panel->setLink(kWaiting);
 
   addBtnPressedListener(ui, panel->button_, [weak](Widget*) {

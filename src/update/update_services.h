@@ -12,7 +12,6 @@
 #include "ui/ui_context.h"
 #include "update/branding.h"
 #include "update/constant.h"
-#include "web/http_json.h"
 
 namespace felt {
 
@@ -53,8 +52,7 @@ struct UpdateServices {
         branding(std::move(branding)),
         publicKeyHex(std::move(publicKeyHex)),
         modules(std::move(modules)),
-        hooks(std::move(hooks)),
-        httpJson(http, log) {}
+        hooks(std::move(hooks)) {}
   UpdateServices(const UpdateServices&) = delete;
   UpdateServices& operator=(const UpdateServices&) = delete;
 
@@ -67,7 +65,6 @@ struct UpdateServices {
   std::string publicKeyHex;
   ModuleFactory modules;
   UpdateHooks hooks;
-  HttpJson httpJson;
   std::shared_ptr<UpdateProgress> sceneProgress = std::make_shared<UpdateProgress>();
   // A module's updater keeps reporting until it is done, whatever scene
   // started it, so the run keeps them.

@@ -20,6 +20,7 @@ TEST(UpdateFail, ShowsTheConfigurationLinkAndOpensItWhenPressed) {
        UpdateFail::kReady, "https://dl.example/felt.apk"},
       {"answer without a link", R"({"apkVersion":"1.1.2"})", UpdateFail::kReady, ""},
       {"answer that is not JSON", "<html>", UpdateFail::kNoNetwork, ""},
+      {"no configuration file", nullptr, UpdateFail::kNoNetwork, ""},
   };
   for (const PanelCase& c : cases) {
     SCOPED_TRACE(c.what);
