@@ -17,10 +17,12 @@ usage() {
   cat <<USAGE
 usage: ./felt.sh COMMAND [ARGS...]
 
-  run [ARGS]   build, then run the client headless (debug settings) for a few
-               seconds, writing a trace to $BUILD_DIR/run/trace.jsonl and
-               screenshots to $BUILD_DIR/run/screenshots/; ARGS go to felt
-               (try --help; --window opens a real window)
+  run [ARGS]   build, sign the example modules, start felt-devserver (game
+               proxy and update server on loopback) and run the client
+               headless through logo, module update, login and lobby for 8
+               seconds; writes $BUILD_DIR/run/trace.jsonl and screenshots in
+               $BUILD_DIR/run/screenshots/. ARGS go to felt (try --help;
+               --window opens a real window, --demo-ui shows the UI kit)
   test [ARGS]  build, then run the whole test suite (ctest); ARGS go to ctest
   build        install missing packages, configure and build into $BUILD_DIR/
 
@@ -56,11 +58,46 @@ build() {
 
 run() {
   build
-  local run_dir="$BUILD_DIR/run"
-  mkdir -p "$run_dir/writable"
-  "$BUILD_DIR/bin/felt" --settings settings/dev.json --writable-dir "$run_dir/writable" \
-    --trace "$run_dir/trace.jsonl" --screenshots "$run_dir/screenshots" --seconds 3 --demo-ui "$@"
-  echo "felt.sh: trace in $run_dir/trace.jsonl, screenshots in $run_dir/screenshots/"
+  local run_dir="$BUILD_DIR/run" bin="$BUILD_DIR/bin"
+  rm -rf "$run_dir/writable" "$run_dir/update-site" "$run_dir/screenshots"
+  mkdir -p "$run_dir/writable" "$run_dir/update-site/0"
+  # A release key of this run's own, and the example modules signed with it.
+  [ -f "$run_dir/keys/release.key" ] || "$bin/felt-pack" keygen --out-dir "$run_dir/keys" >/dev/null
+  for module in common login util main hall; do
+    "$bin/felt-pack" pack --module "$module" --version "1.0.$(date +%s)" --source "modules/$module" \
+      --key "$run_dir/keys/release.key" --out-dir "$run_dir/update-site/0/$module" >/dev/null
+  done
+  printf '{"defaultApk": "", "apkVersion": "1.1.2"}\n' > "$run_dir/update-site/0/config"
+
+  "$bin/felt-devserver" --proxy-port 0 --update-dir "$run_dir/update-site" > "$run_dir/devserver.out" 2>&1 &
+  DEVSERVER_PID=$!
+  trap 'kill "$DEVSERVER_PID" 2>/dev/null' EXIT
+  local proxy_port="" update_port=""
+  for _ in $(seq 50); do
+    proxy_port=$(sed -n 's/^proxy listening on 127.0.0.1:\([0-9]*\)$/\1/p' "$run_dir/devserver.out")
+    update_port=$(sed -n 's/^update server listening on 127.0.0.1:\([0-9]*\)$/\1/p' "$run_dir/devserver.out")
+    [ -n "$update_port" ] && break
+    sleep 0.1
+  done
+  if [ -z "$update_port" ]; then
+    echo "felt.sh: the dev server did not start:" >&2; cat "$run_dir/devserver.out" >&2; exit 1
+  fi
+  python3 - "$run_dir" "$update_port" <<'PY'
+import json, sys
+run_dir, port = sys.argv[1], sys.argv[2]
+settings = json.load(open("settings/dev.json"))
+base = "http://127.0.0.1:" + port
+settings.update({"OSS_URL": base, "OSS_AWS_URL": base,
+                 "updatePublicKey": open(run_dir + "/keys/release.pub").read().strip()})
+json.dump(settings, open(run_dir + "/settings.json", "w"), indent=2)
+PY
+  echo "felt.sh: dev server: proxy 127.0.0.1:$proxy_port, update server 127.0.0.1:$update_port"
+  "$bin/felt" --settings "$run_dir/settings.json" --writable-dir "$run_dir/writable" \
+    --proxy "127.0.0.1:$proxy_port" --trace "$run_dir/trace.jsonl" --screenshots "$run_dir/screenshots" \
+    --seconds 8 "$@" > "$run_dir/felt.log"
+  echo "felt.sh: scenes: $(grep -o '"kind":"scene","name":"[A-Za-z]*"' "$run_dir/trace.jsonl" | sed 's/.*"name":"//; s/"//' | tr '\n' ' ')"
+  echo "felt.sh: frames sent $(grep -c '"kind":"send"' "$run_dir/trace.jsonl"), received $(grep -c '"kind":"recv"' "$run_dir/trace.jsonl")"
+  echo "felt.sh: trace in $run_dir/trace.jsonl, console in $run_dir/felt.log, screenshots in $run_dir/screenshots/"
 }
 
 run_tests() {

@@ -9,11 +9,12 @@
 #include "app/live_session.h"
 #include "app/my_app.h"
 #include "app/options.h"
-#include "app/placeholder_scene.h"
 #include "app/screenshots.h"
 #include "app/settings_file.h"
 #include "app/shell.h"
 #include "ui/ui_demo.h"
+#include "update/startup.h"
+#include "update/update_services.h"
 
 namespace felt {
 
@@ -89,16 +90,6 @@ int runFelt(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     return 2;
   }
 
-  // Start-up runs under the error trap: a failure is reported and the loop
-  // still runs with whatever state start-up reached.
-  std::unique_ptr<MyApp> app;
-  try {
-    app = std::make_unique<MyApp>(shell, createPlaceholderScene);
-    app->run();
-  } catch (const std::exception& e) {
-    shell.errorTrap.trap(Value(e.what()), "");
-  }
-
   std::optional<StandInLogin> login;
   std::optional<AddressRecord> proxy;
   if (!options.proxy.empty()) {
@@ -109,11 +100,31 @@ int runFelt(const std::vector<std::string>& args, std::ostream& out, std::ostrea
       return 2;
     }
   }
+  shell.openUrlsInBrowser = options.window;
+  // Until the script host brings the updated modules, their scenes are plain
+  // stand-ins; with a proxy the login scene also logs in, as the module would.
   std::unique_ptr<LiveSession> session;
-  if (proxy) {
-    session = std::make_unique<LiveSession>(shell);
-    session->start(*proxy, *login);
+  if (proxy) session = std::make_unique<LiveSession>(shell, *proxy, *login);
+  UpdateHooks updateHooks{[&shell] { shell.analytics.adEventUpdate(); },
+                          [&shell] { shell.analytics.adEventUpdateFailNetwork(); },
+                          [&shell] { shell.analytics.adEventUpdateFailDownload(); },
+                          [&shell](const std::string& url) { shell.openURL(url); }};
+  std::shared_ptr<UpdateServices> updates = makeUpdateServices(
+      shell.ui, shell.http, shell.files, shell.log, [&shell] { return shell.identity.getChannelId(); },
+      [&shell] { return shell.identity.getAppName(); },
+      session ? session->modules() : standInModules(shell.director), std::move(updateHooks));
+  if (session) session->setModuleUpdate(moduleUpdateRunner(updates));
+
+  // Start-up runs under the error trap: a failure is reported and the loop
+  // still runs with whatever state start-up reached.
+  std::unique_ptr<MyApp> app;
+  try {
+    app = std::make_unique<MyApp>(shell, firstSceneFactory(updates));
+    app->run();
+  } catch (const std::exception& e) {
+    shell.errorTrap.trap(Value(e.what()), "");
   }
+
   if (options.demoUi) {
     // The first scene starts running on the first frame; the demo goes on it.
     shell.director.getScheduler().scheduleOnce(

@@ -26,7 +26,7 @@ std::optional<AddressRecord> parseProxyAddress(const std::string& text) {
   return AddressRecord{text.substr(0, colon), text.substr(colon + 1)};
 }
 
-LiveSession::LiveSession(Shell& shell)
+LiveSession::LiveSession(Shell& shell, AddressRecord proxy, StandInLogin login)
     : shell_(shell),
       codec_(shell.log),
       probuf_(codec_, shell.log),
@@ -48,14 +48,10 @@ LiveSession::LiveSession(Shell& shell)
                 &packageDefine_,
                 {},
                 {},
-                standInModules(shell.director),
+                {},
                 shell.gt.extra.get("razorpayMerchantName").asText(),
                 shell.gt.extra.get("razorpayLogoUrl").asText()},
       httpJson_(shell.http, shell.log),
-      analytics_(
-          shell.gt, shell.host(), shell.log, [&identity = shell.identity] { return identity.getChannelId(); },
-          [&identity = shell.identity](const Value& key) { return identity.getMetaData(key); },
-          UpdateEventTokens::fromSettings(shell.gt.extra)),
       serviceConfigs_(shell.gt, httpJson_, packageDefine_, shell.savedLogin, shell.clock(), shell.random,
                       shell.log),
       paymentSheets_(shell.gt, shell.host(), shell.identity, shell.log,
@@ -66,7 +62,10 @@ LiveSession::LiveSession(Shell& shell)
                        [this](std::string_view name) { return net_->tip(name); }}),
       googleLocation_(shell.gt, shell.identity, httpJson_, shell.log,
                       GeolocationSettings::fromSettings(shell.gt.extra),
-                      [this](const Value& body) { net_->sendReqPushLBSInfo(body); }) {
+                      [this](const Value& body) { net_->sendReqPushLBSInfo(body); }),
+      proxy_(std::move(proxy)),
+      login_(std::move(login)) {
+  services_.modules = loginStartingModules();
   registerProtoFolder(codec_, shell.files, "proto/", shell.log);
   wireUi();
   wireHooks();
@@ -120,9 +119,11 @@ void LiveSession::wireHooks() {
     sendClicksData(clickId, count, detail);
   };
   h.doAppsFlyerTrackEvent = [this](const std::string& name, const std::string& value) {
-    analytics_.doAppsFlyerTrackEvent(name, value);
+    shell_.analytics.doAppsFlyerTrackEvent(name, value);
   };
-  h.adEventRevenue = [this](const Value& token, double amount) { analytics_.adEventRevenue(token, amount); };
+  h.adEventRevenue = [this](const Value& token, double amount) {
+    shell_.analytics.adEventRevenue(token, amount);
+  };
   h.updateSeviceNumber = [this] { serviceConfigs_.updateSeviceNumber(); };
   h.getShopViewConfig = [this] { serviceConfigs_.getShopViewConfig(); };
   h.getBankConfig = [this] { serviceConfigs_.getBankConfig(); };
@@ -166,12 +167,20 @@ void LiveSession::createSocket() {
   socket_->setTrace(&shell_.trace);
 }
 
-void LiveSession::start(const AddressRecord& proxy, const StandInLogin& login) {
-  shell_.gt.LoginServer = proxy;
-  services_.modules.showScene(kLoginSceneModule, Value());
-  // Timers run after the frame's scene switch, so this runs on the login scene.
-  shell_.director.getScheduler().scheduleOnce(
-      [this, login](float) { connected_ = runStandInLogin(login, services_, *net_, *manager_); }, 0);
+ModuleFactory LiveSession::loginStartingModules() {
+  ModuleFactory modules = standInModules(shell_.director);
+  modules.showScene = [this, show = modules.showScene](const std::string& module, const Value& arg) {
+    if (!show(module, arg)) return false;
+    if (module == kLoginSceneModule && !loginStarted_) {
+      loginStarted_ = true;
+      shell_.gt.LoginServer = proxy_;
+      // Timers run after the frame's scene switch, so this runs on the login scene.
+      shell_.director.getScheduler().scheduleOnce(
+          [this](float) { connected_ = runStandInLogin(login_, services_, *net_, *manager_); }, 0);
+    }
+    return true;
+  };
+  return modules;
 }
 
 }  // namespace felt

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "app/shell.h"
-#include "native/analytics.h"
 #include "native/permissions.h"
 #include "native/social.h"
 #include "net/cc_game_socket.h"
@@ -32,14 +31,21 @@ namespace felt {
 // lobby and play scenes are plain scenes with their class names.
 class LiveSession {
  public:
-  explicit LiveSession(Shell& shell);
+  LiveSession(Shell& shell, AddressRecord proxy, StandInLogin login);
   ~LiveSession();
   LiveSession(const LiveSession&) = delete;
   LiveSession& operator=(const LiveSession&) = delete;
 
-  // Shows the login scene, then, on the frame it runs, connects to `proxy`
-  // and sends `login`, as the login module does.
-  void start(const AddressRecord& proxy, const StandInLogin& login);
+  // The updated modules' scenes as plain stand-ins. The first time the login
+  // scene is shown, it connects to the proxy and sends the login on its first
+  // frame, as the login module does.
+  const ModuleFactory& modules() const { return services_.modules; }
+  // The session's module update ("main,hall" after a phone login).
+  void setModuleUpdate(std::function<void(const std::string&, std::function<void()>)> runner) {
+    services_.hooks.runModuleUpdate = std::move(runner);
+  }
+  // Shows the login scene at once, without the start-up scenes before it.
+  void start() { services_.modules.showScene(kLoginSceneModule, Value()); }
   // Unset until the connect was tried; false when it failed (the connect
   // popup is up then).
   std::optional<bool> connected() const { return connected_; }
@@ -51,6 +57,7 @@ class LiveSession {
   void wireUi();
   void wireHooks();
   void createSocket();
+  ModuleFactory loginStartingModules();
 
   Shell& shell_;
   ProtoCodec codec_;
@@ -62,12 +69,14 @@ class LiveSession {
   std::unique_ptr<NetManager> net_;
   std::unique_ptr<CCManager> manager_;
   HttpJson httpJson_;
-  Analytics analytics_;
   ServiceConfigs serviceConfigs_;
   PaymentSheets paymentSheets_;
   Permissions permissions_;
   Social social_;
   GoogleLocation googleLocation_;
+  AddressRecord proxy_;
+  StandInLogin login_;
+  bool loginStarted_ = false;
   std::optional<bool> connected_;
 };
 

@@ -7,7 +7,7 @@ namespace felt {
 namespace {
 
 // Long enough for a scene's opening actions to have placed its views.
-constexpr int kFramesBeforeShot = 30;
+constexpr int kFramesBeforeShot = 5;
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "app/shell.h"
 
+#include <SDL.h>
+
 #include <iostream>
 
 #include "platform/scripted_host.h"
@@ -40,6 +42,7 @@ Shell::Shell(const ShellConfig& config)
       director(*clock_, &trace),
       gt(director.getWinSize(), config.platform, &director.getScheduler()),
       log(gt, files, *host_, *clock_, config.console ? *config.console : std::cout),
+      settingsApplied_(applyBuildSettings(gt, config.settings, log)),
       userDefault(files, log),
       bus(log),
       audio(makeAudio(files, log, config.allowAudioDevice)),
@@ -51,11 +54,23 @@ Shell::Shell(const ShellConfig& config)
       errorTrap(gt, log, director, assets, config.console ? *config.console : std::cout),
       savedLogin(userDefault, log),
       identity(gt, *host_, userDefault, log, *clock_, random),
+      analytics(
+          gt, *host_, log, [this] { return identity.getChannelId(); },
+          [this](const Value& key) { return identity.getMetaData(key); },
+          UpdateEventTokens::fromSettings(gt.extra)),
       ui(director, gt, assets, soundEngine, log, trace) {
   trace.setTimeSource([this] { return director.getTotalTime(); });
   log.attachTrace(&trace);
   bus.attachTrace(&trace);
-  applyBuildSettings(gt, config.settings, log);
+}
+
+void Shell::openURL(const std::string& url) {
+  Value fields = Value::table();
+  fields.set("url", url);
+  trace.emit("browser", fields);
+  // SDL hands the address to the desktop without a shell, so no URL text can
+  // become a command.
+  if (openUrlsInBrowser && SDL_OpenURL(url.c_str()) != 0) log.log("openURL failed for", url);
 }
 
 void Shell::pumpServices() {

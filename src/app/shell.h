@@ -14,6 +14,7 @@
 #include "core/saved_login.h"
 #include "engine/cache/assets.h"
 #include "engine/director.h"
+#include "native/analytics.h"
 #include "native/identity.h"
 #include "platform/audio_engine.h"
 #include "platform/clock.h"
@@ -69,6 +70,12 @@ class Shell {
   Director director;
   GlobalState gt;
   Log log;
+
+ private:
+  // Build settings go into gt before any service below reads them.
+  bool settingsApplied_;
+
+ public:
   UserDefault userDefault;
   EventBus bus;
   Random random;
@@ -81,7 +88,13 @@ class Shell {
   ErrorTrap errorTrap;
   SavedLogin savedLogin;
   Identity identity;
+  Analytics analytics;
   UiContext ui;
+
+  // Opens an address in the system browser: traced as kind "browser"; only a
+  // run with a window hands it to the desktop.
+  void openURL(const std::string& url);
+  bool openUrlsInBrowser = false;
 
   // One frame of the loop's own work after the director's: native callbacks,
   // HTTP completions, finished sounds.

@@ -32,7 +32,7 @@ TEST(FeltRun, HeadlessRunWritesATraceAndEndsCleanly) {
   auto lines = traceLines(dir.read("trace.jsonl"));
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines[0].get("kind").asText(), "scene");
-  EXPECT_EQ(lines[0].get("name").asText(), "PlaceholderScene");
+  EXPECT_EQ(lines[0].get("name").asText(), "FirstScene");
   EXPECT_TRUE(lines[0].get("t").isNumber());
 }
 

@@ -64,8 +64,8 @@ struct LiveSessionFixture : ::testing::Test {
 };
 
 TEST_F(LiveSessionFixture, GuestLoginReachesTheLobbyWithTheBalance) {
-  LiveSession session(*shell);
-  session.start(proxyAddress(), *StandInLogin::parse("guest"));
+  LiveSession session(*shell, proxyAddress(), *StandInLogin::parse("guest"));
+  session.start();
   ASSERT_TRUE(runUntilScene("CCMainScene"));
   EXPECT_EQ(session.connected(), true);
   for (int i = 0; i < 120 && shell->gt.totalGold == 0; ++i) {
@@ -79,8 +79,8 @@ TEST_F(LiveSessionFixture, GuestLoginReachesTheLobbyWithTheBalance) {
 TEST_F(LiveSessionFixture, RefusedConnectShowsTheConnectPopup) {
   const AddressRecord closed = proxyAddress();
   proxy.stop();
-  LiveSession session(*shell);
-  session.start(closed, *StandInLogin::parse("guest"));
+  LiveSession session(*shell, closed, *StandInLogin::parse("guest"));
+  session.start();
   ASSERT_TRUE(runUntilScene("CCLoginScene"));
   frame();
   EXPECT_EQ(session.connected(), false);

@@ -1,9 +1,0 @@
-#include "app/placeholder_scene.h"
-
-namespace felt {
-
-Scene::Ptr createPlaceholderScene() {
-  return Scene::create("PlaceholderScene");
-}
-
-}  // namespace felt
