@@ -30,13 +30,12 @@ Builds signed module packages for the Felt update server.
 
 std::map<std::string, std::string> options(const std::vector<std::string>& args, std::string& error) {
   std::map<std::string, std::string> out;
-  for (std::size_t i = 0; i < args.size(); ++i) {
+  for (std::size_t i = 0; i < args.size(); i += 2) {
     if (args[i].rfind("--", 0) != 0 || i + 1 >= args.size()) {
       error = "unexpected '" + args[i] + "'";
       return out;
     }
     out[args[i].substr(2)] = args[i + 1];
-    ++i;
   }
   return out;
 }
