@@ -29,6 +29,7 @@ UpdateFail::Ptr UpdateFail::create(std::shared_ptr<UpdateServices> services) {
   }
   if (!panel->link_ || !panel->button_)
     services->log.line("UpdateFail: the layout has no link text or button");
+  ui.traceText("update_fail", "shown");
 
   std::weak_ptr<UpdateFail> weak = panel;
   // Any answer but a JSON object counts as no configuration, a missing file

@@ -184,6 +184,7 @@ TEST(UpdateScene, AnInterruptedDownloadResumesInTheNextRun) {
 TEST(UpdateScene, ASecondSceneOfTheRunShowsNoSecondPanel) {
   UpdateRig r;
   r.startServer();  // nothing published: every module fails
+  ASSERT_TRUE(r.rig.trace.open(r.sources.file("run.trace")));
   auto services = r.makeServices();
   Started first = startScene(r, services, "login");
   ASSERT_TRUE(r.runUntil([&] { return hasFailPanel(*first.scene); }));
@@ -193,6 +194,11 @@ TEST(UpdateScene, ASecondSceneOfTheRunShowsNoSecondPanel) {
   r.settle();
   EXPECT_FALSE(hasFailPanel(*second.scene));
   EXPECT_EQ(*second.completions, 0);
+  r.rig.trace.close();
+  const std::string trace = r.sources.read("run.trace");
+  EXPECT_NE(trace.find(R"("kind":"update_fail")"), std::string::npos);
+  EXPECT_EQ(trace.find(R"("kind":"update_fail")"), trace.rfind(R"("kind":"update_fail")"))
+      << "one panel per run";
 }
 
 TEST(UpdateScene, AModuleThatCannotBeStoredShowsThePanel) {
