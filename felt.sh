@@ -6,7 +6,7 @@ cd "$(dirname "$0")"
 PACKAGES=(
   cmake ninja-build g++ pkg-config
   liblua5.4-dev libprotobuf-dev libprotoc-dev protobuf-compiler nlohmann-json3-dev
-  libcurl4-openssl-dev libzip-dev libsodium-dev libfmt-dev
+  libcurl4-openssl-dev libssl-dev libzip-dev libsodium-dev libfmt-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   fonts-dejavu-core fonts-noto-core libcpp-httplib-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev

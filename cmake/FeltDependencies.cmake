@@ -7,6 +7,7 @@ find_package(nlohmann_json 3 REQUIRED)
 find_package(fmt REQUIRED)
 find_package(Protobuf REQUIRED)
 find_package(CURL REQUIRED)
+find_package(OpenSSL REQUIRED)
 include(GoogleTest)
 
 pkg_check_modules(LUA REQUIRED IMPORTED_TARGET lua5.4)

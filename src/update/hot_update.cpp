@@ -42,6 +42,10 @@ HotUpdate::HotUpdate(HttpClient& http, const FileUtils& files, LineSink& log, st
   partDigestFile_ = partFile_ + ".sha256";
 }
 
+HotUpdate::~HotUpdate() {
+  if (request_ != 0) http_.cancel(request_);
+}
+
 void HotUpdate::report(Event event, int percent, std::string message) {
   if (event != Event::Progress) running_ = false;
   if (reporter_) reporter_(Report{event, percent, std::move(message)});
@@ -68,7 +72,10 @@ void HotUpdate::checkUpdate() {
   lastPercent_ = -1;
   HttpRequest request{
       .url = versionUrl_, .connectTimeoutSeconds = connectTimeout_, .maxBodyBytes = kMaxVersionFileBytes};
-  http_.send(std::move(request), [this](const HttpResponse& r) { onVersionFile(r); });
+  request_ = http_.send(std::move(request), [this](const HttpResponse& r) {
+    request_ = 0;
+    onVersionFile(r);
+  });
 }
 
 void HotUpdate::onVersionFile(const HttpResponse& r) {
@@ -114,8 +121,12 @@ void HotUpdate::download(const ModuleManifest& manifest) {
                       .saveToFile = partFile_,
                       .maxBodyBytes = manifest.packageSize};
   const std::uint64_t total = manifest.packageSize;
-  http_.send(
-      std::move(request), [this, manifest](const HttpResponse& r) { onPackage(manifest, r); },
+  request_ = http_.send(
+      std::move(request),
+      [this, manifest](const HttpResponse& r) {
+        request_ = 0;
+        onPackage(manifest, r);
+      },
       [this, total, have](std::uint64_t received, std::uint64_t) {
         const std::uint64_t done = std::min(total, have + received);
         const int percent = static_cast<int>(done * 100 / total);

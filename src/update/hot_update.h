@@ -37,6 +37,11 @@ class HotUpdate {
   HotUpdate(HttpClient& http, const FileUtils& files, LineSink& log, std::string module,
             std::string packageUrl, std::string versionUrl, std::string storagePath,
             std::string publicKeyHex);
+  // A request still in flight is cancelled, so no completion reaches a
+  // facility that is gone.
+  ~HotUpdate();
+  HotUpdate(const HotUpdate&) = delete;
+  HotUpdate& operator=(const HotUpdate&) = delete;
 
   void setConnectionTimeout(double seconds) { connectTimeout_ = seconds; }
   void setReporter(Reporter reporter) { reporter_ = std::move(reporter); }
@@ -76,6 +81,7 @@ class HotUpdate {
   Reporter reporter_;
   bool running_ = false;
   int lastPercent_ = -1;
+  HttpClient::Handle request_ = 0;
 };
 
 }  // namespace felt

@@ -1,8 +1,10 @@
 #include "update/module_manifest.h"
 
+#include <openssl/evp.h>
 #include <sodium.h>
 
 #include <fstream>
+#include <memory>
 #include <vector>
 
 #include "base/json.h"
@@ -107,24 +109,24 @@ SigningKeyPair makeSigningKeyPair() {
 }
 
 std::optional<std::string> sha256OfFile(const std::string& path) {
-  if (!sodiumReady()) return std::nullopt;
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
-  crypto_hash_sha256_state state;
-  crypto_hash_sha256_init(&state);
+  // OpenSSL's digest uses the processor's SHA instructions where there are
+  // any, several times faster than a portable one on module-sized packages.
+  std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
+  if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr) != 1) return std::nullopt;
   std::vector<char> buffer(1 << 16);
   while (in) {
     in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
     const auto n = in.gcount();
-    if (n > 0) {
-      crypto_hash_sha256_update(&state, reinterpret_cast<const unsigned char*>(buffer.data()),
-                                static_cast<unsigned long long>(n));
-    }
+    if (n > 0 && EVP_DigestUpdate(ctx.get(), buffer.data(), static_cast<std::size_t>(n)) != 1)
+      return std::nullopt;
   }
   if (in.bad()) return std::nullopt;
-  unsigned char digest[crypto_hash_sha256_BYTES];
-  crypto_hash_sha256_final(&state, digest);
-  return toHex(digest, sizeof digest);
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int size = 0;
+  if (EVP_DigestFinal_ex(ctx.get(), digest, &size) != 1) return std::nullopt;
+  return toHex(digest, size);
 }
 
 }  // namespace felt

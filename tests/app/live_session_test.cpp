@@ -68,7 +68,8 @@ TEST_F(LiveSessionFixture, GuestLoginReachesTheLobbyWithTheBalance) {
   session.start();
   ASSERT_TRUE(runUntilScene("CCMainScene"));
   EXPECT_EQ(session.connected(), true);
-  for (int i = 0; i < 120 && shell->gt.totalGold == 0; ++i) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (shell->gt.totalGold == 0 && std::chrono::steady_clock::now() < deadline) {
     frame();
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }

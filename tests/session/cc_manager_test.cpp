@@ -190,7 +190,8 @@ TEST(ReconnectionFlow, AConnectionLossLogsInAgainWithTheSavedRequest) {
   ASSERT_NE(rig.manager->controller().scheduleReqTime, 0);
 
   rig.peer.closeConnections();
-  for (int i = 0; i < 400 && rig.seen("SocketClosed") == 0; ++i) rig.director.step(0);
+  // The peer closes on its own thread: wait in real time, not a frame count.
+  ASSERT_TRUE(rig.runUntil([&rig] { return rig.seen("SocketClosed") > 0; }));
   ASSERT_EQ(rig.seen("SocketClosed"), 1u);
   EXPECT_EQ(rig.manager->controller().scheduleReqTime, 0) << "the time sync stops with the connection";
   rig.advance(0.6);
