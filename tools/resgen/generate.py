@@ -128,6 +128,15 @@ def gen_images():
     pmd.rounded_rect(0, 0, 800, 50, 20, (0, 0, 0, 150))
     write("rcommon/pmd/pmd_bg.png", pmd.png())
 
+    # Default avatars: the manager's own and the one scenes show.
+    for rel, face in {"ranimation/head_portrait/head.png": (120, 130, 160, 255),
+                      "Hall/base/default_head.png": (90, 150, 120, 255)}.items():
+        head = Canvas(120, 120)
+        head.circle(60, 60, 59, (40, 44, 60, 255))
+        head.circle(60, 46, 24, face)
+        head.circle(60, 108, 38, face)
+        write(rel, head.png())
+
     # Masks for masked icons: a circle and a rounded square, 96 x 96 each.
     mask = Canvas(192, 96)
     mask.circle(48, 48, 47, WHITE)
