@@ -58,10 +58,11 @@ TEST_F(FrameReader, CompletesAHeaderSplitAcrossThreeReads) {
   record(sys);
   const std::string frame = frameOf("Client2ProxyPushSysMsg", sysMsg("split"));
   const std::vector<std::pair<std::size_t, std::size_t>> pieces{{0, 10}, {10, 10}, {20, 8}};
-  for (auto [from, len] : pieces) {
-    peer.pushRaw(frame.substr(from, len));
+  for (const auto& piece : pieces) {
+    const std::size_t end = piece.first + piece.second;
+    peer.pushRaw(frame.substr(piece.first, piece.second));
     ASSERT_TRUE(pumpUntil([&] {
-      return socket->recvingBuffer.size() == from + len || socket->recvState == CCGameSocket::RecvState::Body;
+      return socket->recvingBuffer.size() == end || socket->recvState == CCGameSocket::RecvState::Body;
     }));
     EXPECT_TRUE(dispatched.empty());
   }
