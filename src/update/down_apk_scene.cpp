@@ -2,8 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "ui/layouts.h"
-#include "ui/node_queries.h"
+#include "update/progress_layout.h"
 #include "update/update_scene.h"
 
 namespace felt {
@@ -11,14 +10,9 @@ namespace felt {
 DownApkScene::Ptr DownApkScene::create(UiContext& ui, ClientPackage& package,
                                        const ApkForConfiguredVersion& apk, std::function<void()>) {
   auto scene = std::make_shared<DownApkScene>();
-  if (Node::Ptr layout = createCSNode(ui, UpdateScene::kLayout)) {
-    layout->setContentSize(ui.screenSize());
-    layout->setAnchorPoint(Vec2(0.5f, 0.5f));
-    layout->setPosition(ui.screenCenter());
-    scene->addChild(layout);
-    scene->bar_ = dynamic_cast<LoadingBar*>(seekNodeByName(layout.get(), "slider_update"));
-    scene->label_ = dynamic_cast<Text*>(seekNodeByName(layout.get(), "Label_progress"));
-  }
+  const ProgressLayout layout = addProgressLayout(ui, *scene);
+  scene->bar_ = layout.bar;
+  scene->label_ = layout.label;
   if (scene->bar_) scene->bar_->setPercent(0);
   if (scene->label_) scene->label_->setString("0%");
 

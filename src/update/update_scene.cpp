@@ -1,7 +1,6 @@
 #include "update/update_scene.h"
 
-#include "ui/layouts.h"
-#include "ui/node_queries.h"
+#include "update/progress_layout.h"
 #include "update/update_fail.h"
 
 namespace felt {
@@ -14,14 +13,9 @@ UpdateScene::Ptr UpdateScene::create(std::shared_ptr<UpdateServices> services, c
   auto scene = std::make_shared<UpdateScene>(services);
   UiContext& ui = services->ui;
   if (services->hooks.adEventUpdate) services->hooks.adEventUpdate();
-  if (Node::Ptr layout = createCSNode(ui, kLayout)) {
-    layout->setContentSize(ui.screenSize());
-    layout->setAnchorPoint(Vec2(0.5f, 0.5f));
-    layout->setPosition(ui.screenCenter());
-    scene->addChild(layout);
-    scene->bar_ = dynamic_cast<LoadingBar*>(seekNodeByName(layout.get(), "slider_update"));
-    scene->label_ = dynamic_cast<Text*>(seekNodeByName(layout.get(), "Label_progress"));
-  }
+  const ProgressLayout layout = addProgressLayout(ui, *scene);
+  scene->bar_ = layout.bar;
+  scene->label_ = layout.label;
   if (!scene->bar_ || !scene->label_)
     services->log.line("UpdateScene: the layout has no progress bar or label");
   scene->show(0, "0%");

@@ -8,6 +8,7 @@
 #include "engine/widgets/loading_bar.h"
 #include "engine/widgets/text.h"
 #include "update/module_update_run.h"
+#include "update/progress_layout.h"
 #include "update/update_services.h"
 
 namespace felt {
@@ -18,7 +19,7 @@ namespace felt {
 class UpdateScene : public Scene {
  public:
   using Ptr = std::shared_ptr<UpdateScene>;
-  static constexpr const char* kLayout = "rloading/update.csb";
+  static constexpr const char* kLayout = ProgressLayout::kLayout;
 
   // `name`: the modules, comma-separated.
   static Ptr create(std::shared_ptr<UpdateServices> services, const std::string& name,
