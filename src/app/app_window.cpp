@@ -31,11 +31,26 @@ AppWindow::~AppWindow() {
   SDL_DestroyWindow(window_);
 }
 
-Vec2 AppWindow::toDesign(int x, int y) const {
+Size AppWindow::frameSize() const {
   int w = 1, h = 1;
   SDL_GetWindowSize(window_, &w, &h);
-  return Vec2(static_cast<float>(x) * design_.width / static_cast<float>(w),
-              design_.height - static_cast<float>(y) * design_.height / static_cast<float>(h));
+  return Size(static_cast<float>(w), static_cast<float>(h));
+}
+
+SDL_Rect AppWindow::placement() const {
+  const Size frame = frameSize();
+  const DisplaySettings display = displaySettingsForFrame(frame.width, frame.height);
+  const float scale =
+      display.fit == FitPolicy::FixedWidth ? frame.width / design_.width : frame.height / design_.height;
+  const int w = static_cast<int>(design_.width * scale + 0.5f),
+            h = static_cast<int>(design_.height * scale + 0.5f);
+  return SDL_Rect{(static_cast<int>(frame.width) - w) / 2, (static_cast<int>(frame.height) - h) / 2, w, h};
+}
+
+Vec2 AppWindow::toDesign(int x, int y) const {
+  const SDL_Rect area = placement();
+  return Vec2(static_cast<float>(x - area.x) * design_.width / static_cast<float>(area.w),
+              design_.height - static_cast<float>(y - area.y) * design_.height / static_cast<float>(area.h));
 }
 
 bool AppWindow::frame(Director& director, HostNotifications& notifications) {
@@ -81,7 +96,9 @@ bool AppWindow::frame(Director& director, HostNotifications& notifications) {
   TexturePtr image =
       renderer_.renderToTexture(*scene, static_cast<int>(design_.width), static_cast<int>(design_.height));
   if (image) {
-    SDL_BlitScaled(image->surface(), nullptr, screen, nullptr);
+    SDL_Rect area = placement();
+    SDL_FillRect(screen, nullptr, 0);
+    SDL_BlitScaled(image->surface(), nullptr, screen, &area);
     SDL_UpdateWindowSurface(window_);
   }
   return true;

@@ -2,12 +2,14 @@
 
 #include <memory>
 
+#include "app/display_settings.h"
 #include "app/host_notifications.h"
 #include "base/line_sink.h"
 #include "engine/director.h"
 #include "engine/render/renderer.h"
 
 struct SDL_Window;
+struct SDL_Rect;
 
 namespace felt {
 
@@ -24,9 +26,14 @@ class AppWindow {
 
   // Handles input and draws one frame; false once the window was closed.
   bool frame(Director& director, HostNotifications& notifications);
+  // The window's size in pixels.
+  Size frameSize() const;
 
  private:
   AppWindow(SDL_Window* window, Size designSize) : window_(window), design_(designSize) {}
+  // Where the design area lands in the window: the fit policy of the
+  // current frame keeps the design width or height on screen.
+  SDL_Rect placement() const;
   Vec2 toDesign(int x, int y) const;
 
   SDL_Window* window_;

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "app/app_window.h"
+#include "app/display_settings.h"
 #include "app/live_session.h"
 #include "app/my_app.h"
 #include "app/options.h"
@@ -142,6 +143,11 @@ int runFelt(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     window = AppWindow::open(shell.director.getWinSize(), shell.log);
     if (!window) err << "felt: no window could be opened; running headless\n";
   }
+  // Headless, the frame is the design size itself.
+  shell.ui.frameSize = window ? window->frameSize() : shell.director.getWinSize();
+  const DisplaySettings display =
+      displaySettingsForFrame(shell.ui.frameSize.width, shell.ui.frameSize.height);
+  shell.log.log(display.fit == FitPolicy::FixedWidth ? "display: fixed width" : "display: fixed height");
   const auto everyFrame = [&shell, &screenshots, &window] {
     shell.pumpServices();
     if (screenshots) screenshots->afterFrame();
