@@ -28,14 +28,16 @@ Runs the Felt client shell. Headless unless --window is given.
                         modules, downloads, logs); created when missing
   --settings FILE       build settings (hosts, ids, editions, keys) as JSON;
                         default: settings/felt.json of the resources
-  --resources DIR       the package's read-only resources (default: found
-                        next to the executable or in the source tree)
+  --resources DIR       the package's read-only resources (default: the
+                        build's package/ folder beside bin/, else the
+                        working folder)
   --frames N            stop after N frames
   --seconds S           stop after S seconds of loop time (default 3 headless)
   --trace FILE          write a JSON-lines trace of scenes, events, messages,
                         popups, toasts and log lines
   --screenshots DIR     save a PNG of the running scene when it changes and at exit
-  --window              open a real window and run until it is closed
+  --window              open a real window (the mouse touches) and run until
+                        it is closed, or for --frames/--seconds
   --proxy HOST:PORT     (development) connect to this game proxy, such as
                         felt-devserver, and log in with --login
   --login KIND          guest (default) or mobile:NUMBER:CODE; the built-in
