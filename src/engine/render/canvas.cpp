@@ -61,38 +61,95 @@ inline void blendPixel(std::uint8_t* d, unsigned r, unsigned g, unsigned b, unsi
 
 }  // namespace
 
+PixelBox PixelBox::intersect(const PixelBox& o) const {
+  return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
+}
+
 Canvas::Canvas(SDL_Surface* target) : target_(target), width_(target->w), height_(target->h) {}
 
 void Canvas::clear(Color4B c) {
   SDL_FillRect(target_, nullptr, SDL_MapRGBA(target_->format, c.r, c.g, c.b, c.a));
 }
 
+PixelBox Canvas::pixelsAround(const Rect& r) const {
+  return {floorPixel(r.getMinX()), floorPixel(height_ - r.getMaxY()), ceilPixel(r.getMaxX()),
+          ceilPixel(height_ - r.getMinY())};
+}
+
+PixelBox Canvas::pixelsCentredIn(const AffineTransform& world, const Rect& rect) const {
+  PixelBox all{0, 0, width_, height_};
+  AffineTransform flip{1, 0, 0, -1, 0, static_cast<float>(height_)};
+  AffineTransform full = flip * world;
+  if (full.b != 0 || full.c != 0) return all;
+  if (full.a == 0 || full.d == 0 || rect.size.width <= 0 || rect.size.height <= 0) return {};
+  Rect r = full.applyToRect(rect);
+  PixelBox box{ceilPixel(r.getMinX() - 0.5f), ceilPixel(r.getMinY() - 0.5f), ceilPixel(r.getMaxX() - 0.5f),
+               ceilPixel(r.getMaxY() - 0.5f)};
+  return box.intersect(all);
+}
+
+ClipRegion Canvas::clipRegion() const {
+  if (!clips_.empty()) return clips_.back();
+  ClipRegion whole;
+  whole.box = {0, 0, width_, height_};
+  return whole;
+}
+
 void Canvas::pushClip(const Rect& r) {
-  PixelBox box{floorPixel(r.getMinX()), floorPixel(height_ - r.getMaxY()), ceilPixel(r.getMaxX()),
-               ceilPixel(height_ - r.getMinY())};
-  if (!clips_.empty()) {
-    const PixelBox& top = clips_.back();
-    box = {std::max(box.x0, top.x0), std::max(box.y0, top.y0), std::min(box.x1, top.x1),
-           std::min(box.y1, top.y1)};
+  ClipRegion region = clipRegion();
+  region.box = region.box.intersect(pixelsAround(r));
+  clips_.push_back(region);
+}
+
+void Canvas::pushClip(const ClipRegion& r) {
+  ClipRegion region = clipRegion();
+  region.box = region.box.intersect(r.box);
+  if (r.mask) {
+    region.mask = r.mask;
+    region.maskX0 = r.maskX0, region.maskY0 = r.maskY0, region.maskStride = r.maskStride;
   }
-  clips_.push_back(box);
+  clips_.push_back(region);
 }
 
 void Canvas::popClip() {
   if (!clips_.empty()) clips_.pop_back();
 }
 
-Canvas::PixelBox Canvas::boundsOf(const AffineTransform& world, const Rect& rect) const {
+void Canvas::setCoverage(int alphaRef) {
+  coverageRef_ = std::clamp(alphaRef, -1, 254);
+  touched_ = {};
+}
+
+bool Canvas::shadesNothing(unsigned alpha, BlendFunc blend) const {
+  if (coverageRef_ != kNoCoverage) return static_cast<int>(alpha) <= coverageRef_;
+  return alpha == 0 && blend == kBlendAlpha;
+}
+
+inline void Canvas::put(std::uint8_t* d, unsigned r, unsigned g, unsigned b, unsigned a,
+                        BlendFunc blend) const {
+  if (coverageRef_ != kNoCoverage) {
+    if (static_cast<int>(a) > coverageRef_) d[3] = 255;
+    return;
+  }
+  blendPixel(d, r, g, b, a, blend);
+}
+
+const std::uint8_t* Canvas::maskRow(int x, int y) const {
+  if (clips_.empty() || !clips_.back().mask) return nullptr;
+  const ClipRegion& c = clips_.back();
+  return c.mask + (y - c.maskY0) * c.maskStride + (x - c.maskX0);
+}
+
+PixelBox Canvas::boundsOf(const AffineTransform& world, const Rect& rect) {
   AffineTransform flip{1, 0, 0, -1, 0, static_cast<float>(height_)};
   Rect b = (flip * world).applyToRect(rect);
   PixelBox box{floorPixel(b.getMinX()), floorPixel(b.getMinY()), ceilPixel(b.getMaxX()),
                ceilPixel(b.getMaxY())};
-  box.x0 = std::max(box.x0, 0), box.y0 = std::max(box.y0, 0);
-  box.x1 = std::min(box.x1, width_), box.y1 = std::min(box.y1, height_);
-  if (!clips_.empty()) {
-    const PixelBox& c = clips_.back();
-    box.x0 = std::max(box.x0, c.x0), box.y0 = std::max(box.y0, c.y0);
-    box.x1 = std::min(box.x1, c.x1), box.y1 = std::min(box.y1, c.y1);
+  box = box.intersect(clipRegion().box);
+  if (!box.empty()) {
+    touched_ = touched_.empty() ? box
+                                : PixelBox{std::min(touched_.x0, box.x0), std::min(touched_.y0, box.y0),
+                                           std::max(touched_.x1, box.x1), std::max(touched_.y1, box.y1)};
   }
   return box;
 }
@@ -101,7 +158,7 @@ template <typename Shade>
 void Canvas::rasterize(const AffineTransform& world, const Rect& rect, Shade shade) {
   if (rect.size.width <= 0 || rect.size.height <= 0) return;
   PixelBox box = boundsOf(world, rect);
-  if (box.x0 >= box.x1 || box.y0 >= box.y1) return;
+  if (box.empty()) return;
   AffineTransform flip{1, 0, 0, -1, 0, static_cast<float>(height_)};
   AffineTransform full = flip * world;
   if (full.a * full.d - full.b * full.c == 0) return;
@@ -111,27 +168,25 @@ void Canvas::rasterize(const AffineTransform& world, const Rect& rect, Shade sha
   for (int py = box.y0; py < box.y1; ++py) {
     Vec2 p = inv.apply({box.x0 + 0.5f, py + 0.5f});
     std::uint8_t* row = pixels + py * target_->pitch;
+    const std::uint8_t* mask = maskRow(box.x0, py);
     for (int px = box.x0; px < box.x1; ++px, p.x += inv.a, p.y += inv.b) {
       if (!(p.x >= minX && p.x < maxX && p.y >= minY && p.y < maxY)) continue;
+      if (mask && !mask[px - box.x0]) continue;
       shade(row + px * 4, p.x, p.y);
     }
   }
 }
 
 void Canvas::fillRect(const AffineTransform& world, const Rect& rect, Color4B c, BlendFunc blend) {
-  if (c.a == 0 && blend == kBlendAlpha) return;
+  if (shadesNothing(c.a, blend)) return;
   AffineTransform flip{1, 0, 0, -1, 0, static_cast<float>(height_)};
   AffineTransform full = flip * world;
   if (full.b == 0 && full.c == 0 && full.a != 0 && full.d != 0) {
     // Unrotated: the pixels whose centres fall inside form a box.
-    Rect r = full.applyToRect(rect);
-    PixelBox box = boundsOf(world, rect);
-    box.x0 = std::max(box.x0, ceilPixel(r.getMinX() - 0.5f));
-    box.y0 = std::max(box.y0, ceilPixel(r.getMinY() - 0.5f));
-    box.x1 = std::min(box.x1, ceilPixel(r.getMaxX() - 0.5f));
-    box.y1 = std::min(box.y1, ceilPixel(r.getMaxY() - 0.5f));
-    if (box.x0 >= box.x1 || box.y0 >= box.y1) return;
-    if (c.a == 255 && (blend == kBlendAlpha || blend == kBlendDisable)) {
+    PixelBox box = boundsOf(world, rect).intersect(pixelsCentredIn(world, rect));
+    if (box.empty()) return;
+    const bool masked = maskRow(box.x0, box.y0) != nullptr;
+    if (!masked && c.a == 255 && (blend == kBlendAlpha || blend == kBlendDisable)) {
       SDL_Rect sr{box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0};
       SDL_FillRect(target_, &sr, SDL_MapRGBA(target_->format, c.r, c.g, c.b, 255));
       return;
@@ -140,20 +195,22 @@ void Canvas::fillRect(const AffineTransform& world, const Rect& rect, Color4B c,
     auto* pixels = static_cast<std::uint8_t*>(target_->pixels);
     for (int py = box.y0; py < box.y1; ++py) {
       std::uint8_t* d = pixels + py * target_->pitch + box.x0 * 4;
-      for (int px = box.x0; px < box.x1; ++px, d += 4) blendPixel(d, c.r, c.g, c.b, c.a, blend);
+      const std::uint8_t* mask = maskRow(box.x0, py);
+      for (int i = 0, n = box.x1 - box.x0; i < n; ++i, d += 4)
+        if (!mask || mask[i]) put(d, c.r, c.g, c.b, c.a, blend);
     }
     SDL_UnlockSurface(target_);
     return;
   }
   SDL_LockSurface(target_);
-  rasterize(world, rect, [&](std::uint8_t* d, float, float) { blendPixel(d, c.r, c.g, c.b, c.a, blend); });
+  rasterize(world, rect, [&](std::uint8_t* d, float, float) { put(d, c.r, c.g, c.b, c.a, blend); });
   SDL_UnlockSurface(target_);
 }
 
 void Canvas::drawImage(const AffineTransform& world, const SDL_Surface* image, PixelRect src,
                        const Rect& dest, std::uint8_t opacity, Color3B tint, BlendFunc blend, bool flipX,
                        bool flipY) {
-  if (!image || src.w <= 0 || src.h <= 0 || (opacity == 0 && blend == kBlendAlpha)) return;
+  if (!image || src.w <= 0 || src.h <= 0 || shadesNothing(opacity, blend)) return;
   src.w = std::min(src.w, image->w - src.x);
   src.h = std::min(src.h, image->h - src.y);
   if (src.w <= 0 || src.h <= 0 || src.x < 0 || src.y < 0) return;
@@ -163,9 +220,8 @@ void Canvas::drawImage(const AffineTransform& world, const SDL_Surface* image, P
   const float minX = dest.getMinX(), maxY = dest.getMaxY(), minY = dest.getMinY(), maxX = dest.getMaxX();
   const bool plain = tint == Color3B{} && opacity == 255;
   auto shade = [&](std::uint8_t* d, const std::uint8_t* s) {
-    if (plain) return blendPixel(d, s[0], s[1], s[2], s[3], blend);
-    blendPixel(d, s[0] * tint.r / 255u, s[1] * tint.g / 255u, s[2] * tint.b / 255u, s[3] * opacity / 255u,
-               blend);
+    if (plain) return put(d, s[0], s[1], s[2], s[3], blend);
+    put(d, s[0] * tint.r / 255u, s[1] * tint.g / 255u, s[2] * tint.b / 255u, s[3] * opacity / 255u, blend);
   };
   SDL_LockSurface(target_);
   AffineTransform flip{1, 0, 0, -1, 0, static_cast<float>(height_)};
@@ -185,6 +241,7 @@ void Canvas::drawImage(const AffineTransform& world, const SDL_Surface* image, P
       columns_.push_back((src.x + std::min(src.w - 1, static_cast<int>(fu * sx))) * 4);
     }
     auto* pixels = static_cast<std::uint8_t*>(target_->pixels);
+    const bool direct = plain && blend == kBlendAlpha && coverageRef_ == kNoCoverage;
     for (int py = box.y0; py < box.y1; ++py) {
       float v = (py + 0.5f - full.ty) / full.d;
       if (!(v >= minY && v < maxY)) continue;
@@ -193,7 +250,8 @@ void Canvas::drawImage(const AffineTransform& world, const SDL_Surface* image, P
       std::uint8_t* drow = pixels + py * target_->pitch + box.x0 * 4;
       const std::size_t n = columns_.size();
       const int* cols = columns_.data();
-      if (plain && blend == kBlendAlpha) {
+      const std::uint8_t* mask = maskRow(box.x0, py);
+      if (direct && !mask) {
         for (std::size_t i = 0; i < n; ++i) {
           if (cols[i] < 0) continue;
           const std::uint8_t* s = srow + cols[i];
@@ -201,7 +259,7 @@ void Canvas::drawImage(const AffineTransform& world, const SDL_Surface* image, P
         }
       } else {
         for (std::size_t i = 0; i < n; ++i)
-          if (cols[i] >= 0) shade(drow + i * 4, srow + cols[i]);
+          if (cols[i] >= 0 && (!mask || mask[i])) shade(drow + i * 4, srow + cols[i]);
       }
     }
     SDL_UnlockSurface(target_);
@@ -213,10 +271,7 @@ void Canvas::drawImage(const AffineTransform& world, const SDL_Surface* image, P
     float fv = flipY ? v - minY : maxY - v;
     int ix = std::min(src.w - 1, static_cast<int>(fu * sx));
     int iy = std::min(src.h - 1, static_cast<int>(fv * sy));
-    const std::uint8_t* s = sp + (src.y + iy) * pitch + (src.x + ix) * 4;
-    if (plain) return blendPixel(d, s[0], s[1], s[2], s[3], blend);
-    blendPixel(d, s[0] * tint.r / 255u, s[1] * tint.g / 255u, s[2] * tint.b / 255u, s[3] * opacity / 255u,
-               blend);
+    shade(d, sp + (src.y + iy) * pitch + (src.x + ix) * 4);
   });
   SDL_UnlockSurface(target_);
 }

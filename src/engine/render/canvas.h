@@ -12,6 +12,28 @@ struct SDL_Surface;
 
 namespace felt {
 
+// A half-open box of surface pixels (rows counted top-down).
+struct PixelBox {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+
+  bool empty() const { return x0 >= x1 || y0 >= y1; }
+  PixelBox intersect(const PixelBox& o) const;
+};
+
+// Where drawing may land: a box, optionally narrowed by a coverage mask
+// (one byte per pixel, nonzero = drawable; byte 0 is pixel (maskX0, maskY0),
+// rows `maskStride` apart). The mask covers at least `box`.
+struct ClipRegion {
+  PixelBox box;
+  const std::uint8_t* mask = nullptr;
+  int maskX0 = 0, maskY0 = 0, maskStride = 0;
+
+  bool allows(int x, int y) const {
+    return x >= box.x0 && x < box.x1 && y >= box.y0 && y < box.y1 &&
+           (!mask || mask[(y - maskY0) * maskStride + (x - maskX0)]);
+  }
+};
+
 // Software drawing into an RGBA surface. Callers speak in points with the
 // origin at the lower left (y up); the canvas flips to the surface's rows.
 // Sampling is nearest-neighbour; every transform (scale, flip, rotation)
@@ -34,23 +56,48 @@ class Canvas {
                  std::uint8_t opacity, Color3B tint = {}, BlendFunc blend = kBlendAlpha, bool flipX = false,
                  bool flipY = false);
 
-  // Axis-aligned clipping in world points; nested clips intersect.
+  // Axis-aligned clipping in world points; nested clips intersect (a mask
+  // of the enclosing region still applies).
   void pushClip(const Rect& worldRect);
+  // Clips to `region` within the current box. The region's mask, when it
+  // has one, replaces the current mask: its maker has already folded the
+  // enclosing mask in.
+  void pushClip(const ClipRegion& region);
   void popClip();
+  // The current region; the whole surface when nothing is pushed.
+  ClipRegion clipRegion() const;
+
+  // The pixels whose centres fall inside `rect` mapped by `world`, for an
+  // unrotated `world`; the surface box otherwise.
+  PixelBox pixelsCentredIn(const AffineTransform& world, const Rect& rect) const;
+  // The surface box of a world rectangle, rounded outwards.
+  PixelBox pixelsAround(const Rect& worldRect) const;
+
+  // Coverage mode, for drawing stencils: instead of blending, every pixel a
+  // drawing shades with an alpha above `alphaRef` (0..254; -1 takes every
+  // shaded pixel, transparent ones too) gets alpha 255; colour is left as
+  // it is. The boxes drawn into are gathered in touchedBox().
+  void setCoverage(int alphaRef);
+  const PixelBox& touchedBox() const { return touched_; }
 
  private:
-  struct PixelBox {
-    int x0, y0, x1, y1;  // half-open
-  };
-  PixelBox boundsOf(const AffineTransform& world, const Rect& rect) const;
+  static constexpr int kNoCoverage = -2;
+
+  PixelBox boundsOf(const AffineTransform& world, const Rect& rect);
+  bool shadesNothing(unsigned alpha, BlendFunc blend) const;
+  void put(std::uint8_t* d, unsigned r, unsigned g, unsigned b, unsigned a, BlendFunc blend) const;
+  // The mask bytes of row `y` from column `x`, or null without a mask.
+  const std::uint8_t* maskRow(int x, int y) const;
   template <typename Shade>
   void rasterize(const AffineTransform& world, const Rect& rect, Shade shade);
 
   SDL_Surface* target_;
   int width_;
   int height_;
-  std::vector<PixelBox> clips_;
+  std::vector<ClipRegion> clips_;
   std::vector<int> columns_;  // scratch for unrotated images
+  int coverageRef_ = kNoCoverage;
+  PixelBox touched_;
 };
 
 }  // namespace felt

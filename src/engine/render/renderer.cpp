@@ -4,55 +4,137 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cmath>
 
-#include "engine/render/drawable.h"
 #include "engine/render/pixel_math.h"
 
 namespace felt {
 namespace {
 
-Rect intersect(const Rect& a, const Rect& b) {
-  float x0 = std::max(a.getMinX(), b.getMinX()), y0 = std::max(a.getMinY(), b.getMinY());
-  float x1 = std::min(a.getMaxX(), b.getMaxX()), y1 = std::min(a.getMaxY(), b.getMaxY());
-  return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+// The coverage canvas's alpha reference for a threshold: alpha a (0..255)
+// counts when a / 255 > threshold.
+int alphaRefOf(float threshold) {
+  if (!(threshold >= 0 && threshold < 1)) return -1;
+  return clampToInt(std::floor(threshold * 255));
 }
 
 }  // namespace
+
+Renderer::Renderer() = default;
+Renderer::~Renderer() = default;
+
+int Renderer::addRegion(const ClipRegion& region) {
+  regions_.push_back(region);
+  return static_cast<int>(regions_.size() - 1);
+}
+
+std::vector<std::uint8_t>& Renderer::nextMask(std::size_t bytes) {
+  if (masksUsed_ == masks_.size()) masks_.emplace_back();
+  std::vector<std::uint8_t>& mask = masks_[masksUsed_++];
+  mask.resize(bytes);
+  return mask;
+}
 
 const Renderer::Placement& Renderer::placementOf(Node* node, Node* root) {
   if (auto it = placements_.find(node); it != placements_.end()) return it->second;
   Placement p;
   if (node == root || !node->getParent()) {
-    p.world = node->getNodeToParentTransform();
+    p.world = base_ * node->getNodeToParentTransform();
   } else {
     const Placement& parent = placementOf(node->getParent(), root);
     p.world = parent.world * node->getNodeToParentTransform();
-    p.clipped = parent.childClipped;
-    p.clip = parent.childClip;
+    p.region = parent.childRegion;
   }
-  p.childClipped = p.clipped;
-  p.childClip = p.clip;
-  if (auto* clipper = dynamic_cast<ClipSource*>(node)) {
+  p.childRegion = p.region;
+  if (auto* source = dynamic_cast<StencilSource*>(node)) {
+    if (auto stencil = source->stencil()) p.childRegion = stencilRegion(*stencil, p.world, p.region);
+  } else if (auto* clipper = dynamic_cast<ClipSource*>(node)) {
     if (auto local = clipper->clipRectInNodeSpace()) {
-      Rect world = p.world.applyToRect(*local);
-      p.childClip = p.childClipped ? intersect(p.childClip, world) : world;
-      p.childClipped = true;
+      ClipRegion region = regions_[p.region];
+      region.box = region.box.intersect(canvas_->pixelsAround(p.world.applyToRect(*local)));
+      p.childRegion = addRegion(region);
     }
   }
   return placements_.emplace(node, p).first->second;
 }
 
-void Renderer::drawTree(Canvas& canvas, Node& root) {
+int Renderer::stencilRegion(const StencilSource::Stencil& stencil, const AffineTransform& world, int parent) {
+  const ClipRegion outer = regions_[parent];
+  if (!stencil.node) return parent;
+  const AffineTransform stencilWorld = world * stencil.node->getNodeToParentTransform();
+  if (stencil.rect && !stencil.inverted && stencilWorld.b == 0 && stencilWorld.c == 0) {
+    // An upright rectangle: the enclosing mask, if any, still does the rest.
+    ClipRegion region = outer;
+    region.box = outer.box.intersect(canvas_->pixelsCentredIn(stencilWorld, *stencil.rect));
+    return addRegion(region);
+  }
+
+  // Draw the stencil's coverage, then turn it into a mask that already
+  // includes the enclosing region.
+  if (!coverage_ || coverage_->width() != canvas_->width() || coverage_->height() != canvas_->height())
+    coverage_ = Texture::blank(canvas_->width(), canvas_->height(), "<stencil>");
+  if (!coverage_) return parent;
+  Canvas cover(coverage_->surface());
+  cover.setCoverage(alphaRefOf(stencil.alphaThreshold));
+  ClipRegion box;
+  box.box = outer.box;
+  cover.pushClip(box);
+  if (!nested_) nested_ = std::make_unique<Renderer>();
+  nested_->drawSubtree(cover, *stencil.node, world);
+
+  SDL_Surface* surface = coverage_->surface();
+  const PixelBox touched = cover.touchedBox().intersect(outer.box);
+  ClipRegion region;
+  region.box = stencil.inverted ? outer.box : touched;
+  if (!region.box.empty()) {
+    const int w = region.box.x1 - region.box.x0, h = region.box.y1 - region.box.y0;
+    std::vector<std::uint8_t>& mask = nextMask(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    const auto* pixels = static_cast<const std::uint8_t*>(surface->pixels);
+    for (int y = region.box.y0; y < region.box.y1; ++y) {
+      const std::uint8_t* src = pixels + y * surface->pitch + region.box.x0 * 4 + 3;
+      std::uint8_t* dst = mask.data() + static_cast<std::size_t>(y - region.box.y0) * w;
+      for (int i = 0; i < w; ++i, src += 4) {
+        const bool covered = *src != 0;
+        dst[i] = covered != stencil.inverted && outer.allows(region.box.x0 + i, y);
+      }
+    }
+    region.mask = mask.data();
+    region.maskX0 = region.box.x0, region.maskY0 = region.box.y0, region.maskStride = w;
+  }
+  if (!cover.touchedBox().empty()) {
+    const PixelBox& t = cover.touchedBox();
+    SDL_Rect used{t.x0, t.y0, t.x1 - t.x0, t.y1 - t.y0};
+    SDL_FillRect(surface, &used, 0);
+  }
+  return addRegion(region);
+}
+
+void Renderer::drawSubtree(Canvas& canvas, Node& root, const AffineTransform& base) {
+  canvas_ = &canvas;
+  base_ = base;
   root.collectDrawOrder(order_);
   placements_.clear();
+  regions_.clear();
+  regions_.push_back(canvas.clipRegion());
+  masksUsed_ = 0;
   for (Node* node : order_) {
     auto* drawable = dynamic_cast<Drawable*>(node);
     if (!drawable) continue;
     const Placement& p = placementOf(node, &root);
-    if (p.clipped) canvas.pushClip(p.clip);
+    if (p.region == 0) {
+      drawable->draw(canvas, p.world, node->getDisplayedOpacity());
+      continue;
+    }
+    if (regions_[p.region].box.empty()) continue;
+    canvas.pushClip(regions_[p.region]);
     drawable->draw(canvas, p.world, node->getDisplayedOpacity());
-    if (p.clipped) canvas.popClip();
+    canvas.popClip();
   }
+  canvas_ = nullptr;
+}
+
+void Renderer::drawTree(Canvas& canvas, Node& root) {
+  drawSubtree(canvas, root, AffineTransform::identity());
 }
 
 TexturePtr Renderer::renderToTexture(Node& root, int width, int height, Color4B background) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -8,6 +10,7 @@
 #include "engine/cache/texture.h"
 #include "engine/node.h"
 #include "engine/render/canvas.h"
+#include "engine/render/drawable.h"
 
 namespace felt {
 
@@ -16,6 +19,11 @@ namespace felt {
 // canvas of the window's size). Keeps its scratch buffers between frames.
 class Renderer {
  public:
+  Renderer();
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
   void drawTree(Canvas& canvas, Node& root);
 
   // A new texture of the given pixel size cleared to `background` with the
@@ -30,15 +38,25 @@ class Renderer {
  private:
   struct Placement {
     AffineTransform world;
-    bool clipped = false;
-    Rect clip;  // world rectangle the node is drawn within
-    bool childClipped = false;
-    Rect childClip;
+    int region = 0;       // index into regions_ the node is drawn within
+    int childRegion = 0;  // the one its descendants are drawn within
   };
+  // Draws `root`'s subtree as if its parent's space were mapped by `base`.
+  void drawSubtree(Canvas& canvas, Node& root, const AffineTransform& base);
   const Placement& placementOf(Node* node, Node* root);
+  int addRegion(const ClipRegion& region);
+  int stencilRegion(const StencilSource::Stencil& stencil, const AffineTransform& world, int parent);
+  std::vector<std::uint8_t>& nextMask(std::size_t bytes);
 
+  Canvas* canvas_ = nullptr;
+  AffineTransform base_;
   std::vector<Node*> order_;
   std::unordered_map<const Node*, Placement> placements_;
+  std::vector<ClipRegion> regions_;  // [0]: the canvas's region when the frame began
+  std::vector<std::vector<std::uint8_t>> masks_;
+  std::size_t masksUsed_ = 0;
+  TexturePtr coverage_;               // where stencils are drawn, kept transparent between uses
+  std::unique_ptr<Renderer> nested_;  // draws stencils (which may hold clipping nodes themselves)
 };
 
 }  // namespace felt

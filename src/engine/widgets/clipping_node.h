@@ -7,11 +7,18 @@
 
 namespace felt {
 
-// Shows its children only inside its stencil. The stencil is a node of its
-// own (not a child), placed in the clipping node's space. The renderer clips
-// to the stencil's bounding rectangle; alpha threshold and inversion are kept
-// for the effects that set them.
-class ClippingNode : public Node, public ClipSource {
+// Shows its children only where its stencil covers them. The stencil is a
+// node subtree of its own (not a child), placed in the clipping node's space
+// and drawn there each frame, but only to decide coverage: a stencil pixel
+// counts when a drawing shades it with an alpha above the alpha threshold
+// (0..1); at 1, the default, every pixel it draws counts, transparent ones
+// included. Inverted, the children show only where the stencil does not
+// count. Without a stencil nothing is clipped. Nested clipping nodes
+// intersect.
+//
+// Touches are refused outside the stencil's bounding box (not inverted), a
+// rectangle that encloses what the stencil shows.
+class ClippingNode : public Node, public StencilSource, public ClipSource {
  public:
   using Ptr = std::shared_ptr<ClippingNode>;
 
@@ -24,6 +31,7 @@ class ClippingNode : public Node, public ClipSource {
   bool isInverted() const { return inverted_; }
   void setInverted(bool inverted) { inverted_ = inverted; }
 
+  std::optional<Stencil> stencil() const override;
   std::optional<Rect> clipRectInNodeSpace() const override;
 
  private:
