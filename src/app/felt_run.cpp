@@ -149,9 +149,16 @@ int runFelt(const std::vector<std::string>& args, std::ostream& out, std::ostrea
       displaySettingsForFrame(shell.ui.frameSize.width, shell.ui.frameSize.height);
   shell.log.log(display.fit == FitPolicy::FixedWidth ? "display: fixed width" : "display: fixed height");
   const auto everyFrame = [&shell, &screenshots, &window] {
-    shell.pumpServices();
-    if (screenshots) screenshots->afterFrame();
-    return window ? window->frame(shell.director, shell.notifications) : true;
+    // Completions, native callbacks and touches that throw reach the trap;
+    // the loop goes on.
+    try {
+      shell.pumpServices();
+      if (screenshots) screenshots->afterFrame();
+      return window ? window->frame(shell.director, shell.notifications) : true;
+    } catch (const std::exception& e) {
+      shell.errorTrap.trap(Value(e.what()), "");
+      return true;
+    }
   };
   if (window && !options.frames && !options.seconds) {
     // A window runs until it is closed.

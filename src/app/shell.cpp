@@ -60,6 +60,8 @@ Shell::Shell(const ShellConfig& config)
           UpdateEventTokens::fromSettings(gt.extra)),
       ui(director, gt, assets, soundEngine, log, trace) {
   trace.setTimeSource([this] { return director.getTotalTime(); });
+  director.getScheduler().setErrorHandler(
+      [this](const std::string& what) { errorTrap.trap(Value(what), ""); });
   log.attachTrace(&trace);
   bus.attachTrace(&trace);
 }

@@ -55,13 +55,17 @@ void Director::step(float dt) {
   if (inFrame_) return;
   if (!(dt > 0)) dt = 0;
   inFrame_ = true;
+  // Even a frame left by an exception ends, so the next one runs.
+  struct FrameEnd {
+    bool& inFrame;
+    ~FrameEnd() { inFrame = false; }
+  } frameEnd{inFrame_};
   ++frames_;
   totalTime_ += dt;
   if (manualClock_) manualClock_->advance(dt);
   applyPendingScene();
   scheduler_.update(dt);
   actions_.update(dt, frames_);
-  inFrame_ = false;
 }
 
 void Director::setAnimationInterval(float seconds) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 
 namespace felt {
 
@@ -72,8 +73,27 @@ std::size_t Scheduler::timerCount() const {
          std::count_if(added_.begin(), added_.end(), live);
 }
 
+void Scheduler::fire(const Callback& callback, float since) {
+  if (!errorHandler_) {
+    callback(since);
+    return;
+  }
+  try {
+    callback(since);
+  } catch (const std::exception& e) {
+    errorHandler_(e.what());
+  } catch (...) {
+    errorHandler_("unknown error");
+  }
+}
+
 void Scheduler::update(float dt) {
   updating_ = true;
+  // An exception without a handler leaves the pass; later passes still work.
+  struct PassEnd {
+    bool& updating;
+    ~PassEnd() { updating = false; }
+  } passEnd{updating_};
   // By index: callbacks only mark entries dead and new ones go to added_,
   // so entries_ keeps its shape for the whole pass.
   for (std::size_t i = 0; i < entries_.size(); ++i) {
@@ -92,9 +112,9 @@ void Scheduler::update(float dt) {
       // The callback may be the last owner of what it captured; keep it
       // alive for the call.
       Callback callback = std::move(entry.callback);
-      callback(static_cast<float>(since));
+      fire(callback, static_cast<float>(since));
     } else {
-      entries_[i].callback(static_cast<float>(since));
+      fire(entries_[i].callback, static_cast<float>(since));
     }
   }
   updating_ = false;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace felt {
@@ -35,6 +36,11 @@ class Scheduler {
   // Advances every timer by dt and fires the due ones.
   void update(float dt);
 
+  // Where an exception escaping a timer goes (the app's error trap); the
+  // pass goes on with the next timer. Without one, it propagates.
+  using ErrorHandler = std::function<void(const std::string& what)>;
+  void setErrorHandler(ErrorHandler handler) { errorHandler_ = std::move(handler); }
+
  private:
   struct Entry {
     Handle handle = 0;
@@ -47,6 +53,7 @@ class Scheduler {
   };
 
   Handle add(Callback callback, float interval, bool paused, bool once);
+  void fire(const Callback& callback, float since);
   Entry* find(Handle handle);
   const Entry* find(Handle handle) const;
 
@@ -56,6 +63,7 @@ class Scheduler {
   bool updating_ = false;
   bool anyDead_ = false;
   Handle nextHandle_ = 1;
+  ErrorHandler errorHandler_;
 };
 
 }  // namespace felt
