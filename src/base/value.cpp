@@ -41,11 +41,6 @@ Value Value::list(std::initializer_list<Value> items) {
   return v;
 }
 
-bool Value::asBool(bool fallback) const {
-  if (const bool* b = std::get_if<bool>(&data_)) return *b;
-  return fallback;
-}
-
 std::int64_t Value::asInteger(std::int64_t fallback) const {
   if (const std::int64_t* i = std::get_if<std::int64_t>(&data_)) return *i;
   if (const double* d = std::get_if<double>(&data_)) {
@@ -60,19 +55,13 @@ double Value::asNumber(double fallback) const {
   return fallback;
 }
 
-const std::string& Value::asText() const {
-  if (const std::string* s = std::get_if<std::string>(&data_)) return *s;
+const std::string& Value::emptyText() {
   return kEmptyText;
 }
 
 std::string Value::asText(std::string_view fallback) const {
   if (const std::string* s = std::get_if<std::string>(&data_)) return *s;
   return std::string(fallback);
-}
-
-Table* Value::asTable() const {
-  if (const TablePtr* t = std::get_if<TablePtr>(&data_)) return t->get();
-  return nullptr;
 }
 
 const TablePtr& Value::tableRef() const {
@@ -166,6 +155,15 @@ std::ptrdiff_t Table::indexOf(const Value& rawKey) const {
     auto it = index_.find(key);
     return it == index_.end() ? -1 : static_cast<std::ptrdiff_t>(it->second);
   }
+  if (key.isText()) {
+    // Message tables are keyed by field names: compare text directly.
+    const std::string& text = key.asText();
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+      const Value& k = entries_[i].first;
+      if (k.isText() && k.asText() == text) return static_cast<std::ptrdiff_t>(i);
+    }
+    return -1;
+  }
   for (std::size_t i = 0; i < entries_.size(); ++i) {
     if (entries_[i].first == key) return static_cast<std::ptrdiff_t>(i);
   }
@@ -212,11 +210,35 @@ void Table::set(const Value& rawKey, Value value) {
   if (indexed_) index_.emplace(entries_.back().first, entries_.size() - 1);
 }
 
+void Table::insertNew(Value key, Value value) {
+  if (key.isNil() || value.isNil()) return;
+  if (key.kind() == Value::Kind::Number) {
+    if (std::isnan(key.asNumber())) return;
+    key = normalizedKey(key);
+  }
+  entries_.emplace_back(std::move(key), std::move(value));
+  if (indexed_) index_.emplace(entries_.back().first, entries_.size() - 1);
+}
+
+void Table::replaceAt(std::size_t position, Value value) {
+  if (value.isNil()) {
+    set(entries_[position].first, Value());
+    return;
+  }
+  entries_[position].second = std::move(value);
+}
+
 void Table::append(Value value) {
-  set(Value(static_cast<std::int64_t>(length() + 1)), std::move(value));
+  if (value.isNil()) return;
+  // length() has just found key n+1 absent.
+  const std::size_t n = length();
+  insertNew(Value(static_cast<std::int64_t>(n + 1)), std::move(value));
+  border_ = n + 1;
 }
 
 std::size_t Table::length() const {
+  // When every entry is one of the keys 1..border_, border_+1 is absent.
+  if (border_ == entries_.size()) return border_;
   // Keys 1..border_ are known present, so appending n items costs O(n).
   std::size_t n = border_;
   while (has(Value(static_cast<std::int64_t>(n + 1)))) ++n;

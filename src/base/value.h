@@ -55,12 +55,23 @@ class Value {
   bool truthy() const { return !isNil() && !(isBoolean() && std::get<bool>(data_) == false); }
 
   // Typed reads with a fallback for values of another kind.
-  bool asBool(bool fallback = false) const;
+  bool asBool(bool fallback = false) const {
+    const bool* b = std::get_if<bool>(&data_);
+    return b ? *b : fallback;
+  }
   std::int64_t asInteger(std::int64_t fallback = 0) const;
   double asNumber(double fallback = 0) const;
-  const std::string& asText() const;  // "" unless text
+  // "" unless text
+  const std::string& asText() const {
+    const std::string* s = std::get_if<std::string>(&data_);
+    return s ? *s : emptyText();
+  }
   std::string asText(std::string_view fallback) const;
-  Table* asTable() const;  // nullptr unless table
+  // nullptr unless table
+  Table* asTable() const {
+    const TablePtr* t = std::get_if<TablePtr>(&data_);
+    return t ? t->get() : nullptr;
+  }
   const TablePtr& tableRef() const;
 
   // Text form as a script's tostring would give it ("nil", "true", "42", "1.5").
@@ -75,6 +86,8 @@ class Value {
   friend bool operator!=(const Value& a, const Value& b) { return !(a == b); }
 
  private:
+  static const std::string& emptyText();
+
   std::variant<std::monostate, bool, std::int64_t, double, std::string, TablePtr> data_;
 };
 
@@ -106,6 +119,13 @@ class Table {
   }
   // Room for `n` entries, for builders that know how many keys are coming.
   void reserve(std::size_t n) { entries_.reserve(n); }
+  // Adds a key the caller knows is absent, without looking it up: for builders
+  // filling a fresh table. Nil keys and values are ignored, as by set.
+  void insertNew(Value key, Value value);
+  // Entries by position in insertion order, for builders that laid the table
+  // out themselves; replacing with nil removes the entry, as set does.
+  const Value& valueAt(std::size_t position) const { return entries_[position].second; }
+  void replaceAt(std::size_t position, Value value);
 
   std::vector<Entry>::const_iterator begin() const { return entries_.begin(); }
   std::vector<Entry>::const_iterator end() const { return entries_.end(); }

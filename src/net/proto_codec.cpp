@@ -186,7 +186,8 @@ struct ProtoCodec::Registry {
         s->encodeOrder.push_back(i);
         const FieldSchema& field = s->fields[i];
         const bool table = field.repeated || field.message != nullptr;
-        s->defaults.set(field.key, table ? Value(false) : field.defaultValue);
+        // Entry i is field i: the decoder fills fields by position.
+        s->defaults.insertNew(field.key, table ? Value(false) : field.defaultValue);
         if (table) s->tableFields.push_back(i);
       }
       std::sort(s->encodeOrder.begin(), s->encodeOrder.end(),

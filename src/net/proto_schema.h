@@ -57,9 +57,10 @@ struct MessageSchema {
   std::vector<std::size_t> encodeOrder;                        // indices into fields, by field number
   std::vector<std::int32_t> denseIndex;                        // field number -> index into fields, -1 none
   std::unordered_map<std::uint32_t, std::size_t> sparseIndex;  // numbers beyond denseIndex
-  // Every field at its default, in declaration order: a decoded message starts
-  // as a copy, which sizes its table once. Message and repeated fields hold a
-  // placeholder here and get a table of their own in each copy.
+  // Every field at its default, in declaration order (entry i is field i): a
+  // decoded message starts as a copy, sized once, and its fields are filled by
+  // position. Message and repeated fields hold a placeholder here and get a
+  // table of their own in each copy.
   Table defaults;
   std::vector<std::size_t> tableFields;  // indices of the message and repeated fields
 

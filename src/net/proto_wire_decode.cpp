@@ -45,6 +45,15 @@ bool isScalar(FieldKind kind) {
          kind != FieldKind::Group;
 }
 
+// A fresh table laid out like the schema's defaults (entry i is field i),
+// with room for `spare` more keys.
+TablePtr freshTable(const MessageSchema& schema, std::size_t spare) {
+  auto table = std::make_shared<Table>();
+  table->reserve(schema.defaults.size() + spare);
+  for (const Table::Entry& e : schema.defaults) table->insertNew(e.first, e.second);
+  return table;
+}
+
 // Absent nested messages expand into default tables; a type already being
 // expanded on the current path gives an empty table, so recursive schemas end.
 Value defaultMessageOnPath(const MessageSchema& schema, std::vector<const MessageSchema*>& path);
@@ -60,30 +69,25 @@ Value defaultFieldOnPath(const FieldSchema& field, std::vector<const MessageSche
 
 Value defaultMessageOnPath(const MessageSchema& schema, std::vector<const MessageSchema*>& path) {
   path.push_back(&schema);
-  Value table(std::make_shared<Table>(schema.defaults));
-  for (std::size_t i : schema.tableFields) {
-    table.set(schema.fields[i].key, defaultFieldOnPath(schema.fields[i], path));
-  }
+  TablePtr table = freshTable(schema, 0);
+  for (std::size_t i : schema.tableFields) table->replaceAt(i, defaultFieldOnPath(schema.fields[i], path));
   path.pop_back();
-  return table;
+  return Value(std::move(table));
 }
 
-// Which fields of a message arrived; inline for all but very wide messages.
-class SeenFields {
- public:
-  explicit SeenFields(std::size_t count) {
-    if (count > kInline * 64) heap_.resize((count + 63) / 64);
+// Elements of a packed run of `bytes`: one per byte that ends a varint, or
+// one per fixed-size word.
+std::size_t packedCount(FieldKind kind, const std::uint8_t* bytes, std::size_t size) {
+  switch (wireTypeOf(kind)) {
+    case Wire::WIRETYPE_FIXED32:
+      return size / 4;
+    case Wire::WIRETYPE_FIXED64:
+      return size / 8;
+    default:
+      return static_cast<std::size_t>(
+          std::count_if(bytes, bytes + size, [](std::uint8_t b) { return b < 0x80; }));
   }
-  bool test(std::size_t i) const { return (words()[i / 64] >> (i % 64)) & 1; }
-  void set(std::size_t i) { words()[i / 64] |= std::uint64_t{1} << (i % 64); }
-
- private:
-  static constexpr std::size_t kInline = 4;
-  std::uint64_t* words() { return heap_.empty() ? inline_ : heap_.data(); }
-  const std::uint64_t* words() const { return heap_.empty() ? inline_ : heap_.data(); }
-  std::uint64_t inline_[kInline] = {};
-  std::vector<std::uint64_t> heap_;
-};
+}
 
 class WireReader {
  public:
@@ -92,10 +96,10 @@ class WireReader {
     in_.PushLimit(static_cast<int>(bytes.size()));
   }
 
-  // Reads the fields of one message into `out`, a fresh copy of the schema's
-  // defaults; a field that arrives replaces its default in place.
+  // Reads the fields of one message into `out`, a fresh table of the schema's
+  // defaults: a field that arrives replaces its default in place, at the
+  // entry of its own index, so no key is looked up.
   bool readMessage(const MessageSchema& schema, Table& out, int depth, std::uint32_t endGroup) {
-    SeenFields seen(schema.fields.size());
     // The elements of a repeated field arrive together, so the list last
     // written to is kept at hand.
     const FieldSchema* listField = nullptr;
@@ -116,29 +120,28 @@ class WireReader {
       if (field == nullptr) {
         ok = Wire::SkipField(&in_, tag);
       } else if (field->repeated) {
-        const std::size_t index = static_cast<std::size_t>(field - schema.fields.data());
         if (field != listField) {
-          if (!seen.test(index)) {
-            out.set(field->key, Value::table());
-            seen.set(index);
-          }
+          const auto slot = static_cast<std::size_t>(field - schema.fields.data());
+          // Until its first element arrives a list field holds a placeholder.
+          if (!out.valueAt(slot).isTable()) out.replaceAt(slot, Value::table());
           listField = field;
-          list = out.get(field->key).asTable();
+          list = out.valueAt(slot).asTable();
         }
         ok = readRepeated(*field, wire, tag, *list, depth);
       } else {
         Value value;
         ok = readSingle(*field, wire, tag, value, depth);
         if (ok && !value.isNil()) {
-          out.set(field->key, std::move(value));
-          seen.set(static_cast<std::size_t>(field - schema.fields.data()));
+          out.replaceAt(static_cast<std::size_t>(field - schema.fields.data()), std::move(value));
         }
       }
       if (!ok) return fail("malformed field " + std::to_string(number));
     }
-    std::vector<const MessageSchema*> path;
     for (std::size_t i : schema.tableFields) {
-      if (!seen.test(i)) out.set(schema.fields[i].key, defaultFieldOnPath(schema.fields[i], path));
+      if (!out.valueAt(i).isTable()) {
+        std::vector<const MessageSchema*> path;
+        out.replaceAt(i, defaultFieldOnPath(schema.fields[i], path));
+      }
     }
     return true;
   }
@@ -163,6 +166,13 @@ class WireReader {
     if (wire == Wire::WIRETYPE_LENGTH_DELIMITED && isScalar(field.kind)) {
       int limit = 0;
       if (!pushLength(limit)) return false;
+      const void* data = nullptr;
+      int size = 0;
+      if (in_.GetDirectBufferPointer(&data, &size)) {
+        size = std::min(size, in_.BytesUntilLimit());
+        list.reserve(list.size() + packedCount(field.kind, static_cast<const std::uint8_t*>(data),
+                                               static_cast<std::size_t>(size)));
+      }
       while (in_.BytesUntilLimit() > 0) {
         Value item;
         if (!readScalar(field.kind, item)) return false;
@@ -204,7 +214,7 @@ class WireReader {
         if (depth >= kMaxDepth) return fail("nesting too deep");
         int limit = 0;
         if (!pushLength(limit)) return false;
-        Value child(std::make_shared<Table>(field.message->defaults));
+        Value child(freshTable(*field.message, 0));
         if (!readMessage(*field.message, *child.asTable(), depth + 1, 0)) return false;
         in_.PopLimit(limit);
         out = std::move(child);
@@ -212,7 +222,7 @@ class WireReader {
       }
       case FieldKind::Group: {
         if (depth >= kMaxDepth) return fail("nesting too deep");
-        Value child(std::make_shared<Table>(field.message->defaults));
+        Value child(freshTable(*field.message, 0));
         if (!readMessage(*field.message, *child.asTable(), depth + 1, field.number)) return false;
         out = std::move(child);
         return true;
@@ -290,7 +300,8 @@ std::optional<Value> decodeWire(const MessageSchema& schema, std::string_view by
     return std::nullopt;
   }
   WireReader reader(bytes);
-  Value table(std::make_shared<Table>(schema.defaults));
+  // Room for one more key: the socket adds the message id to every body.
+  Value table(freshTable(schema, 1));
   if (!reader.readMessage(schema, *table.asTable(), 0, 0)) {
     error = reader.error().empty() ? "malformed body" : reader.error();
     return std::nullopt;
