@@ -206,13 +206,18 @@ void BM_ReceivePath(benchmark::State& state) {
   std::string batch;
   for (const Body& b : bodies) batch += getMessageHead(b.id, b.bytes) + b.bytes;
   const auto perBatch = static_cast<std::int64_t>(bodies.size());
+  std::uint64_t mallocs = 0;
   for (auto _ : state) {
     state.PauseTiming();
     const std::int64_t target = c.handled + perBatch;
     c.pair.writeAll(batch);
+    const std::uint64_t before = gMallocs.load(std::memory_order_relaxed);
     state.ResumeTiming();
     while (c.handled < target) c.socket->receive();
+    mallocs += gMallocs.load(std::memory_order_relaxed) - before;
   }
+  state.counters["mallocs_per_message"] =
+      static_cast<double>(mallocs) / static_cast<double>(state.iterations() * perBatch);
   state.SetItemsProcessed(state.iterations() * perBatch);
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(batch.size()));
 }

@@ -210,6 +210,11 @@ void Table::set(const Value& rawKey, Value value) {
   if (indexed_) index_.emplace(entries_.back().first, entries_.size() - 1);
 }
 
+Table::Table(const Table& other, std::size_t spare) : border_(other.border_) {
+  entries_.reserve(other.entries_.size() + spare);
+  entries_.insert(entries_.end(), other.entries_.begin(), other.entries_.end());
+}
+
 void Table::insertNew(Value key, Value value) {
   if (key.isNil() || value.isNil()) return;
   if (key.kind() == Value::Kind::Number) {

@@ -101,6 +101,11 @@ class Table {
  public:
   using Entry = std::pair<Value, Value>;
 
+  Table() = default;
+  // A copy of `other` with room for `spare` more keys, for builders that
+  // start from a template table.
+  Table(const Table& other, std::size_t spare);
+
   Value get(const Value& key) const;
   // Setting nil removes the key.
   void set(const Value& key, Value value);

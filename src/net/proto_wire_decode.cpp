@@ -18,6 +18,8 @@ using Wire = pb::internal::WireFormatLite;
 
 // Deeper nesting than this is taken as hostile input rather than a real message.
 constexpr int kMaxDepth = 100;
+// Room a list of unpacked elements starts with.
+constexpr std::size_t kListStart = 4;
 
 Wire::WireType wireTypeOf(FieldKind kind) {
   switch (kind) {
@@ -48,10 +50,7 @@ bool isScalar(FieldKind kind) {
 // A fresh table laid out like the schema's defaults (entry i is field i),
 // with room for `spare` more keys.
 TablePtr freshTable(const MessageSchema& schema, std::size_t spare) {
-  auto table = std::make_shared<Table>();
-  table->reserve(schema.defaults.size() + spare);
-  for (const Table::Entry& e : schema.defaults) table->insertNew(e.first, e.second);
-  return table;
+  return std::make_shared<Table>(schema.defaults, spare);
 }
 
 // Absent nested messages expand into default tables; a type already being
@@ -123,7 +122,12 @@ class WireReader {
         if (field != listField) {
           const auto slot = static_cast<std::size_t>(field - schema.fields.data());
           // Until its first element arrives a list field holds a placeholder.
-          if (!out.valueAt(slot).isTable()) out.replaceAt(slot, Value::table());
+          if (!out.valueAt(slot).isTable()) {
+            Value fresh = Value::table();
+            // Most lists are short; room for a few saves the first regrowths.
+            fresh.asTable()->reserve(kListStart);
+            out.replaceAt(slot, std::move(fresh));
+          }
           listField = field;
           list = out.valueAt(slot).asTable();
         }
