@@ -1,3 +1,4 @@
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -6,6 +7,7 @@
 #include "engine/cache/assets.h"
 #include "engine/render/renderer.h"
 #include "engine/render/text_layout.h"
+#include "engine/widgets/clipping_node.h"
 #include "engine/widgets/label.h"
 #include "engine/widgets/layer_color.h"
 #include "engine/widgets/sprite.h"
@@ -79,6 +81,56 @@ void BM_RenderFrame2000Nodes(benchmark::State& state) {
   state.counters["nodes"] = nodes;
 }
 BENCHMARK(BM_RenderFrame2000Nodes)->Unit(benchmark::kMicrosecond);
+
+// A frame of 40 head sprites (96 points, opaque) over a background; each head
+// is either drawn plainly (the baseline), cut by the circle icon mask, or
+// cut by a rectangular colour-layer stencil.
+enum class HeadClip { None, CircleMask, Rectangle };
+
+void BM_RenderFrameOf40Heads(benchmark::State& state) {
+  Env env;
+  const auto clip = static_cast<HeadClip>(state.range(0));
+  env.assets.spriteFrames().addSpriteFramesWithFile("images/ui/icon/icon_mask.plist");
+  TexturePtr headImage = Texture::blank(120, 120, "head");
+  SDL_FillRect(headImage->surface(), nullptr, SDL_MapRGBA(headImage->surface()->format, 200, 150, 90, 255));
+  auto root = Node::create();
+  root->addChild(LayerColor::create({20, 60, 40, 255}, 1334, 750));
+  for (int i = 0; i < 40; ++i) {
+    auto head = Sprite::createWithTexture(headImage);
+    head->setScale(0.8f);
+    const Vec2 at((i % 10) * 130.0f + 70, (i / 10) * 180.0f + 90);
+    if (clip == HeadClip::None) {
+      head->setPosition(at);
+      root->addChild(head);
+      continue;
+    }
+    Node::Ptr stencil;
+    if (clip == HeadClip::CircleMask) {
+      stencil = Sprite::createWithSpriteFrameName(env.assets, "circle_icon_mask.png");
+    } else {
+      stencil = LayerColor::create({255, 255, 255, 255}, 96, 96);
+      stencil->setPosition(-48, -48);
+    }
+    auto node = ClippingNode::create(stencil);
+    node->setAlphaThreshold(0);
+    node->setPosition(at);
+    node->addChild(head);
+    root->addChild(node);
+  }
+  Renderer renderer;
+  TexturePtr target = Texture::blank(1334, 750, "bench");
+  Canvas canvas(target->surface());
+  for (auto _ : state) {
+    canvas.clear({0, 0, 0, 255});
+    renderer.drawTree(canvas, *root);
+  }
+}
+BENCHMARK(BM_RenderFrameOf40Heads)
+    ->ArgName("clip")
+    ->Arg(static_cast<int>(HeadClip::None))
+    ->Arg(static_cast<int>(HeadClip::CircleMask))
+    ->Arg(static_cast<int>(HeadClip::Rectangle))
+    ->Unit(benchmark::kMicrosecond);
 
 // Baseline for the frame: clearing the same surface only.
 void BM_ClearFrame(benchmark::State& state) {

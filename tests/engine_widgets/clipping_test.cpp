@@ -220,6 +220,58 @@ TEST(ClippingNode, StencilChildrenCoverTogether) {
   EXPECT_EQ(pixelAt(*frame, 190, 160), kBackground);
 }
 
+TEST(ClippingNode, MissingHiddenAndClippedStencils) {
+  // At the centre, and left of it (where only the stencil's own clipped
+  // content reaches).
+  struct Case {
+    std::string name;
+    std::function<Node::Ptr()> stencil;
+    bool inverted;
+    Color4B centre, left;
+  };
+  const std::vector<Case> cases = {
+      {"no stencil", [] { return Node::Ptr(); }, false, kRed, kRed},
+      {"hidden stencil",
+       [] {
+         auto s = LayerColor::create(kRed, 300, 300);
+         s->setPosition(-150, -150);
+         s->setVisible(false);
+         return Node::Ptr(s);
+       },
+       false, kBackground, kBackground},
+      {"hidden stencil, inverted",
+       [] {
+         auto s = LayerColor::create(kRed, 300, 300);
+         s->setVisible(false);
+         return Node::Ptr(s);
+       },
+       true, kRed, kRed},
+      {"stencil holding a clipping node cut to its right half",
+       [] {
+         auto inner = ClippingNode::create(LayerColor::create(kRed, 100, 100));
+         auto content = LayerColor::create(kRed, 200, 200);
+         content->setPosition(-100, -100);
+         inner->addChild(content);
+         auto s = Node::create();
+         s->addChild(inner);
+         return s;
+       },
+       false, kRed, kBackground},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WidgetsFixture f;
+    auto clip = ClippingNode::create(c.stencil());
+    clip->setInverted(c.inverted);
+    clip->setPosition(kCentre);
+    clip->addChild(redSquare());
+    f.scene->addChild(clip);
+    TexturePtr frame = render(f);
+    EXPECT_EQ(pixelAt(*frame, 160, 160), c.centre);
+    EXPECT_EQ(pixelAt(*frame, 120, 160), c.left);
+  }
+}
+
 TEST(ClippingNode, ShowsOnlyWhereTheStencilIsAcrossFrames) {
   // The renderer reuses its stencil buffers; a moved stencil leaves nothing behind.
   WidgetsFixture f;

@@ -257,6 +257,15 @@ void Canvas::drawImage(const AffineTransform& world, const SDL_Surface* image, P
           const std::uint8_t* s = srow + cols[i];
           blendOver(drow + i * 4, s[0], s[1], s[2], s[3]);
         }
+      } else if (direct) {
+        for (std::size_t i = 0; i < n; ++i) {
+          if (cols[i] < 0 || !mask[i]) continue;
+          const std::uint8_t* s = srow + cols[i];
+          blendOver(drow + i * 4, s[0], s[1], s[2], s[3]);
+        }
+      } else if (plain && coverageRef_ != kNoCoverage) {
+        for (std::size_t i = 0; i < n; ++i)
+          if (cols[i] >= 0 && (!mask || mask[i]) && srow[cols[i] + 3] > coverageRef_) drow[i * 4 + 3] = 255;
       } else {
         for (std::size_t i = 0; i < n; ++i)
           if (cols[i] >= 0 && (!mask || mask[i])) shade(drow + i * 4, srow + cols[i]);

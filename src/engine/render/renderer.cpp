@@ -93,9 +93,12 @@ int Renderer::stencilRegion(const StencilSource::Stencil& stencil, const AffineT
     for (int y = region.box.y0; y < region.box.y1; ++y) {
       const std::uint8_t* src = pixels + y * surface->pitch + region.box.x0 * 4 + 3;
       std::uint8_t* dst = mask.data() + static_cast<std::size_t>(y - region.box.y0) * w;
+      const std::uint8_t* enclosing =
+          outer.mask ? outer.mask + (y - outer.maskY0) * outer.maskStride + (region.box.x0 - outer.maskX0)
+                     : nullptr;
       for (int i = 0; i < w; ++i, src += 4) {
-        const bool covered = *src != 0;
-        dst[i] = covered != stencil.inverted && outer.allows(region.box.x0 + i, y);
+        const bool covered = src[0] != 0;
+        dst[i] = covered != stencil.inverted && (!enclosing || enclosing[i]);
       }
     }
     region.mask = mask.data();
