@@ -9,6 +9,33 @@ namespace {
 
 using Json = nlohmann::json;
 
+// Values are built and freed recursively, so nesting from outside is capped
+// far above any real document and far below what the stack holds.
+constexpr int kMaxDepth = 512;
+
+// True when arrays and objects nest deeper than kMaxDepth; brackets inside
+// strings do not count.
+bool nestsTooDeep(std::string_view text) {
+  int depth = 0;
+  bool inString = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > kMaxDepth) return true;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return false;
+}
+
 Value fromJson(const Json& j) {
   switch (j.type()) {
     case Json::value_t::null:
@@ -94,6 +121,10 @@ Json toJsonValue(const Value& v, std::unordered_set<const Table*>& open) {
 }  // namespace
 
 std::optional<Value> parseJson(std::string_view text, std::string* error) {
+  if (nestsTooDeep(text)) {
+    if (error) *error = "JSON nested deeper than " + std::to_string(kMaxDepth) + " levels";
+    return std::nullopt;
+  }
   Json j = Json::parse(text.begin(), text.end(), nullptr, false);
   if (j.is_discarded()) {
     if (error) *error = "not valid JSON";
