@@ -8,6 +8,10 @@
 namespace felt {
 namespace {
 
+// Frames are entered one by one, so a rate far beyond any display's would
+// stall a step (and overflow the frame number); such a rate reads as unset.
+constexpr float kMaxFps = 1000;
+
 Node* findByName(Node* root, const std::string& name) {
   if (!root || root->getName() == name) return root;
   for (const auto& child : root->getChildren())
@@ -19,7 +23,7 @@ Node* findByName(Node* root, const std::string& name) {
 
 ActionTimeline::ActionTimeline(float fps, int duration, std::vector<Track> tracks,
                                std::vector<AnimationInfo> animations, std::multimap<int, std::string> events)
-    : fps_(fps > 0 ? fps : 60),
+    : fps_(fps > 0 && fps <= kMaxFps ? fps : 60),
       duration_(std::max(0, duration)),
       tracks_(std::move(tracks)),
       animations_(std::move(animations)),
@@ -100,9 +104,10 @@ void ActionTimeline::apply(int frame) {
     const Key& b = next == keys.end() ? a : *next;
     float t = b.frame == a.frame ? 0 : static_cast<float>(frame - a.frame) / (b.frame - a.frame);
     if (next == keys.begin()) t = 0;
+    // In double: the difference of two large floats of opposite sign overflows.
     auto at = [&](std::size_t k) {
-      float va = k < a.value.size() ? a.value[k] : 0, vb = k < b.value.size() ? b.value[k] : va;
-      return va + (vb - va) * t;
+      double va = k < a.value.size() ? a.value[k] : 0, vb = k < b.value.size() ? b.value[k] : va;
+      return static_cast<float>(va + (vb - va) * t);
     };
     const std::string& p = tracks_[i].property;
     if (p == "position")

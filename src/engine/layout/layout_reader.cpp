@@ -1,5 +1,6 @@
 #include "engine/layout/layout_reader.h"
 
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "engine/render/pixel_math.h"
@@ -24,6 +25,15 @@ int toInt(float v) {
   return clampToInt(v, 1e9f);
 }
 
+// Node trees are built and freed recursively; real layouts nest a few levels.
+constexpr int kMaxDepth = 100;
+
+// A JSON number the nodes can take: beyond float range it would become an
+// infinity, and later arithmetic on it NaN.
+bool isFloat(const Json& v) {
+  return v.is_number() && std::isfinite(v.get<float>());
+}
+
 // Reads one node description; the first fault stops the build and is kept.
 class Builder {
  public:
@@ -31,7 +41,7 @@ class Builder {
 
   std::string error;
 
-  Node::Ptr node(const Json& j, const std::string& where);
+  Node::Ptr node(const Json& j, const std::string& where, int depth = 0);
   ActionTimeline::Ptr timeline(const Json& j);
 
  private:
@@ -53,7 +63,7 @@ class Builder {
 bool Builder::pair(const Json& j, const char* key, Vec2& out, const std::string& where) {
   auto it = j.find(key);
   if (it == j.end()) return true;
-  if (!it->is_array() || it->size() != 2 || !(*it)[0].is_number() || !(*it)[1].is_number())
+  if (!it->is_array() || it->size() != 2 || !isFloat((*it)[0]) || !isFloat((*it)[1]))
     return fail(where + "." + key + " must be [number, number]");
   out = {(*it)[0].get<float>(), (*it)[1].get<float>()};
   return true;
@@ -70,7 +80,7 @@ bool Builder::text(const Json& j, const char* key, std::string& out, const std::
 bool Builder::number(const Json& j, const char* key, float& out, const std::string& where) {
   auto it = j.find(key);
   if (it == j.end()) return true;
-  if (!it->is_number()) return fail(where + "." + key + " must be a number");
+  if (!isFloat(*it)) return fail(where + "." + key + " must be a number");
   out = it->get<float>();
   return true;
 }
@@ -86,8 +96,7 @@ bool Builder::flag(const Json& j, const char* key, bool& out, const std::string&
 bool Builder::rect(const Json& j, const char* key, Rect& out, const std::string& where) {
   auto it = j.find(key);
   if (it == j.end()) return true;
-  if (!it->is_array() || it->size() != 4 ||
-      !std::all_of(it->begin(), it->end(), [](auto& v) { return v.is_number(); }))
+  if (!it->is_array() || it->size() != 4 || !std::all_of(it->begin(), it->end(), isFloat))
     return fail(where + "." + key + " must be [x, y, width, height]");
   out = {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>(), (*it)[3].get<float>()};
   return true;
@@ -233,8 +242,10 @@ Node::Ptr Builder::make(const std::string& type, const Json& j, const std::strin
   return nullptr;
 }
 
-Node::Ptr Builder::node(const Json& j, const std::string& parentWhere) {
+Node::Ptr Builder::node(const Json& j, const std::string& parentWhere, int depth) {
   if (!j.is_object()) return fail(parentWhere + " must be an object"), nullptr;
+  if (depth >= kMaxDepth)
+    return fail(parentWhere + ": nodes nest deeper than " + std::to_string(kMaxDepth) + " levels"), nullptr;
   std::string type, name;
   if (!text(j, "type", type, parentWhere) || !text(j, "name", name, parentWhere)) return nullptr;
   if (type.empty()) return fail(parentWhere + ".type is missing"), nullptr;
@@ -276,7 +287,7 @@ Node::Ptr Builder::node(const Json& j, const std::string& parentWhere) {
   if (auto it = j.find("children"); it != j.end()) {
     if (!it->is_array()) return fail(w + ".children must be a list"), nullptr;
     for (std::size_t i = 0; i < it->size(); ++i) {
-      Node::Ptr child = node((*it)[i], w + ".children[" + std::to_string(i) + "]");
+      Node::Ptr child = node((*it)[i], w + ".children[" + std::to_string(i) + "]", depth + 1);
       if (!child) return nullptr;
       Node* holder = scroll ? static_cast<Node*>(scroll->getInnerContainer()) : n.get();
       holder->addChild(child, child->getLocalZOrder());
@@ -322,11 +333,11 @@ ActionTimeline::Ptr Builder::timeline(const Json& a) {
           return fail(w + " frame needs a number"), nullptr;
         k.frame = toInt(frame);
         const Json& v = f.contains("value") ? f["value"] : Json();
-        if (v.is_number())
+        if (isFloat(v))
           k.value = {v.get<float>()};
         else if (v.is_boolean())
           k.value = {v.get<bool>() ? 1.0f : 0.0f};
-        else if (v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number())
+        else if (v.is_array() && v.size() == 2 && isFloat(v[0]) && isFloat(v[1]))
           k.value = {v[0].get<float>(), v[1].get<float>()};
         else
           return fail(w + " frame value must be a number, a boolean or a pair"), nullptr;
