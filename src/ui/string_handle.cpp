@@ -21,9 +21,13 @@ std::string stringHandle(std::string_view label, int number) {
   if (at(n) < 128) {
     keep = n;
   } else if (isContinuation(at(n))) {
+    // Back to the character's first byte: up to three continuation bytes, so
+    // the last byte of a four-byte character leaves no lead byte behind.
     // Malformed text can put continuation bytes at the very start; the cut
     // then keeps nothing rather than counting back past the first byte.
-    keep = n >= 2 && isContinuation(at(n - 1)) ? (n >= 3 ? n - 3 : 0) : (n >= 2 ? n - 2 : 0);
+    std::size_t lead = n;
+    while (lead > 1 && n - lead < 3 && isContinuation(at(lead))) --lead;
+    keep = lead - 1;
   } else {
     keep = n - 1;
   }
