@@ -215,13 +215,14 @@ Table::Table(const Table& other, std::size_t spare) : border_(other.border_) {
   entries_.insert(entries_.end(), other.entries_.begin(), other.entries_.end());
 }
 
-void Table::insertNew(Value key, Value value) {
+void Table::insertNew(const Value& key, Value value) {
   if (key.isNil() || value.isNil()) return;
   if (key.kind() == Value::Kind::Number) {
     if (std::isnan(key.asNumber())) return;
-    key = normalizedKey(key);
+    entries_.emplace_back(normalizedKey(key), std::move(value));
+  } else {
+    entries_.emplace_back(key, std::move(value));
   }
-  entries_.emplace_back(std::move(key), std::move(value));
   if (indexed_) index_.emplace(entries_.back().first, entries_.size() - 1);
 }
 

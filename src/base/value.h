@@ -126,7 +126,7 @@ class Table {
   void reserve(std::size_t n) { entries_.reserve(n); }
   // Adds a key the caller knows is absent, without looking it up: for builders
   // filling a fresh table. Nil keys and values are ignored, as by set.
-  void insertNew(Value key, Value value);
+  void insertNew(const Value& key, Value value);
   // Entries by position in insertion order, for builders that laid the table
   // out themselves; replacing with nil removes the entry, as set does.
   const Value& valueAt(std::size_t position) const { return entries_[position].second; }

@@ -53,6 +53,13 @@ TablePtr freshTable(const MessageSchema& schema, std::size_t spare) {
   return std::make_shared<Table>(schema.defaults, spare);
 }
 
+// An empty table with room for every field of `schema` and `spare` more keys.
+TablePtr emptyTable(const MessageSchema& schema, std::size_t spare) {
+  auto table = std::make_shared<Table>();
+  table->reserve(schema.fields.size() + spare);
+  return table;
+}
+
 // Absent nested messages expand into default tables; a type already being
 // expanded on the current path gives an empty table, so recursive schemas end.
 Value defaultMessageOnPath(const MessageSchema& schema, std::vector<const MessageSchema*>& path);
@@ -95,10 +102,22 @@ class WireReader {
     in_.PushLimit(static_cast<int>(bytes.size()));
   }
 
-  // Reads the fields of one message into `out`, a fresh table of the schema's
-  // defaults: a field that arrives replaces its default in place, at the
-  // entry of its own index, so no key is looked up.
+  // Reads the fields of one message into `out`, an empty table with room for
+  // every field, laid out like the schema's defaults (entry i is field i).
+  // Fields arrive mostly in declaration order: each is appended after the
+  // defaults of the fields it skipped, and one arriving out of order replaces
+  // its entry in place, so no key is looked up.
   bool readMessage(const MessageSchema& schema, Table& out, int depth, std::uint32_t endGroup) {
+    std::size_t laid = 0;  // fields 0..laid-1 have their entries
+    auto place = [&](std::size_t slot, Value value) {
+      for (; laid < slot; ++laid) out.insertNew(schema.fields[laid].key, schema.defaults.valueAt(laid));
+      if (slot < laid) {
+        out.replaceAt(slot, std::move(value));
+      } else {
+        out.insertNew(schema.fields[slot].key, std::move(value));
+        laid = slot + 1;
+      }
+    };
     // The elements of a repeated field arrive together, so the list last
     // written to is kept at hand.
     const FieldSchema* listField = nullptr;
@@ -122,11 +141,11 @@ class WireReader {
         if (field != listField) {
           const auto slot = static_cast<std::size_t>(field - schema.fields.data());
           // Until its first element arrives a list field holds a placeholder.
-          if (!out.valueAt(slot).isTable()) {
+          if (slot >= laid || !out.valueAt(slot).isTable()) {
             Value fresh = Value::table();
             // Most lists are short; room for a few saves the first regrowths.
             fresh.asTable()->reserve(kListStart);
-            out.replaceAt(slot, std::move(fresh));
+            place(slot, std::move(fresh));
           }
           listField = field;
           list = out.valueAt(slot).asTable();
@@ -135,12 +154,13 @@ class WireReader {
       } else {
         Value value;
         ok = readSingle(*field, wire, tag, value, depth);
-        if (ok && !value.isNil()) {
-          out.replaceAt(static_cast<std::size_t>(field - schema.fields.data()), std::move(value));
-        }
+        if (ok && !value.isNil())
+          place(static_cast<std::size_t>(field - schema.fields.data()), std::move(value));
       }
       if (!ok) return fail("malformed field " + std::to_string(number));
     }
+    for (; laid < schema.fields.size(); ++laid)
+      out.insertNew(schema.fields[laid].key, schema.defaults.valueAt(laid));
     for (std::size_t i : schema.tableFields) {
       if (!out.valueAt(i).isTable()) {
         std::vector<const MessageSchema*> path;
@@ -218,7 +238,7 @@ class WireReader {
         if (depth >= kMaxDepth) return fail("nesting too deep");
         int limit = 0;
         if (!pushLength(limit)) return false;
-        Value child(freshTable(*field.message, 0));
+        Value child(emptyTable(*field.message, 0));
         if (!readMessage(*field.message, *child.asTable(), depth + 1, 0)) return false;
         in_.PopLimit(limit);
         out = std::move(child);
@@ -226,7 +246,7 @@ class WireReader {
       }
       case FieldKind::Group: {
         if (depth >= kMaxDepth) return fail("nesting too deep");
-        Value child(freshTable(*field.message, 0));
+        Value child(emptyTable(*field.message, 0));
         if (!readMessage(*field.message, *child.asTable(), depth + 1, field.number)) return false;
         out = std::move(child);
         return true;
@@ -305,7 +325,7 @@ std::optional<Value> decodeWire(const MessageSchema& schema, std::string_view by
   }
   WireReader reader(bytes);
   // Room for one more key: the socket adds the message id to every body.
-  Value table(freshTable(schema, 1));
+  Value table(emptyTable(schema, 1));
   if (!reader.readMessage(schema, *table.asTable(), 0, 0)) {
     error = reader.error().empty() ? "malformed body" : reader.error();
     return std::nullopt;
