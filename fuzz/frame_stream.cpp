@@ -78,6 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       felt::CCGameSocket::create({s.gt, s.bus, s.director.getScheduler(), s.clock, s.log, s.host, s.probuf});
   for (const felt::MsgIdRow& row : felt::msgIdRows())
     socket->registerMsgListener(row.id, {nullptr, {}, [](const felt::Value&) {}});
+  socket->setIsStartGame(true);  // a logged-in session: heartbeat answers go to the socket itself
   felt::fuzz::require(socket->connect("127.0.0.1", felt::Value(static_cast<std::int64_t>(s.port)), true));
   const int peer = ::accept(s.listener, nullptr, nullptr);
   felt::fuzz::require(peer >= 0);

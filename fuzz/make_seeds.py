@@ -1,13 +1,15 @@
 #!/usr/bin/env python3
-"""Writes a small starting corpus for each fuzz target into DIR/<target>/.
+"""Writes a small starting corpus for each fuzz target into DIR/<target>/,
+and DIR/frame_stream.dict: every message id as the four header bytes.
 
 usage: fuzz/make_seeds.py DIR
-The shell's own layouts, settings and schemas seed the targets that read
-them; archives, frames and version files are built here.
+The shell's own layouts and settings seed the targets that read them;
+archives, frames and version files are built here.
 """
 import io
 import json
 import pathlib
+import re
 import struct
 import sys
 import zipfile
@@ -27,6 +29,26 @@ def zip_bytes(entries, method=zipfile.ZIP_DEFLATED):
     return out.getvalue()
 
 
+def unix_entry(name, data, mode):
+    info = zipfile.ZipInfo(name)
+    info.create_system = 3
+    info.external_attr = mode << 16
+    return info, data
+
+
+def zip_infos(entries):
+    out = io.BytesIO()
+    with zipfile.ZipFile(out, "w") as z:
+        for info, data in entries:
+            z.writestr(info, data)
+    return out.getvalue()
+
+
+def message_ids():
+    text = (REPO / "src/net/msg_ids.cpp").read_text()
+    return [int(n) for n in re.findall(r"\{(\d+), \"", text)]
+
+
 def seeds():
     layouts = sorted((REPO / "res").rglob("*.csb"))
     settings = sorted((REPO / "settings").glob("*.json")) + [REPO / "res/fonts/fonts.json"]
@@ -42,6 +64,11 @@ def seeds():
         "package_unpack": [
             zip_bytes([("lobby/main.lua", b"print('hi')\n" * 20), ("lobby/res/", b"")]),
             zip_bytes([("lobby/a.txt", b"a"), ("lobby/b/c.txt", b"bc")], zipfile.ZIP_STORED),
+            zip_bytes([("lobby/../../escape.txt", b"x"), ("/abs.txt", b"y")]),
+            zip_bytes([("lobby/a", b"file"), ("lobby/a/b", b"under a file")]),
+            zip_infos([unix_entry("lobby/link", b"/etc/passwd", 0o120777),
+                       unix_entry("lobby/run.sh", b"#!/bin/sh\n", 0o100755)]),
+            zip_bytes([("lobby/big.bin", bytes(2 << 20))]),
         ],
         "proto_decode": [b"\x00\x00", b"\x01\x00\x08\x96\x01\x12\x03abc",
                          b"\xff\xff\x08\x01\x8a\x01\x04\x08\x02\x10\x03\xb3\x01\xb8\x01\x05\xb4\x01"],
@@ -61,6 +88,9 @@ def main():
         folder.mkdir(parents=True, exist_ok=True)
         for i, data in enumerate(items):
             (folder / f"seed-{i}").write_bytes(data)
+    with open(root / "frame_stream.dict", "w") as out:
+        for msg_id in message_ids():
+            out.write("id_%d=\"%s\"\n" % (msg_id, "".join("\\x%02x" % b for b in struct.pack("<I", msg_id))))
 
 
 if __name__ == "__main__":

@@ -117,18 +117,6 @@ TEST_F(HostileLayout, GivesNoTreeAndOneLineNamingTheFault) {
       {"nodes 20000 levels deep", nestedNodes(20000), "nodes nest deeper than 100 levels"},
       {"nodes 100 levels deep", nestedNodes(100), ""},
       {"nodes 101 levels deep", nestedNodes(101), "nodes nest deeper than 100 levels"},
-      {"a position beyond float range", R"({"root":{"type":"Node","position":[1e300,0]}})",
-       "root().position must be [number, number]"},
-      {"an opacity beyond float range", R"({"root":{"type":"Node","opacity":-1e39}})",
-       "root().opacity must be a number"},
-      {"cap insets beyond float range", R"({"root":{"type":"Scale9Sprite","capInsets":[0,0,1e300,1]}})",
-       "root().capInsets must be [x, y, width, height]"},
-      {"a frame rate beyond float range", withAnimation(R"({"fps":1e300,"duration":100})"),
-       "animation.fps must be a number"},
-      {"a key value beyond float range",
-       withAnimation(
-           R"({"duration":10,"timelines":[{"node":"","property":"opacity","frames":[{"frame":0,"value":1e300}]}]})"),
-       "animation frame value must be a number, a boolean or a pair"},
   };
   for (const LayoutCase& c : cases) {
     CSLayout layout = load(c.text);
@@ -144,25 +132,33 @@ TEST_F(HostileLayout, GivesNoTreeAndOneLineNamingTheFault) {
 }
 
 TEST_F(HostileLayout, AFrameRateBeyondAThousandPlaysAtSixty) {
-  CSLayout layout = load(withAnimation(R"({"fps":1e8,"duration":1000000000})"));
-  ASSERT_TRUE(layout.timeline);
-  layout.timeline->startWithTarget(layout.root.get());
-  layout.timeline->gotoFrameAndPlay(0, layout.timeline->getDuration(), true);
-  layout.timeline->step(1.0f);
-  EXPECT_EQ(layout.timeline->getCurrentFrame(), 60);
+  for (const char* fps : {"1e8", "1e300"}) {
+    CSLayout layout = load(withAnimation(R"({"fps":)" + std::string(fps) + R"(,"duration":1000000000})"));
+    ASSERT_TRUE(layout.timeline) << fps;
+    layout.timeline->startWithTarget(layout.root.get());
+    layout.timeline->gotoFrameAndPlay(0, layout.timeline->getDuration(), true);
+    layout.timeline->step(1.0f);
+    EXPECT_EQ(layout.timeline->getCurrentFrame(), 60) << fps;
+  }
 }
 
-TEST_F(HostileLayout, KeysOfOppositeExtremesInterpolateToFiniteValues) {
+TEST_F(HostileLayout, ExtremeKeysGiveFiniteInterpolationAndAnOpacityInRange) {
   CSLayout layout = load(withAnimation(R"({"duration":20,"timelines":[
       {"node":"","property":"position","frames":[{"frame":2,"value":[-3e38,3e38]},{"frame":12,"value":[3e38,-3e38]}]},
-      {"node":"","property":"rotation","frames":[{"frame":0,"value":-3e38},{"frame":10,"value":3e38}]}]})"));
+      {"node":"","property":"rotation","frames":[{"frame":0,"value":-3e38},{"frame":10,"value":3e38}]},
+      {"node":"","property":"opacity","frames":[{"frame":0,"value":1e300},{"frame":10,"value":-1e300}]}]})"));
   ASSERT_TRUE(layout.timeline);
   layout.timeline->startWithTarget(layout.root.get());
-  for (int frame : {0, 2, 5, 12, 15}) {
-    layout.timeline->gotoFrameAndPause(frame);
+  struct Expect {
+    int frame;
+    int opacity;  // keys beyond float range are infinities, clamped
+  };
+  for (const Expect& e : std::vector<Expect>{{0, 255}, {2, 0}, {5, 0}, {10, 0}, {15, 0}}) {
+    layout.timeline->gotoFrameAndPause(e.frame);
     const Vec2 p = layout.root->getPosition();
-    EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y)) << "frame " << frame;
-    EXPECT_TRUE(std::isfinite(layout.root->getRotation())) << "frame " << frame;
+    EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y)) << "frame " << e.frame;
+    EXPECT_TRUE(std::isfinite(layout.root->getRotation())) << "frame " << e.frame;
+    EXPECT_EQ(layout.root->getOpacity(), e.opacity) << "frame " << e.frame;
   }
 }
 

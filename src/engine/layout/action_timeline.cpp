@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/node.h"
+#include "engine/render/pixel_math.h"
 
 namespace felt {
 namespace {
@@ -104,10 +105,11 @@ void ActionTimeline::apply(int frame) {
     const Key& b = next == keys.end() ? a : *next;
     float t = b.frame == a.frame ? 0 : static_cast<float>(frame - a.frame) / (b.frame - a.frame);
     if (next == keys.begin()) t = 0;
-    // In double: the difference of two large floats of opposite sign overflows.
+    // In double: the difference of two large floats of opposite sign
+    // overflows. A key reached exactly keeps its value, infinite ones too.
     auto at = [&](std::size_t k) {
       double va = k < a.value.size() ? a.value[k] : 0, vb = k < b.value.size() ? b.value[k] : va;
-      return static_cast<float>(va + (vb - va) * t);
+      return static_cast<float>(t == 0 || va == vb ? va : va + (vb - va) * t);
     };
     const std::string& p = tracks_[i].property;
     if (p == "position")
@@ -117,7 +119,7 @@ void ActionTimeline::apply(int frame) {
     else if (p == "rotation")
       node->setRotation(at(0));
     else if (p == "opacity")
-      node->setOpacity(static_cast<std::uint8_t>(std::clamp(at(0), 0.0f, 255.0f)));
+      node->setOpacity(static_cast<std::uint8_t>(std::clamp(clampToInt(at(0), 255), 0, 255)));  // NaN: 0
     else if (p == "visible")
       node->setVisible(a.value.empty() || a.value[0] != 0);
   }

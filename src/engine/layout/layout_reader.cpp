@@ -28,12 +28,6 @@ int toInt(float v) {
 // Node trees are built and freed recursively; real layouts nest a few levels.
 constexpr int kMaxDepth = 100;
 
-// A JSON number the nodes can take: beyond float range it would become an
-// infinity, and later arithmetic on it NaN.
-bool isFloat(const Json& v) {
-  return v.is_number() && std::isfinite(v.get<float>());
-}
-
 // Reads one node description; the first fault stops the build and is kept.
 class Builder {
  public:
@@ -63,7 +57,7 @@ class Builder {
 bool Builder::pair(const Json& j, const char* key, Vec2& out, const std::string& where) {
   auto it = j.find(key);
   if (it == j.end()) return true;
-  if (!it->is_array() || it->size() != 2 || !isFloat((*it)[0]) || !isFloat((*it)[1]))
+  if (!it->is_array() || it->size() != 2 || !(*it)[0].is_number() || !(*it)[1].is_number())
     return fail(where + "." + key + " must be [number, number]");
   out = {(*it)[0].get<float>(), (*it)[1].get<float>()};
   return true;
@@ -80,7 +74,7 @@ bool Builder::text(const Json& j, const char* key, std::string& out, const std::
 bool Builder::number(const Json& j, const char* key, float& out, const std::string& where) {
   auto it = j.find(key);
   if (it == j.end()) return true;
-  if (!isFloat(*it)) return fail(where + "." + key + " must be a number");
+  if (!it->is_number()) return fail(where + "." + key + " must be a number");
   out = it->get<float>();
   return true;
 }
@@ -96,7 +90,8 @@ bool Builder::flag(const Json& j, const char* key, bool& out, const std::string&
 bool Builder::rect(const Json& j, const char* key, Rect& out, const std::string& where) {
   auto it = j.find(key);
   if (it == j.end()) return true;
-  if (!it->is_array() || it->size() != 4 || !std::all_of(it->begin(), it->end(), isFloat))
+  if (!it->is_array() || it->size() != 4 ||
+      !std::all_of(it->begin(), it->end(), [](auto& v) { return v.is_number(); }))
     return fail(where + "." + key + " must be [x, y, width, height]");
   out = {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>(), (*it)[3].get<float>()};
   return true;
@@ -333,11 +328,11 @@ ActionTimeline::Ptr Builder::timeline(const Json& a) {
           return fail(w + " frame needs a number"), nullptr;
         k.frame = toInt(frame);
         const Json& v = f.contains("value") ? f["value"] : Json();
-        if (isFloat(v))
+        if (v.is_number())
           k.value = {v.get<float>()};
         else if (v.is_boolean())
           k.value = {v.get<bool>() ? 1.0f : 0.0f};
-        else if (v.is_array() && v.size() == 2 && isFloat(v[0]) && isFloat(v[1]))
+        else if (v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number())
           k.value = {v[0].get<float>(), v[1].get<float>()};
         else
           return fail(w + " frame value must be a number, a boolean or a pair"), nullptr;
