@@ -1,7 +1,6 @@
 #include "net/proto_wire_decode.h"
 
 #include <fmt/format.h>
-#include <google/protobuf/io/coded_stream.h>
 #include <google/protobuf/wire_format_lite.h>
 
 #include <algorithm>
@@ -95,12 +94,14 @@ std::size_t packedCount(FieldKind kind, const std::uint8_t* bytes, std::size_t s
   }
 }
 
+// Reads straight from the body bytes: fields are bounded by `end_`, the end
+// of the innermost length-delimited message being read.
 class WireReader {
  public:
   explicit WireReader(std::string_view bytes)
-      : in_(reinterpret_cast<const std::uint8_t*>(bytes.data()), static_cast<int>(bytes.size())) {
-    in_.PushLimit(static_cast<int>(bytes.size()));
-  }
+      : begin_(reinterpret_cast<const std::uint8_t*>(bytes.data())),
+        p_(begin_),
+        end_(begin_ + bytes.size()) {}
 
   // Reads the fields of one message into `out`, an empty table with room for
   // every field, laid out like the schema's defaults (entry i is field i).
@@ -123,8 +124,8 @@ class WireReader {
     const FieldSchema* listField = nullptr;
     Table* list = nullptr;
     for (;;) {
-      if (endGroup == 0 && in_.BytesUntilLimit() == 0) break;
-      const std::uint32_t tag = in_.ReadTag();
+      if (endGroup == 0 && p_ == end_) break;
+      const std::uint32_t tag = readTag();
       if (tag == 0) return fail(endGroup ? "group not closed" : "bad or truncated field tag");
       const std::uint32_t number = Wire::GetTagFieldNumber(tag);
       const Wire::WireType wire = Wire::GetTagWireType(tag);
@@ -136,7 +137,7 @@ class WireReader {
       const FieldSchema* field = schema.byNumber(number);
       bool ok = false;
       if (field == nullptr) {
-        ok = Wire::SkipField(&in_, tag);
+        ok = skipField(tag, depth);
       } else if (field->repeated) {
         if (field != listField) {
           const auto slot = static_cast<std::size_t>(field - schema.fields.data());
@@ -174,13 +175,89 @@ class WireReader {
 
  private:
   bool fail(std::string reason) {
-    if (error_.empty()) error_ = fmt::format("{} at byte {}", reason, in_.CurrentPosition());
+    if (error_.empty()) error_ = fmt::format("{} at byte {}", reason, p_ - begin_);
     return false;
+  }
+
+  std::size_t left() const { return static_cast<std::size_t>(end_ - p_); }
+
+  bool readVarint(std::uint64_t& out) {
+    if (p_ < end_ && *p_ < 0x80) {
+      out = *p_++;
+      return true;
+    }
+    std::uint64_t v = 0;
+    for (unsigned shift = 0; shift < 64 && p_ < end_; shift += 7) {
+      const std::uint8_t b = *p_++;
+      v |= static_cast<std::uint64_t>(b & 0x7f) << shift;
+      if (b < 0x80) {
+        out = v;
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // 0 for a missing, malformed or out-of-range tag, which no field has.
+  std::uint32_t readTag() {
+    std::uint64_t tag = 0;
+    if (!readVarint(tag) || tag > UINT32_MAX) return 0;
+    return static_cast<std::uint32_t>(tag);
+  }
+
+  template <typename T>
+  bool readLittleEndian(T& out) {
+    if (left() < sizeof(T)) return false;
+    T v = 0;
+    for (std::size_t i = 0; i < sizeof(T); ++i) v |= static_cast<T>(p_[i]) << (8 * i);
+    p_ += sizeof(T);
+    out = v;
+    return true;
+  }
+
+  // A length prefix running past the enclosing message is truncation, not a
+  // shorter field.
+  bool readLength(std::size_t& length) {
+    std::uint64_t n = 0;
+    if (!readVarint(n) || n > left()) return false;
+    length = static_cast<std::size_t>(n);
+    return true;
+  }
+
+  bool skipField(std::uint32_t tag, int depth) {
+    std::uint64_t v64 = 0;
+    std::uint32_t v32 = 0;
+    std::size_t length = 0;
+    switch (Wire::GetTagWireType(tag)) {
+      case Wire::WIRETYPE_VARINT:
+        return readVarint(v64);
+      case Wire::WIRETYPE_FIXED64:
+        return readLittleEndian(v64);
+      case Wire::WIRETYPE_FIXED32:
+        return readLittleEndian(v32);
+      case Wire::WIRETYPE_LENGTH_DELIMITED:
+        if (!readLength(length)) return false;
+        p_ += length;
+        return true;
+      case Wire::WIRETYPE_START_GROUP: {
+        if (depth >= kMaxDepth) return fail("nesting too deep");
+        const std::uint32_t number = Wire::GetTagFieldNumber(tag);
+        for (;;) {
+          const std::uint32_t inner = readTag();
+          if (inner == 0) return false;
+          if (Wire::GetTagWireType(inner) == Wire::WIRETYPE_END_GROUP)
+            return static_cast<std::uint32_t>(Wire::GetTagFieldNumber(inner)) == number;
+          if (!skipField(inner, depth + 1)) return false;
+        }
+      }
+      default:
+        return false;
+    }
   }
 
   bool readSingle(const FieldSchema& field, Wire::WireType wire, std::uint32_t tag, Value& slot, int depth) {
     // A field sent with another wire type is an unknown field to this schema.
-    if (wire != wireTypeOf(field.kind)) return Wire::SkipField(&in_, tag);
+    if (wire != wireTypeOf(field.kind)) return skipField(tag, depth);
     return readValue(field, slot, depth);
   }
 
@@ -188,37 +265,23 @@ class WireReader {
                     int depth) {
     // Packed and unpacked encodings are both accepted, whatever the schema says.
     if (wire == Wire::WIRETYPE_LENGTH_DELIMITED && isScalar(field.kind)) {
-      int limit = 0;
-      if (!pushLength(limit)) return false;
-      const void* data = nullptr;
-      int size = 0;
-      if (in_.GetDirectBufferPointer(&data, &size)) {
-        size = std::min(size, in_.BytesUntilLimit());
-        list.reserve(list.size() + packedCount(field.kind, static_cast<const std::uint8_t*>(data),
-                                               static_cast<std::size_t>(size)));
-      }
-      while (in_.BytesUntilLimit() > 0) {
+      std::size_t length = 0;
+      if (!readLength(length)) return false;
+      const std::uint8_t* outer = end_;
+      end_ = p_ + length;
+      list.reserve(list.size() + packedCount(field.kind, p_, length));
+      while (p_ < end_) {
         Value item;
         if (!readScalar(field.kind, item)) return false;
         list.append(std::move(item));
       }
-      in_.PopLimit(limit);
+      end_ = outer;
       return true;
     }
-    if (wire != wireTypeOf(field.kind)) return Wire::SkipField(&in_, tag);
+    if (wire != wireTypeOf(field.kind)) return skipField(tag, depth);
     Value item;
     if (!readValue(field, item, depth)) return false;
     list.append(std::move(item));
-    return true;
-  }
-
-  // Reads a length prefix and limits reading to it; a length running past the
-  // enclosing limit is truncation, not a shorter field.
-  bool pushLength(int& limit) {
-    std::uint32_t length = 0;
-    if (!in_.ReadVarint32(&length)) return false;
-    if (length > static_cast<std::uint32_t>(in_.BytesUntilLimit())) return false;
-    limit = in_.PushLimit(static_cast<int>(length));
     return true;
   }
 
@@ -226,21 +289,21 @@ class WireReader {
     switch (field.kind) {
       case FieldKind::String:
       case FieldKind::Bytes: {
-        std::uint32_t length = 0;
-        if (!in_.ReadVarint32(&length)) return false;
-        if (length > static_cast<std::uint32_t>(in_.BytesUntilLimit())) return false;
-        std::string text;
-        if (!in_.ReadString(&text, static_cast<int>(length))) return false;
-        out = Value(std::move(text));
+        std::size_t length = 0;
+        if (!readLength(length)) return false;
+        out = Value(std::string(reinterpret_cast<const char*>(p_), length));
+        p_ += length;
         return true;
       }
       case FieldKind::Message: {
         if (depth >= kMaxDepth) return fail("nesting too deep");
-        int limit = 0;
-        if (!pushLength(limit)) return false;
+        std::size_t length = 0;
+        if (!readLength(length)) return false;
+        const std::uint8_t* outer = end_;
+        end_ = p_ + length;
         Value child(emptyTable(*field.message, 0));
         if (!readMessage(*field.message, *child.asTable(), depth + 1, 0)) return false;
-        in_.PopLimit(limit);
+        end_ = outer;
         out = std::move(child);
         return true;
       }
@@ -262,49 +325,49 @@ class WireReader {
     switch (kind) {
       case FieldKind::Int32:
       case FieldKind::Enum:
-        if (!in_.ReadVarint64(&v64)) return false;
+        if (!readVarint(v64)) return false;
         out = Value(static_cast<std::int64_t>(static_cast<std::int32_t>(v64)));
         return true;
       case FieldKind::Int64:
       case FieldKind::UInt64:
-        if (!in_.ReadVarint64(&v64)) return false;
+        if (!readVarint(v64)) return false;
         out = Value(static_cast<std::int64_t>(v64));
         return true;
       case FieldKind::UInt32:
-        if (!in_.ReadVarint32(&v32)) return false;
-        out = Value(static_cast<std::int64_t>(v32));
+        if (!readVarint(v64)) return false;
+        out = Value(static_cast<std::int64_t>(static_cast<std::uint32_t>(v64)));
         return true;
       case FieldKind::SInt32:
-        if (!in_.ReadVarint32(&v32)) return false;
-        out = Value(static_cast<std::int64_t>(Wire::ZigZagDecode32(v32)));
+        if (!readVarint(v64)) return false;
+        out = Value(static_cast<std::int64_t>(Wire::ZigZagDecode32(static_cast<std::uint32_t>(v64))));
         return true;
       case FieldKind::SInt64:
-        if (!in_.ReadVarint64(&v64)) return false;
+        if (!readVarint(v64)) return false;
         out = Value(static_cast<std::int64_t>(Wire::ZigZagDecode64(v64)));
         return true;
       case FieldKind::Bool:
-        if (!in_.ReadVarint64(&v64)) return false;
+        if (!readVarint(v64)) return false;
         out = Value(v64 != 0);
         return true;
       case FieldKind::Fixed32:
-        if (!in_.ReadLittleEndian32(&v32)) return false;
+        if (!readLittleEndian(v32)) return false;
         out = Value(static_cast<std::int64_t>(v32));
         return true;
       case FieldKind::SFixed32:
-        if (!in_.ReadLittleEndian32(&v32)) return false;
+        if (!readLittleEndian(v32)) return false;
         out = Value(static_cast<std::int64_t>(static_cast<std::int32_t>(v32)));
         return true;
       case FieldKind::Float:
-        if (!in_.ReadLittleEndian32(&v32)) return false;
+        if (!readLittleEndian(v32)) return false;
         out = Value(static_cast<double>(std::bit_cast<float>(v32)));
         return true;
       case FieldKind::Fixed64:
       case FieldKind::SFixed64:
-        if (!in_.ReadLittleEndian64(&v64)) return false;
+        if (!readLittleEndian(v64)) return false;
         out = Value(static_cast<std::int64_t>(v64));
         return true;
       case FieldKind::Double:
-        if (!in_.ReadLittleEndian64(&v64)) return false;
+        if (!readLittleEndian(v64)) return false;
         out = Value(std::bit_cast<double>(v64));
         return true;
       default:
@@ -312,7 +375,9 @@ class WireReader {
     }
   }
 
-  pb::io::CodedInputStream in_;
+  const std::uint8_t* begin_;
+  const std::uint8_t* p_;
+  const std::uint8_t* end_;
   std::string error_;
 };
 
