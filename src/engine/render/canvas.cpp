@@ -59,6 +59,26 @@ inline void blendPixel(std::uint8_t* d, unsigned r, unsigned g, unsigned b, unsi
   d[3] = clampByte(a * fs + d[3] * fd);
 }
 
+// One row of an unrotated, untinted image over the target: column i of the
+// row shows source byte offset cols[i] (none when negative), where the mask
+// (if any) allows.
+void overRow(std::uint8_t* drow, const std::uint8_t* srow, const int* cols, std::size_t n,
+             const std::uint8_t* mask) {
+  if (!mask) {
+    for (std::size_t i = 0; i < n; ++i) {
+      if (cols[i] < 0) continue;
+      const std::uint8_t* s = srow + cols[i];
+      blendOver(drow + i * 4, s[0], s[1], s[2], s[3]);
+    }
+    return;
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    if (cols[i] < 0 || !mask[i]) continue;
+    const std::uint8_t* s = srow + cols[i];
+    blendOver(drow + i * 4, s[0], s[1], s[2], s[3]);
+  }
+}
+
 }  // namespace
 
 PixelBox PixelBox::intersect(const PixelBox& o) const {
@@ -120,11 +140,6 @@ void Canvas::setCoverage(int alphaRef) {
   touched_ = {};
 }
 
-bool Canvas::shadesNothing(unsigned alpha, BlendFunc blend) const {
-  if (coverageRef_ != kNoCoverage) return static_cast<int>(alpha) <= coverageRef_;
-  return alpha == 0 && blend == kBlendAlpha;
-}
-
 inline void Canvas::put(std::uint8_t* d, unsigned r, unsigned g, unsigned b, unsigned a,
                         BlendFunc blend) const {
   if (coverageRef_ != kNoCoverage) {
@@ -134,19 +149,13 @@ inline void Canvas::put(std::uint8_t* d, unsigned r, unsigned g, unsigned b, uns
   blendPixel(d, r, g, b, a, blend);
 }
 
-const std::uint8_t* Canvas::maskRow(int x, int y) const {
-  if (clips_.empty() || !clips_.back().mask) return nullptr;
-  const ClipRegion& c = clips_.back();
-  return c.mask + (y - c.maskY0) * c.maskStride + (x - c.maskX0);
-}
-
 PixelBox Canvas::boundsOf(const AffineTransform& world, const Rect& rect) {
   AffineTransform flip{1, 0, 0, -1, 0, static_cast<float>(height_)};
   Rect b = (flip * world).applyToRect(rect);
   PixelBox box{floorPixel(b.getMinX()), floorPixel(b.getMinY()), ceilPixel(b.getMaxX()),
                ceilPixel(b.getMaxY())};
-  box = box.intersect(clipRegion().box);
-  if (!box.empty()) {
+  box = box.intersect(clips_.empty() ? PixelBox{0, 0, width_, height_} : clips_.back().box);
+  if (coverageRef_ != kNoCoverage && !box.empty()) {
     touched_ = touched_.empty() ? box
                                 : PixelBox{std::min(touched_.x0, box.x0), std::min(touched_.y0, box.y0),
                                            std::max(touched_.x1, box.x1), std::max(touched_.y1, box.y1)};
@@ -251,21 +260,12 @@ void Canvas::drawImage(const AffineTransform& world, const SDL_Surface* image, P
       const std::size_t n = columns_.size();
       const int* cols = columns_.data();
       const std::uint8_t* mask = maskRow(box.x0, py);
-      if (direct && !mask) {
-        for (std::size_t i = 0; i < n; ++i) {
-          if (cols[i] < 0) continue;
-          const std::uint8_t* s = srow + cols[i];
-          blendOver(drow + i * 4, s[0], s[1], s[2], s[3]);
-        }
-      } else if (direct) {
-        for (std::size_t i = 0; i < n; ++i) {
-          if (cols[i] < 0 || !mask[i]) continue;
-          const std::uint8_t* s = srow + cols[i];
-          blendOver(drow + i * 4, s[0], s[1], s[2], s[3]);
-        }
+      if (direct) {
+        overRow(drow, srow, cols, n, mask);
       } else if (plain && coverageRef_ != kNoCoverage) {
+        const int ref = coverageRef_;  // a local, so the writes below cannot alias it
         for (std::size_t i = 0; i < n; ++i)
-          if (cols[i] >= 0 && (!mask || mask[i]) && srow[cols[i] + 3] > coverageRef_) drow[i * 4 + 3] = 255;
+          if (cols[i] >= 0 && (!mask || mask[i]) && srow[cols[i] + 3] > ref) drow[i * 4 + 3] = 255;
       } else {
         for (std::size_t i = 0; i < n; ++i)
           if (cols[i] >= 0 && (!mask || mask[i])) shade(drow + i * 4, srow + cols[i]);

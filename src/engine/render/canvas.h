@@ -76,7 +76,7 @@ class Canvas {
   // Coverage mode, for drawing stencils: instead of blending, every pixel a
   // drawing shades with an alpha above `alphaRef` (0..254; -1 takes every
   // shaded pixel, transparent ones too) gets alpha 255; colour is left as
-  // it is. The boxes drawn into are gathered in touchedBox().
+  // it is. The boxes drawn into from then on are gathered in touchedBox().
   void setCoverage(int alphaRef);
   const PixelBox& touchedBox() const { return touched_; }
 
@@ -84,10 +84,17 @@ class Canvas {
   static constexpr int kNoCoverage = -2;
 
   PixelBox boundsOf(const AffineTransform& world, const Rect& rect);
-  bool shadesNothing(unsigned alpha, BlendFunc blend) const;
+  bool shadesNothing(unsigned alpha, BlendFunc blend) const {
+    if (coverageRef_ != kNoCoverage) return static_cast<int>(alpha) <= coverageRef_;
+    return alpha == 0 && blend == kBlendAlpha;
+  }
   void put(std::uint8_t* d, unsigned r, unsigned g, unsigned b, unsigned a, BlendFunc blend) const;
   // The mask bytes of row `y` from column `x`, or null without a mask.
-  const std::uint8_t* maskRow(int x, int y) const;
+  const std::uint8_t* maskRow(int x, int y) const {
+    if (clips_.empty() || !clips_.back().mask) return nullptr;
+    const ClipRegion& c = clips_.back();
+    return c.mask + (y - c.maskY0) * c.maskStride + (x - c.maskX0);
+  }
   template <typename Shade>
   void rasterize(const AffineTransform& world, const Rect& rect, Shade shade);
 

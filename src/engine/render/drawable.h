@@ -28,8 +28,9 @@ class ClipSource {
 
 // A node whose descendants are drawn only where its stencil, a node subtree
 // placed in this node's space, covers the canvas (or, inverted, only where
-// it does not). The renderer prefers this over ClipSource.
-class StencilSource {
+// it does not). The renderer draws by the stencil; the rectangle is what
+// touch hit tests go by.
+class StencilSource : public ClipSource {
  public:
   struct Stencil {
     Node* node = nullptr;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/render/pixel_math.h"
 
@@ -46,10 +47,10 @@ const Renderer::Placement& Renderer::placementOf(Node* node, Node* root) {
     p.region = parent.childRegion;
   }
   p.childRegion = p.region;
-  if (auto* source = dynamic_cast<StencilSource*>(node)) {
-    if (auto stencil = source->stencil()) p.childRegion = stencilRegion(*stencil, p.world, p.region);
-  } else if (auto* clipper = dynamic_cast<ClipSource*>(node)) {
-    if (auto local = clipper->clipRectInNodeSpace()) {
+  if (auto* clipper = dynamic_cast<ClipSource*>(node)) {
+    if (auto* source = dynamic_cast<StencilSource*>(clipper)) {
+      if (auto stencil = source->stencil()) p.childRegion = stencilRegion(*stencil, p.world, p.region);
+    } else if (auto local = clipper->clipRectInNodeSpace()) {
       ClipRegion region = regions_[p.region];
       region.box = region.box.intersect(canvas_->pixelsAround(p.world.applyToRect(*local)));
       p.childRegion = addRegion(region);
@@ -82,16 +83,19 @@ int Renderer::stencilRegion(const StencilSource::Stencil& stencil, const AffineT
   if (!nested_) nested_ = std::make_unique<Renderer>();
   nested_->drawSubtree(cover, *stencil.node, world);
 
+  // The stencil only drew inside the enclosing box, so that is all there
+  // is to read, and to clear again for the next stencil.
   SDL_Surface* surface = coverage_->surface();
-  const PixelBox touched = cover.touchedBox().intersect(outer.box);
+  const PixelBox touched = cover.touchedBox();
   ClipRegion region;
   region.box = stencil.inverted ? outer.box : touched;
   if (!region.box.empty()) {
     const int w = region.box.x1 - region.box.x0, h = region.box.y1 - region.box.y0;
     std::vector<std::uint8_t>& mask = nextMask(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
-    const auto* pixels = static_cast<const std::uint8_t*>(surface->pixels);
+    auto* pixels = static_cast<std::uint8_t*>(surface->pixels);
     for (int y = region.box.y0; y < region.box.y1; ++y) {
-      const std::uint8_t* src = pixels + y * surface->pitch + region.box.x0 * 4 + 3;
+      std::uint8_t* row = pixels + y * surface->pitch;
+      const std::uint8_t* src = row + region.box.x0 * 4 + 3;
       std::uint8_t* dst = mask.data() + static_cast<std::size_t>(y - region.box.y0) * w;
       const std::uint8_t* enclosing =
           outer.mask ? outer.mask + (y - outer.maskY0) * outer.maskStride + (region.box.x0 - outer.maskX0)
@@ -100,14 +104,11 @@ int Renderer::stencilRegion(const StencilSource::Stencil& stencil, const AffineT
         const bool covered = src[0] != 0;
         dst[i] = covered != stencil.inverted && (!enclosing || enclosing[i]);
       }
+      if (y >= touched.y0 && y < touched.y1)
+        std::memset(row + touched.x0 * 4, 0, static_cast<std::size_t>(touched.x1 - touched.x0) * 4);
     }
     region.mask = mask.data();
     region.maskX0 = region.box.x0, region.maskY0 = region.box.y0, region.maskStride = w;
-  }
-  if (!cover.touchedBox().empty()) {
-    const PixelBox& t = cover.touchedBox();
-    SDL_Rect used{t.x0, t.y0, t.x1 - t.x0, t.y1 - t.y0};
-    SDL_FillRect(surface, &used, 0);
   }
   return addRegion(region);
 }

@@ -18,7 +18,7 @@ namespace felt {
 //
 // Touches are refused outside the stencil's bounding box (not inverted), a
 // rectangle that encloses what the stencil shows.
-class ClippingNode : public Node, public StencilSource, public ClipSource {
+class ClippingNode : public Node, public StencilSource {
  public:
   using Ptr = std::shared_ptr<ClippingNode>;
 
