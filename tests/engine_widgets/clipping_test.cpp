@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/render/renderer.h"
+#include "engine/widgets/button.h"
 #include "engine/widgets/clipping_node.h"
 #include "engine/widgets/layer_color.h"
 #include "engine/widgets/sprite.h"
@@ -269,6 +270,33 @@ TEST(ClippingNode, MissingHiddenAndClippedStencils) {
     TexturePtr frame = render(f);
     EXPECT_EQ(pixelAt(*frame, 160, 160), c.centre);
     EXPECT_EQ(pixelAt(*frame, 120, 160), c.left);
+  }
+}
+
+TEST(ClippingNode, TouchesReachWidgetsWithinTheBoxAroundAStencilOfChildren) {
+  // A grouping node holding a layer over the button's left half.
+  struct Case {
+    Vec2 tap;
+    bool clicks;
+  };
+  const std::vector<Case> cases = {{{330, 300}, true}, {{480, 300}, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "tap at " << c.tap.x);
+    WidgetsFixture f;
+    auto stencil = Node::create();
+    auto layer = LayerColor::create({255, 255, 255, 255}, 110, 80);
+    layer->setPosition(290, 260);
+    stencil->addChild(layer);
+    auto clip = ClippingNode::create(stencil);
+    auto button = Button::create(f.assets, "rcommon/newPopup/ui_button_yes.png");  // 220 x 80
+    button->setPosition(400, 300);
+    int clicks = 0;
+    button->addClickEventListener([&clicks](Widget*) { ++clicks; });
+    clip->addChild(button);
+    f.scene->addChild(clip);
+    f.touches().touchBegan(c.tap.x, c.tap.y);
+    f.touches().touchEnded(c.tap.x, c.tap.y);
+    EXPECT_EQ(clicks, c.clicks ? 1 : 0);
   }
 }
 

@@ -1,5 +1,6 @@
 #include "engine/widgets/clipping_node.h"
 
+#include <algorithm>
 #include <typeinfo>
 
 #include "engine/widgets/layer_color.h"
@@ -22,6 +23,28 @@ std::optional<Rect> coveredRect(const Node& stencil, float threshold) {
   return std::nullopt;
 }
 
+// The box, in the space `toSpace` maps into, around the content of `node`
+// and its visible descendants; empty boxes (plain grouping nodes) add nothing.
+std::optional<Rect> extentOf(const Node& node, const AffineTransform& toSpace) {
+  std::optional<Rect> box;
+  auto add = [&box](const Rect& r) {
+    if (!box) {
+      box = r;
+      return;
+    }
+    float x0 = std::min(box->getMinX(), r.getMinX()), y0 = std::min(box->getMinY(), r.getMinY());
+    float x1 = std::max(box->getMaxX(), r.getMaxX()), y1 = std::max(box->getMaxY(), r.getMaxY());
+    box = Rect{x0, y0, x1 - x0, y1 - y0};
+  };
+  const Size s = node.getContentSize();
+  if (s.width > 0 && s.height > 0) add(toSpace.applyToRect({0, 0, s.width, s.height}));
+  for (const Node::Ptr& child : node.getChildren()) {
+    if (!child->isVisible()) continue;
+    if (auto r = extentOf(*child, toSpace * child->getNodeToParentTransform())) add(*r);
+  }
+  return box;
+}
+
 }  // namespace
 
 ClippingNode::Ptr ClippingNode::create(Node::Ptr stencil) {
@@ -39,7 +62,8 @@ std::optional<Rect> ClippingNode::clipRectInNodeSpace() const {
   // An inverted stencil shows everything but a hole, which no rectangle
   // narrows.
   if (!stencil_ || inverted_) return std::nullopt;
-  return stencil_->getBoundingBox();
+  if (!stencil_->isVisible()) return Rect{};
+  return extentOf(*stencil_, stencil_->getNodeToParentTransform()).value_or(Rect{});
 }
 
 }  // namespace felt

@@ -16,8 +16,8 @@ namespace felt {
 // count. Without a stencil nothing is clipped. Nested clipping nodes
 // intersect.
 //
-// Touches are refused outside the stencil's bounding box (not inverted), a
-// rectangle that encloses what the stencil shows.
+// Touches are refused outside the box around the stencil and its visible
+// descendants (not inverted), which encloses what the stencil can show.
 class ClippingNode : public Node, public StencilSource {
  public:
   using Ptr = std::shared_ptr<ClippingNode>;
