@@ -70,6 +70,8 @@ def seeds():
                        unix_entry("lobby/run.sh", b"#!/bin/sh\n", 0o100755)]),
             zip_bytes([("lobby/big.bin", bytes(2 << 20))]),
         ],
+        "proto_schema": [p.read_bytes() for p in sorted((REPO / "proto").glob("*.proto"))] +
+                        [b'syntax = "proto2"; message A { optional A a = 1; optional group G = 2 { optional int32 x = 3; } }'],
         "proto_decode": [b"\x00\x00", b"\x01\x00\x08\x96\x01\x12\x03abc",
                          b"\xff\xff\x08\x01\x8a\x01\x04\x08\x02\x10\x03\xb3\x01\xb8\x01\x05\xb4\x01"],
         "frame_stream": [b"\x0f" + frame(1000041, sys_msg) + frame(1000034, b"\x08\x00\x10\x2a"),
