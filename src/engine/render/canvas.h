@@ -27,11 +27,6 @@ struct ClipRegion {
   PixelBox box;
   const std::uint8_t* mask = nullptr;
   int maskX0 = 0, maskY0 = 0, maskStride = 0;
-
-  bool allows(int x, int y) const {
-    return x >= box.x0 && x < box.x1 && y >= box.y0 && y < box.y1 &&
-           (!mask || mask[(y - maskY0) * maskStride + (x - maskX0)]);
-  }
 };
 
 // Software drawing into an RGBA surface. Callers speak in points with the
