@@ -215,7 +215,7 @@ Table::Table(const Table& other, std::size_t spare) : border_(other.border_) {
   entries_.insert(entries_.end(), other.entries_.begin(), other.entries_.end());
 }
 
-void Table::insertNew(const Value& key, Value value) {
+void Table::insertNewKey(const Value& key, Value value) {
   if (key.isNil() || value.isNil()) return;
   if (key.kind() == Value::Kind::Number) {
     if (std::isnan(key.asNumber())) return;

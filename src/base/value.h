@@ -126,7 +126,14 @@ class Table {
   void reserve(std::size_t n) { entries_.reserve(n); }
   // Adds a key the caller knows is absent, without looking it up: for builders
   // filling a fresh table. Nil keys and values are ignored, as by set.
-  void insertNew(const Value& key, Value value);
+  void insertNew(const Value& key, Value value) {
+    // Text keys need no normalising: the common case stays inline.
+    if (key.isText() && !value.isNil() && !indexed_) {
+      entries_.emplace_back(key, std::move(value));
+      return;
+    }
+    insertNewKey(key, std::move(value));
+  }
   // Entries by position in insertion order, for builders that laid the table
   // out themselves; replacing with nil removes the entry, as set does.
   const Value& valueAt(std::size_t position) const { return entries_[position].second; }
@@ -139,6 +146,7 @@ class Table {
   const Entry* find(const Value& key) const;
   std::ptrdiff_t indexOf(const Value& key) const;
   void rebuildIndex() const;
+  void insertNewKey(const Value& key, Value value);
 
   std::vector<Entry> entries_;
   // Built lazily once a table outgrows a linear scan; dropped on removal.
