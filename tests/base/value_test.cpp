@@ -1,7 +1,8 @@
+#include "base/value.h"
+
 #include <gtest/gtest.h>
 
 #include "base/json.h"
-#include "base/value.h"
 
 namespace felt {
 namespace {
@@ -78,6 +79,28 @@ TEST(Json, CyclesAreCut) {
   Value t = Value::table();
   t.set("self", t);
   EXPECT_EQ(toJson(t), R"({"self":null})");
+  t.set("self", Value());  // shared tables count references: break the cycle
+}
+
+}  // namespace
+}  // namespace felt
+
+namespace felt {
+namespace {
+
+TEST(Value, LongListsAppendAndKeepTheirBorderThroughRemovals) {
+  Value t = Value::table();
+  for (int i = 1; i <= 100; ++i) t.asTable()->append(i * 10);
+  EXPECT_EQ(t.asTable()->length(), 100u);
+  EXPECT_EQ(t.get(100).asInteger(), 1000);
+  t.set(50, Value());
+  EXPECT_EQ(t.asTable()->length(), 49u);
+  t.set(50, 5);
+  EXPECT_EQ(t.asTable()->length(), 100u);
+  t.set("name", "x");  // a text key beside the list
+  t.asTable()->append(7);
+  EXPECT_EQ(t.get(101).asInteger(), 7);
+  EXPECT_EQ(t.get("name").asText(), "x");
 }
 
 }  // namespace
