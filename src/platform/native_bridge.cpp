@@ -32,7 +32,7 @@ NativeCallback NativeArg::asCallback() const {
 std::string NativeArg::describe() const {
   switch (kind()) {
     case Kind::Text:
-      return "\"" + asText() + "\"";
+      return fmt::format("\"{}\"", asText());
     case Kind::Integer:
       return std::to_string(asInteger());
     case Kind::Boolean:
