@@ -30,7 +30,7 @@ constexpr auto kPollInterval = std::chrono::milliseconds(2);
 }  // namespace
 
 SessionProxy::SessionProxy(Options options)
-    : options_(std::move(options)), codec_(std::make_unique<ProtoCodec>(log_)) {
+    : options_(std::move(options)), gold_(options_.gold), codec_(std::make_unique<ProtoCodec>(log_)) {
   if (!options_.serverTime) {
     options_.serverTime = [] { return static_cast<std::int64_t>(std::time(nullptr)); };
   }
@@ -82,7 +82,7 @@ void SessionProxy::send(const std::string& message, const Value& body) {
 }
 
 Value SessionProxy::userInfo() const {
-  return fields({{"UserID", options_.userId}, {"NickName", options_.nickName}, {"GoldCoin", options_.gold}});
+  return fields({{"UserID", options_.userId}, {"NickName", options_.nickName}, {"GoldCoin", gold_.load()}});
 }
 
 void SessionProxy::acceptLogin(const std::string& answer, Value ack) {
@@ -126,10 +126,10 @@ void SessionProxy::handle(const PeerFrame& frame) {
   } else if (name == "Client2ProxyReqLogin") {
     acceptLogin("Client2ProxyAckLogin", fields({{"FirstTime", loginsAccepted_ == 0}}));
   } else if (name == "Client2ProxyReqGetBalance") {
-    send("Client2ProxyAckGetBalance", fields({{"Res", 0},
-                                              {"DepositGold", options_.gold},
-                                              {"CanWithDrawGold", 0},
-                                              {"ToalGold", options_.gold}}));
+    send(
+        "Client2ProxyAckGetBalance",
+        fields(
+            {{"Res", 0}, {"DepositGold", gold_.load()}, {"CanWithDrawGold", 0}, {"ToalGold", gold_.load()}}));
   } else if (name == "Client2ProxyReqTime") {
     send("Client2ProxyAckTime", fields({{"Ret", 0}, {"Timestamp", options_.serverTime()}}));
   } else if (name == "Client2ProxyReqGetGameCount") {
@@ -145,6 +145,7 @@ void SessionProxy::handle(const PeerFrame& frame) {
 }
 
 void SessionProxy::pushGoldChange(std::int64_t newGold) {
+  gold_ = newGold;
   send("Client2ProxyPushGoldChange", fields({{"UserID", options_.userId}, {"NewGold", newGold}}));
 }
 

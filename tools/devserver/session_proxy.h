@@ -67,6 +67,9 @@ class SessionProxy {
   void acceptLogin(const std::string& answer, Value ack);
 
   Options options_;
+  // The player's gold as the server holds it; a gold push changes it, so
+  // later balance answers agree with the push.
+  std::atomic<std::int64_t> gold_;
   NullSink log_;
   std::unique_ptr<ProtoCodec> codec_;
   ProxyPeer peer_;
