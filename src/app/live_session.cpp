@@ -10,12 +10,17 @@ namespace felt {
 
 namespace {
 
-PopupButtonConfig middleButton(const std::string& text, bool green, std::function<void()> onPressed) {
+// The notices the session and the socket ask for are CommonPopups with one
+// middle button; both come here.
+void showNotice(UiContext& ui, CommonPopupArgs args, const std::string& buttonText, bool green,
+                std::function<void()> onPressed, bool hideCloseButton) {
   PopupButtonConfig button;
-  if (!text.empty()) button.btnText = text;
+  if (!buttonText.empty()) button.btnText = buttonText;
   button.bgColor = green ? CommonPopup::ColorID::green : CommonPopup::ColorID::yellow;
   button.callback = std::move(onPressed);
-  return button;
+  args.btnMiddleConfig = std::move(button);
+  auto shown = CommonPopup::create(ui, std::move(args));
+  if (shown && hideCloseButton && shown->getCloseBtn()) shown->getCloseBtn()->setVisible(false);
 }
 
 }  // namespace
@@ -94,11 +99,10 @@ void LiveSession::wireUi() {
     CommonPopupArgs args;
     args.textStr = popup.text;
     args.fontSize = popup.fontSize;
-    args.btnMiddleConfig = middleButton(popup.middleButtonText, popup.greenMiddleButton, popup.onMiddle);
     args.clickBlankClosed = popup.closeOnTouchOutside;
     args.m_opacity = popup.maskOpacity;
-    auto shown = CommonPopup::create(ui, std::move(args));
-    if (shown && popup.hideCloseButton && shown->getCloseBtn()) shown->getCloseBtn()->setVisible(false);
+    showNotice(ui, std::move(args), popup.middleButtonText, popup.greenMiddleButton,
+               std::move(popup.onMiddle), popup.hideCloseButton);
   };
 }
 
@@ -145,12 +149,10 @@ void LiveSession::createSocket() {
     CommonPopupArgs args;
     args.textStr = request.text;
     args.fontSize = request.fontSize;
-    args.btnMiddleConfig =
-        middleButton(request.middleButtonText, request.greenMiddleButton, request.onPressed);
     args.isLittlePop = request.smallLayout;
     args.m_opacity = request.maskOpacity;
-    auto shown = CommonPopup::create(ui, std::move(args));
-    if (shown && request.hideCloseButton && shown->getCloseBtn()) shown->getCloseBtn()->setVisible(false);
+    showNotice(ui, std::move(args), request.middleButtonText, request.greenMiddleButton,
+               std::move(request.onPressed), request.hideCloseButton);
   };
   seams.reLogin = [this] { manager_->reLogin(); };
   seams.runningSceneClassName = [&director = shell_.director] {
