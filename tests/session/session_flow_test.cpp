@@ -38,6 +38,13 @@ struct FlowRig : SessionRig {
     manager->connectGameSocket(Value("connecting"), {}, {}, "flow");
     net->registerAllMsgListener();
   }
+  // A general login of `type` through to the lobby.
+  bool loginToLobby(int type) {
+    gt.loginType = type;
+    connectAndRegister();
+    manager->sendMobileLogin(manager->getLoginMessageBody());
+    return runUntil([this] { return inLobby(); });
+  }
 
   devserver::SessionProxy proxy;
   bool started = false;
@@ -109,10 +116,7 @@ TEST(SessionFlow, WrongSmsCodeIsRefusedWithoutAReconnection) {
 TEST(SessionFlow, PushesOnCommandReachStateAndUi) {
   FlowRig rig;
   ASSERT_TRUE(rig.started);
-  rig.gt.loginType = LOGINTYPE::Guest;
-  rig.connectAndRegister();
-  rig.manager->sendMobileLogin(rig.manager->getLoginMessageBody());
-  ASSERT_TRUE(rig.runUntil([&] { return rig.inLobby(); }));
+  ASSERT_TRUE(rig.loginToLobby(LOGINTYPE::Guest));
 
   rig.proxy.pushGoldChange(7000);
   rig.proxy.pushMarquee("{\"MSG\":\"jackpot\"}");
@@ -132,10 +136,7 @@ TEST(SessionFlow, PushesOnCommandReachStateAndUi) {
 TEST(SessionFlow, EnteringARoomBuildsThePlayScene) {
   FlowRig rig;
   ASSERT_TRUE(rig.started);
-  rig.gt.loginType = LOGINTYPE::Guest;
-  rig.connectAndRegister();
-  rig.manager->sendMobileLogin(rig.manager->getLoginMessageBody());
-  ASSERT_TRUE(rig.runUntil([&] { return rig.inLobby(); }));
+  ASSERT_TRUE(rig.loginToLobby(LOGINTYPE::Guest));
   rig.net->sendReqEnterGame(test::msg({{"UserID", 10001}, {"GameID", 1004}, {"ProductID", 3}}));
   ASSERT_TRUE(rig.runUntil([&] {
     Scene* s = rig.director.getRunningScene();
@@ -147,10 +148,7 @@ TEST(SessionFlow, EnteringARoomBuildsThePlayScene) {
 TEST(SessionFlow, ServerRestartReconnectsAndLogsInAgain) {
   FlowRig rig;
   ASSERT_TRUE(rig.started);
-  rig.gt.loginType = LOGINTYPE::FaceBook;
-  rig.connectAndRegister();
-  rig.manager->sendMobileLogin(rig.manager->getLoginMessageBody());
-  ASSERT_TRUE(rig.runUntil([&] { return rig.inLobby(); }));
+  ASSERT_TRUE(rig.loginToLobby(LOGINTYPE::FaceBook));
   EXPECT_EQ(SavedLogin(rig.store, rig.log).getLastLoginType(), LOGINTYPE::FaceBook);
 
   rig.proxy.peer().closeConnections();
