@@ -1,0 +1,51 @@
+#pragma once
+
+// The shell's services as the script host sees them. The app owns every
+// service and fills this in; bindings reach it with contextOf(L). A service
+// of a later issue joins as a member here and one line in the Shell.
+
+namespace felt {
+class Analytics;
+class Assets;
+class Clock;
+class Director;
+class ErrorTrap;
+class EventBus;
+class FileUtils;
+class HttpClient;
+class Identity;
+class Log;
+class NativeBridge;
+class Random;
+class SavedLogin;
+class Sound;
+class Trace;
+class UiContext;
+class UserDefault;
+struct GlobalState;
+}  // namespace felt
+
+namespace felt::script {
+
+struct ScriptContext {
+  GlobalState& gt;
+  EventBus& bus;
+  Log& log;
+  ErrorTrap& errorTrap;
+  Director& director;
+  FileUtils& files;
+  UserDefault& userDefault;
+  Clock& clock;
+  Trace& trace;
+  NativeBridge& host;
+  Assets& assets;
+  HttpClient& http;
+  UiContext& ui;
+  Sound& sound;
+  SavedLogin& savedLogin;
+  Identity& identity;
+  Analytics& analytics;
+  Random& random;
+};
+
+}  // namespace felt::script

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "base/value.h"
+#include "script/script_context.h"
+
+struct lua_State;
+
+namespace felt::script {
+
+// The one Lua 5.4 state of a Shell, on the script thread. It opens the
+// sandboxed libraries (no C modules, io.popen, os.execute, os.exit; text
+// chunks only), installs the module searcher over the file search paths,
+// publishes every binding, and routes every Lua error to the error trap.
+class ScriptHost {
+ public:
+  explicit ScriptHost(ScriptContext& context);
+  ~ScriptHost();
+  ScriptHost(const ScriptHost&) = delete;
+  ScriptHost& operator=(const ScriptHost&) = delete;
+
+  lua_State* state() const { return L_; }
+  ScriptContext& context() { return context_; }
+
+  // Runs a Lua file (a path on disk) or a chunk; errors reach the trap and
+  // false is returned.
+  bool runFile(const std::string& path);
+  bool runChunk(std::string_view source, const std::string& chunkName);
+
+  // require(name) under a protected call; nil when the module failed.
+  Value require(const std::string& name);
+  // Drops a module from package.loaded and requires it again.
+  bool reloadModule(const std::string& name);
+
+  // Calls the function at stack index -(nargs+1) with nargs arguments as a
+  // protected call with a traceback; on error the trap gets the message and
+  // traceback, nothing is left on the stack and false is returned.
+  bool protectedCall(int nargs, int nresults);
+
+  // Counts of errors that reached the trap from Lua (for `felt --script`).
+  std::size_t errorCount() const { return errorCount_; }
+  // Registry references owned by C++ slots right now.
+  std::size_t liveRefs() const { return liveRefs_; }
+
+  // Releases handles collected during the frame and anchors of destroyed
+  // nodes; the app calls it once per frame.
+  void frameEnd();
+
+ private:
+  friend class LuaRef;
+  ScriptContext& context_;
+  lua_State* L_ = nullptr;
+  std::size_t errorCount_ = 0;
+  std::size_t liveRefs_ = 0;
+};
+
+}  // namespace felt::script
