@@ -5,10 +5,13 @@
 #include <filesystem>
 #include <thread>
 
+#include "devserver/back_end.h"
+
 namespace felt::devserver {
 
 struct FileServer::Impl {
   httplib::Server server;
+  std::unique_ptr<BackEnd> backEnd;
   std::thread thread;
 };
 
@@ -30,6 +33,13 @@ bool FileServer::start(const std::string& root, std::uint16_t port, std::string*
     return false;
   }
   impl_->server.set_file_extension_and_mimetype_mapping("version", "application/json");
+  impl_->backEnd = std::make_unique<BackEnd>(root, onEvent);
+  impl_->backEnd->addRoutes(impl_->server);
+  if (onEvent) {
+    impl_->server.set_logger([note = onEvent](const httplib::Request& req, const httplib::Response& res) {
+      note("http " + req.method + " " + req.path + " " + std::to_string(res.status));
+    });
+  }
   int bound = port == 0 ? impl_->server.bind_to_any_port("127.0.0.1")
                         : (impl_->server.bind_to_port("127.0.0.1", port) ? port : -1);
   if (bound <= 0) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -8,8 +9,8 @@ namespace felt::devserver {
 
 // The update server and back end of development runs: serves the files of
 // one folder over HTTP on 127.0.0.1 (module packages, version files, the
-// config file, JSON answers of the back end). Paths that would leave the
-// folder are refused.
+// config file) and answers the channel's back end (see BackEnd). Paths that
+// would leave the folder are refused.
 class FileServer {
  public:
   FileServer();
@@ -22,6 +23,10 @@ class FileServer {
   bool start(const std::string& root, std::uint16_t port, std::string* error = nullptr);
   void stop();
   std::uint16_t port() const { return port_; }
+
+  // One line per request (method, path, status) and back-end event; set
+  // before start.
+  std::function<void(const std::string& line)> onEvent;
 
  private:
   struct Impl;

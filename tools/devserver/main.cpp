@@ -3,7 +3,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "devserver/file_server.h"
 #include "devserver/session_proxy.h"
@@ -12,12 +15,14 @@ namespace {
 
 constexpr const char* kHelp =
     "usage: felt-devserver [--proxy-port N] [--proto DIR] [--update-dir DIR [--update-port N]]\n"
-    "                      [--answer REQ=ACK]... [--help]\n"
+    "                      [--answer REQ=ACK]... [--marquee-every S] [--bet-seconds S]\n"
+    "                      [--quiet] [--help]\n"
     "\n"
     "A game proxy and an update server on 127.0.0.1 for development and tests.\n"
     "  --proxy-port N    game proxy port (0, the default, picks a free port); it\n"
-    "                    answers logins, heartbeats, balance, time, game counts and\n"
-    "                    room entry as a session server would\n"
+    "                    answers logins, heartbeats, balance, time, game counts,\n"
+    "                    room entry and leave as a session server would, and deals\n"
+    "                    Dragon Tiger (game 1009) rounds to a player at its table\n"
     "  --proto DIR       the protocol schemas (default: the proto/ folder of the\n"
     "                    build's package, next to bin/)\n"
     "  --answer REQ=ACK  also answer every frame of message id REQ with an empty\n"
@@ -25,11 +30,29 @@ constexpr const char* kHelp =
     "  --update-dir DIR  serve the files of DIR over HTTP: module packages, version\n"
     "                    files, the config file and back-end answers\n"
     "  --update-port N   its port (0, the default, picks a free port)\n"
+    "  --marquee-every S broadcast a marquee message every S seconds after a login\n"
+    "                    (default 5; 0 never)\n"
+    "  --bet-seconds S   the betting time of a Dragon Tiger round (default 6)\n"
+    "  --quiet           no line per request and session event on standard output\n"
     "  --help            show this text\n"
     "\n"
     "The first line on standard output is 'proxy listening on 127.0.0.1:N'; with\n"
     "--update-dir the second is 'update server listening on 127.0.0.1:N'.\n"
     "SIGINT or SIGTERM stops both.\n";
+
+// Marquee texts the dev server broadcasts in turn.
+const std::vector<std::string> kMarquees = {
+    "Welcome to Felt Cards! Invite friends and win bonus chips.",
+    R"({"MSG":"Player Ravi won 25,000 chips at Dragon Tiger!"})",
+    "Daily bonus: sign in seven days in a row for a mega reward.",
+    R"({"MSG":"Teen Patti tournament starts at 20:00 tonight."})",
+};
+
+bool parseSeconds(const char* text, double& out) {
+  char* end = nullptr;
+  out = std::strtod(text, &end);
+  return end != text && *end == '\0' && out >= 0 && out < 86400;
+}
 
 bool parseUnsigned(const char* text, unsigned long max, unsigned long& out) {
   char* end = nullptr;
@@ -50,7 +73,13 @@ std::string defaultProtoFolder(const char* argv0) {
 int main(int argc, char** argv) {
   unsigned long proxyPort = 0, updatePort = 0;
   std::string protoFolder = defaultProtoFolder(argv[0]), updateDir;
-  felt::devserver::SessionProxy proxy{felt::devserver::SessionProxy::Options{}};
+  felt::devserver::SessionProxy::Options proxyOptions;
+  proxyOptions.marqueeEvery = 5;
+  proxyOptions.marquees = kMarquees;
+  proxyOptions.onlineCounts = {{1005, 1289}, {1004, 2311}, {1007, 642},
+                               {1009, 1876}, {1003, 734},  {1011, 455}};
+  bool quiet = false;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> answers;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
@@ -78,13 +107,31 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "felt-devserver: bad --answer '%s' (want REQ=ACK)\n", spec.c_str());
         return 2;
       }
-      proxy.peer().answer(static_cast<std::uint32_t>(req), static_cast<std::uint32_t>(ack));
+      answers.emplace_back(static_cast<std::uint32_t>(req), static_cast<std::uint32_t>(ack));
+    } else if ((arg == "--marquee-every" || arg == "--bet-seconds") && (value = next())) {
+      double& seconds =
+          arg == "--marquee-every" ? proxyOptions.marqueeEvery : proxyOptions.tableTiming.betting;
+      if (!parseSeconds(value, seconds)) {
+        std::fprintf(stderr, "felt-devserver: bad seconds for %s\n", arg.c_str());
+        return 2;
+      }
+    } else if (arg == "--quiet") {
+      quiet = true;
     } else {
       std::fprintf(stderr, "felt-devserver: unknown or incomplete argument '%s'\n%s", arg.c_str(), kHelp);
       return 2;
     }
   }
 
+  // One line per event; the proxy and the update server write from their own
+  // threads, and stdio keeps each line whole.
+  std::function<void(const std::string&)> event;
+  if (!quiet) {
+    event = [](const std::string& line) {
+      std::printf("%s\n", line.c_str());
+      std::fflush(stdout);
+    };
+  }
   // Block the stop signals before any server thread starts so only sigwait sees them.
   sigset_t stopSignals;
   sigemptyset(&stopSignals);
@@ -92,20 +139,29 @@ int main(int argc, char** argv) {
   sigaddset(&stopSignals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
+  // The update server first: the player's avatar address names its port.
   std::string error;
-  if (!proxy.start(protoFolder, static_cast<std::uint16_t>(proxyPort), &error)) {
-    std::fprintf(stderr, "felt-devserver: cannot start the proxy on port %lu: %s\n", proxyPort,
-                 error.c_str());
-    return 1;
-  }
-  std::printf("proxy listening on 127.0.0.1:%u\n", static_cast<unsigned>(proxy.port()));
   felt::devserver::FileServer files;
+  files.onEvent = event;
   if (!updateDir.empty()) {
     if (!files.start(updateDir, static_cast<std::uint16_t>(updatePort), &error)) {
       std::fprintf(stderr, "felt-devserver: cannot start the update server: %s\n", error.c_str());
-      proxy.stop();
       return 1;
     }
+    proxyOptions.headerUrl = "http://127.0.0.1:" + std::to_string(files.port()) + "/avatar/" +
+                             std::to_string(proxyOptions.userId) + ".png";
+  }
+  proxyOptions.onEvent = event;
+  felt::devserver::SessionProxy proxy{proxyOptions};
+  for (const auto& [req, ack] : answers) proxy.peer().answer(req, ack);
+  if (!proxy.start(protoFolder, static_cast<std::uint16_t>(proxyPort), &error)) {
+    std::fprintf(stderr, "felt-devserver: cannot start the proxy on port %lu: %s\n", proxyPort,
+                 error.c_str());
+    files.stop();
+    return 1;
+  }
+  std::printf("proxy listening on 127.0.0.1:%u\n", static_cast<unsigned>(proxy.port()));
+  if (!updateDir.empty()) {
     std::printf("update server listening on 127.0.0.1:%u\n", static_cast<unsigned>(files.port()));
   }
   std::fflush(stdout);

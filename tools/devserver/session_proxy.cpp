@@ -30,7 +30,10 @@ constexpr auto kPollInterval = std::chrono::milliseconds(2);
 }  // namespace
 
 SessionProxy::SessionProxy(Options options)
-    : options_(std::move(options)), gold_(options_.gold), codec_(std::make_unique<ProtoCodec>(log_)) {
+    : options_(std::move(options)),
+      gold_(options_.gold),
+      codec_(std::make_unique<ProtoCodec>(log_)),
+      table_(options_.tableTiming, static_cast<std::uint32_t>(options_.userId)) {
   if (!options_.serverTime) {
     options_.serverTime = [] { return static_cast<std::int64_t>(std::time(nullptr)); };
   }
@@ -73,7 +76,65 @@ void SessionProxy::run() {
     std::vector<PeerFrame> frames = peer_.frames();
     for (std::size_t i = handled_; i < frames.size(); ++i) handle(frames[i]);
     handled_ = frames.size();
+    everyPoll();
     std::this_thread::sleep_for(kPollInterval);
+  }
+}
+
+double SessionProxy::now() const {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
+}
+
+void SessionProxy::note(const std::string& line) const {
+  if (options_.onEvent) options_.onEvent(line);
+}
+
+void SessionProxy::everyPoll() {
+  const std::size_t open = peer_.openConnections();
+  if (open != openSeen_) {
+    note(open > openSeen_ ? "client connected (" + std::to_string(open) + " open)"
+                          : "client disconnected (" + std::to_string(open) + " open)");
+    if (open < openSeen_ && table_.seated()) {
+      table_.leave();
+      note("table: the player left with his connection");
+    }
+    openSeen_ = open;
+  }
+  if (open == 0) return;
+  std::int64_t gold = gold_.load();
+  const std::int64_t before = gold;
+  sendAll(table_.tick(now(), gold));
+  if (gold != before) {
+    gold_ = gold;
+    send("Client2ProxyPushGoldChange", fields({{"UserID", options_.userId}, {"NewGold", gold}}));
+    note("push gold change " + std::to_string(gold));
+  }
+  if (nextMarquee_ >= 0 && now() >= nextMarquee_ && !options_.marquees.empty()) {
+    nextMarquee_ = now() + options_.marqueeEvery;
+    const std::string& text = options_.marquees[marqueeIndex_++ % options_.marquees.size()];
+    send("Client2ProxyPushSysMsg", fields({{"Msg", text}}));
+    note("push marquee \"" + text + "\"");
+  }
+}
+
+void SessionProxy::sendAll(const std::vector<TablePush>& pushes) {
+  for (const TablePush& p : pushes) {
+    send(p.message, p.body);
+    if (p.message == "Desk2BigBattleSrvPushGameCard") {
+      note("table: dealt dragon " + std::to_string(p.body.get("DragonRank").asInteger(0)) + ", tiger " +
+           std::to_string(p.body.get("TigerRank").asInteger(0)));
+    } else if (p.message == "Desk2BigBattleSrvPushGameResult") {
+      static const char* const kWinners[] = {"", "dragon", "tiger", "tie"};
+      const auto winner = p.body.get("Winner").asInteger(0);
+      note("table: round " + std::to_string(p.body.get("RoundNo").asInteger(0)) + " won by " +
+           (winner >= 1 && winner <= 3 ? kWinners[winner] : "?") + ", player wins " +
+           std::to_string(p.body.get("WinGold").asInteger(0)));
+    } else if (p.message == "Desk2BigBattleSrvPushPlayingInfo" &&
+               p.body.get("State").asInteger(0) == DragonTigerTable::Betting &&
+               p.body.get("Seconds").asInteger(0) >=
+                   static_cast<std::int64_t>(options_.tableTiming.betting)) {
+      note("table: round " + std::to_string(p.body.get("RoundNo").asInteger(0)) + " open for bets");
+    }
   }
 }
 
@@ -82,7 +143,10 @@ void SessionProxy::send(const std::string& message, const Value& body) {
 }
 
 Value SessionProxy::userInfo() const {
-  return fields({{"UserID", options_.userId}, {"NickName", options_.nickName}, {"GoldCoin", gold_.load()}});
+  return fields({{"UserID", options_.userId},
+                 {"NickName", options_.nickName},
+                 {"HeaderURL", options_.headerUrl},
+                 {"GoldCoin", gold_.load()}});
 }
 
 void SessionProxy::acceptLogin(const std::string& answer, Value ack) {
@@ -90,17 +154,22 @@ void SessionProxy::acceptLogin(const std::string& answer, Value ack) {
   ack.set("userInfo", userInfo());
   send(answer, ack);
   ++loginsAccepted_;
+  note("login accepted (" + answer + "), user " + std::to_string(options_.userId) + ", gold " +
+       std::to_string(gold_.load()));
+  if (options_.marqueeEvery > 0 && nextMarquee_ < 0) nextMarquee_ = now() + 1.0;
   send("Client2ProxyPushInGame", fields({{"UserID", options_.userId}, {"GameID", options_.inGameId}}));
 }
 
 void SessionProxy::handle(const PeerFrame& frame) {
   const std::string name(getMsgNameById(frame.msgId));
   const Value req = codec_->decode(name, frame.body).value_or(Value::table());
+  if (name != "Client2SrvHeartBeatReq" && name != "Client2ProxyReqTime") note("request " + name);
 
   if (name == "Client2ProxyReqMoblieLogin") {
     const std::string phone = req.get("modileNum").asText();
     if (!options_.smsCode.empty() && req.get("smsCode").asText() != options_.smsCode) {
       send("Client2ProxyAckMoblieLogin", fields({{"Ret", 22}}));
+      note("phone login refused: wrong SMS code");
       return;
     }
     std::string token;
@@ -122,6 +191,7 @@ void SessionProxy::handle(const PeerFrame& frame) {
       acceptLogin("Client2ProxyAckTokenLogin", Value::table());
     } else {
       send("Client2ProxyAckTokenLogin", fields({{"Ret", 36}}));
+      note("token login refused: unknown token");
     }
   } else if (name == "Client2ProxyReqLogin") {
     acceptLogin("Client2ProxyAckLogin", fields({{"FirstTime", loginsAccepted_ == 0}}));
@@ -133,18 +203,39 @@ void SessionProxy::handle(const PeerFrame& frame) {
   } else if (name == "Client2ProxyReqTime") {
     send("Client2ProxyAckTime", fields({{"Ret", 0}, {"Timestamp", options_.serverTime()}}));
   } else if (name == "Client2ProxyReqGetGameCount") {
+    const auto online = options_.onlineCounts.find(req.get("GameID").asInteger(0));
     send("Client2ProxyAckGetGameCount",
-         fields({{"Ret", 0}, {"GameID", req.get("GameID")}, {"GameCount", 1}}));
+         fields({{"Ret", 0},
+                 {"GameID", req.get("GameID")},
+                 {"GameCount", online == options_.onlineCounts.end() ? std::int64_t{1} : online->second}}));
   } else if (name == "Client2ProxyReqGetCumulativeDays") {
     send("Client2ProxyAckGetCumulativeDays",
          fields({{"Ret", 0}, {"DaliyConfig", "{}"}, {"TodayCheckIn", 0}, {"Days", 1}}));
   } else if (name == "Client2ProxyReqEnterGame") {
     send("Client2ProxyAckEnterGame",
          fields({{"Ret", 0}, {"GameID", req.get("GameID")}, {"ProdcutID", req.get("ProductID")}}));
+    if (req.get("GameID").asInteger(0) == DragonTigerTable::kGameId && !table_.seated()) {
+      note("table: the player sits down at Dragon Tiger");
+      sendAll(table_.enter(now()));
+    }
+  } else if (name == "Client2ProxyReqLeaveGame") {
+    table_.leave();
+    send("Client2ProxyAckLeaveGame", fields({{"Ret", 0}, {"UserID", options_.userId}}));
+    note("table: the player left");
+  } else if (name == "Client2BattleSrvReqBet") {
+    std::int64_t gold = gold_.load();
+    Value ack = table_.bet(static_cast<std::int32_t>(req.get("Area").asInteger(0)),
+                           req.get("Gold").asInteger(0), gold);
+    gold_ = gold;
+    send("Client2BattleSrvAckBet", ack);
+    note("table: bet " + std::to_string(req.get("Gold").asInteger(0)) + " on area " +
+         std::to_string(req.get("Area").asInteger(0)) + ", ret " +
+         std::to_string(ack.get("Ret").asInteger(0)));
   }
 }
 
 void SessionProxy::pushGoldChange(std::int64_t newGold) {
+  note("push gold change " + std::to_string(newGold));
   gold_ = newGold;
   send("Client2ProxyPushGoldChange", fields({{"UserID", options_.userId}, {"NewGold", newGold}}));
 }
@@ -154,10 +245,12 @@ void SessionProxy::pushMarquee(const std::string& msg) {
 }
 
 void SessionProxy::pushMaintenance(const std::string& msg) {
+  note("push maintenance notice");
   send("Client2ProxyPushSysMain", fields({{"Msg", msg}}));
 }
 
 void SessionProxy::kickOut(std::int64_t reason) {
+  note("kick out, reason " + std::to_string(reason));
   send("Client2ProxyKickOutUser", fields({{"UserID", options_.userId}, {"Reason", reason}}));
 }
 

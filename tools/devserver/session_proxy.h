@@ -1,16 +1,20 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "base/line_sink.h"
 #include "base/value.h"
+#include "devserver/dragon_tiger_table.h"
 #include "devserver/proxy_peer.h"
 
 namespace felt {
@@ -21,13 +25,17 @@ namespace felt::devserver {
 
 // The proxy side of a client's login session on top of a ProxyPeer: it
 // answers the phone, token and general logins (issuing tokens), heartbeats,
-// balance, time, game counts, sign-in days and room entry, follows every
-// accepted login with the in-game push, and sends pushes on command.
+// balance, time, game counts, sign-in days, room entry and leave, follows
+// every accepted login with the in-game push, seats the player at a Dragon
+// Tiger table when he enters that game, broadcasts marquee messages on a
+// timer, and sends pushes on command.
 class SessionProxy {
  public:
   struct Options {
     std::int64_t userId = 10001;
     std::string nickName = "Guest10001";
+    // The avatar address the login answers carry; "" for none.
+    std::string headerUrl;
     std::int64_t gold = 5000;
     // The game the player is said to be in after a login; 0 is none.
     std::int64_t inGameId = 0;
@@ -35,6 +43,16 @@ class SessionProxy {
     std::string smsCode = "1234";
     // Seconds since the epoch as the server tells the time.
     std::function<std::int64_t()> serverTime;
+    // One line per request and session event (connects, logins, table
+    // rounds, pushes); unset: silent.
+    std::function<void(const std::string& line)> onEvent;
+    // After a login, one of `marquees` (in turn) is broadcast this often;
+    // 0 broadcasts nothing.
+    double marqueeEvery = 0;
+    std::vector<std::string> marquees;
+    DragonTigerTable::Timing tableTiming;
+    // Online players the game-count answers report, by game id; others 0.
+    std::map<std::int64_t, std::int64_t> onlineCounts;
   };
 
   explicit SessionProxy(Options options);
@@ -65,6 +83,10 @@ class SessionProxy {
   void send(const std::string& message, const Value& body);
   Value userInfo() const;
   void acceptLogin(const std::string& answer, Value ack);
+  void note(const std::string& line) const;
+  void sendAll(const std::vector<TablePush>& pushes);
+  double now() const;
+  void everyPoll();
 
   Options options_;
   // The player's gold as the server holds it; a gold push changes it, so
@@ -81,6 +103,12 @@ class SessionProxy {
   std::set<std::string> phonesSeen_;
   std::atomic<std::size_t> loginsAccepted_{0};
   std::int64_t nextToken_ = 1;
+  // Touched by the proxy thread only.
+  DragonTigerTable table_;
+  std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
+  std::size_t openSeen_ = 0;
+  double nextMarquee_ = -1;
+  std::size_t marqueeIndex_ = 0;
 };
 
 }  // namespace felt::devserver
