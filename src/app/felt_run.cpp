@@ -13,6 +13,8 @@
 #include "app/screenshots.h"
 #include "app/settings_file.h"
 #include "app/shell.h"
+#include "base/build_info.h"
+#include "update/module_manifest.h"
 #include "ui/ui_demo.h"
 #include "update/startup.h"
 #include "update/update_services.h"
@@ -82,6 +84,14 @@ int runFelt(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   const std::string settingsPath =
       options.settingsFile.empty() ? config.resourceRoot + "settings/felt.json" : options.settingsFile;
   config.settings = loadSettingsFile(settingsPath, err);
+  if (options.version) {
+    const Value key = config.settings.get(UpdateServices::kPublicKeyKey);
+    out << "felt " << buildVersion() << " (commit " << buildCommit() << ")\nupdate key: "
+        << (key.isText() && !key.asText().empty() ? keyFingerprint(key.asText()).value_or("not a valid key")
+                                                  : "none")
+        << "\n";
+    return 0;
+  }
   config.allowAudioDevice = options.window;
   config.console = &out;
 

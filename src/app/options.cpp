@@ -44,6 +44,8 @@ Runs the Felt client shell. Headless unless --window is given.
                         stand-in for the login module
   --demo-ui             show a popup, a toast, the keypad and the loading
                         overlay on the first scene (each one traced)
+  --version             print the version, the commit and the fingerprint of
+                        the update key of the settings
   -h, --help            show this text
 )";
 }
@@ -65,6 +67,8 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
     std::string text;
     if (arg == "-h" || arg == "--help") {
       o.help = true;
+    } else if (arg == "--version") {
+      o.version = true;
     } else if (arg == "--window") {
       o.window = true;
     } else if (arg == "--demo-ui") {

@@ -21,6 +21,7 @@ struct Options {
   std::string proxy;                 // "HOST:PORT" of a game proxy to log in to
   std::string login = "guest";       // "guest" or "mobile:NUMBER:CODE" (with --proxy)
   bool help = false;
+  bool version = false;
 };
 
 struct ParsedOptions {

@@ -26,6 +26,11 @@ void removeAll(const std::string& path) {
 
 }  // namespace
 
+bool isReplayedOlderVersion(const ModuleManifest& offered, const std::string& installedVersion) {
+  if (compareModuleVersions(offered.version, installedVersion) >= 0) return false;
+  return !offered.isRollback() || compareModuleVersions(offered.rollbackFrom, installedVersion) < 0;
+}
+
 HotUpdate::HotUpdate(HttpClient& http, const FileUtils& files, LineSink& log, std::string module,
                      std::string packageUrl, std::string versionUrl, std::string storagePath,
                      std::string publicKeyHex)
@@ -92,9 +97,21 @@ void HotUpdate::onVersionFile(const HttpResponse& r) {
     return fail(Event::NetworkError, "version file signature is not valid");
 
   std::optional<ModuleManifest> recorded = recordedManifest();
-  if (recorded && recorded->version == manifest->version && recorded->sha256 == manifest->sha256 &&
-      files_.isDirectoryExist(moduleFolder_)) {
+  const bool installed = recorded && files_.isDirectoryExist(moduleFolder_);
+  if (installed && recorded->version == manifest->version && recorded->sha256 == manifest->sha256) {
     report(Event::NoNewVersion);
+    return;
+  }
+  if (installed && isReplayedOlderVersion(*manifest, recorded->version)) {
+    // An older package, even one we once signed, must not replace a newer
+    // install unless it was signed as a rollback over it. The installed
+    // module stays in use.
+    const std::string why = fmt::format(
+        "module {}: refused version file {}: older than the installed {} and not signed as a rollback from "
+        "it",
+        module_, manifest->version, recorded->version);
+    log_.line(why);
+    report(Event::NoNewVersion, 0, why);
     return;
   }
   download(*manifest);

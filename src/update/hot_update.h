@@ -12,6 +12,10 @@
 
 namespace felt {
 
+// True when `offered` goes back from `installedVersion` without being signed
+// as a rollback from that version or a newer one.
+bool isReplayedOlderVersion(const ModuleManifest& offered, const std::string& installedVersion);
+
 // Brings one script module up to date from the update server: fetches its
 // signed version file, downloads the package (resuming an interrupted
 // download), verifies size, digest and signature, unpacks it into a staging

@@ -3,8 +3,10 @@
 #include <openssl/evp.h>
 #include <sodium.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "base/json.h"
@@ -39,8 +41,11 @@ std::optional<std::vector<unsigned char>> fromHex(const std::string& hex, std::s
 }  // namespace
 
 std::string ModuleManifest::signedText() const {
-  return "felt-module-v1\n" + module + "\n" + version + "\n" + std::to_string(packageSize) + "\n" + sha256 +
-         "\n";
+  std::string text = "felt-module-v1\n" + module + "\n" + version + "\n" + std::to_string(packageSize) +
+                     "\n" + sha256 + "\n";
+  // Plain manifests keep the five lines every installed client verifies.
+  if (isRollback()) text += "rollback-from " + rollbackFrom + "\n";
+  return text;
 }
 
 std::string ModuleManifest::toJson() const {
@@ -49,6 +54,7 @@ std::string ModuleManifest::toJson() const {
   v.set("version", version);
   v.set("packageSize", static_cast<std::int64_t>(packageSize));
   v.set("sha256", sha256);
+  if (isRollback()) v.set("rollbackFrom", rollbackFrom);
   v.set("signature", signature);
   return felt::toJson(v);
 }
@@ -68,6 +74,10 @@ std::optional<ModuleManifest> parseModuleManifest(const std::string& text, std::
   if (!size.isInteger() || size.asInteger() <= 0) return fail("version file has no package size");
   if (!sha.isText() || sha.asText().size() != 64) return fail("version file has no SHA-256");
   if (!signature.isText()) return fail("version file is not signed");
+  const Value rollbackFrom = v->get("rollbackFrom");
+  if (!rollbackFrom.isNil() && (!rollbackFrom.isText() || rollbackFrom.asText().empty()))
+    return fail("version file has a malformed rollbackFrom");
+  m.rollbackFrom = rollbackFrom.asText();
   m.module = module.asText();
   m.version = version.asText();
   m.packageSize = static_cast<std::uint64_t>(size.asInteger());
@@ -106,6 +116,60 @@ SigningKeyPair makeSigningKeyPair() {
   SigningKeyPair pair{toHex(pk, sizeof pk), toHex(sk, sizeof sk)};
   sodium_memzero(sk, sizeof sk);
   return pair;
+}
+
+std::optional<std::string> keyFingerprint(const std::string& publicKeyHex) {
+  auto key = fromHex(publicKeyHex, crypto_sign_PUBLICKEYBYTES);
+  if (!key || !sodiumReady()) return std::nullopt;
+  unsigned char digest[crypto_hash_sha256_BYTES];
+  crypto_hash_sha256(digest, key->data(), key->size());
+  const std::string hex = toHex(digest, 16);
+  std::string out = "SHA256:";
+  for (std::size_t i = 0; i < hex.size(); i += 4) {
+    if (i) out += ':';
+    out += hex.substr(i, 4);
+  }
+  return out;
+}
+
+std::optional<std::string> publicKeyOf(const std::string& secretKeyHex) {
+  auto key = fromHex(secretKeyHex, crypto_sign_SECRETKEYBYTES);
+  if (!key || !sodiumReady()) return std::nullopt;
+  unsigned char pk[crypto_sign_PUBLICKEYBYTES];
+  crypto_sign_ed25519_sk_to_pk(pk, key->data());
+  sodium_memzero(key->data(), key->size());
+  return toHex(pk, sizeof pk);
+}
+
+int compareModuleVersions(const std::string& a, const std::string& b) {
+  auto isNumber = [](std::string_view s) {
+    return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
+  };
+  std::string_view x = a, y = b;
+  while (!x.empty() || !y.empty()) {
+    if (x.empty()) return -1;
+    if (y.empty()) return 1;
+    const std::size_t dx = x.find('.'), dy = y.find('.');
+    std::string_view px = x.substr(0, dx), py = y.substr(0, dy);
+    x = dx == std::string_view::npos ? std::string_view() : x.substr(dx + 1);
+    y = dy == std::string_view::npos ? std::string_view() : y.substr(dy + 1);
+    if (isNumber(px) && isNumber(py)) {
+      // By value without parsing, so no part is too long to compare.
+      px.remove_prefix(std::min(px.find_first_not_of('0'), px.size() - 1));
+      py.remove_prefix(std::min(py.find_first_not_of('0'), py.size() - 1));
+      if (px.size() != py.size()) return px.size() < py.size() ? -1 : 1;
+    }
+    if (const int c = px.compare(py); c != 0) return c < 0 ? -1 : 1;
+  }
+  return 0;
+}
+
+std::optional<std::string> versionTextProblem(const std::string& version) {
+  if (version.empty()) return "the version is empty";
+  for (unsigned char c : version) {
+    if (c < 0x20 || c == 0x7f || c == ' ') return "the version holds a blank or a control character";
+  }
+  return std::nullopt;
 }
 
 std::optional<std::string> sha256OfFile(const std::string& path) {

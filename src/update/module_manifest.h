@@ -15,6 +15,14 @@ struct ModuleManifest {
   std::uint64_t packageSize = 0;
   std::string sha256;     // lower-case hex of the package bytes
   std::string signature;  // lower-case hex, 64 bytes
+  // Set only on a rollback: the newest version this older package replaces.
+  // A client takes a version file that goes backwards only when it is signed
+  // as a rollback from a version at least as new as the installed one, so an
+  // old signed package (or an old rollback) cannot be replayed over a newer
+  // install.
+  std::string rollbackFrom;
+
+  bool isRollback() const { return !rollbackFrom.empty(); }
 
   // The bytes the signature covers: one fact per line, in a fixed order, so
   // JSON formatting can never change what was signed.
@@ -39,6 +47,22 @@ struct SigningKeyPair {
   std::string secretKeyHex;
 };
 SigningKeyPair makeSigningKeyPair();
+
+// The public key's fingerprint as release engineers compare it:
+// "SHA256:" and the first 16 bytes of the key's SHA-256 in hex, in groups of
+// four. nullopt for a text that is not a 32-byte key in hex.
+std::optional<std::string> keyFingerprint(const std::string& publicKeyHex);
+// The public half of a 64-byte secret key in hex.
+std::optional<std::string> publicKeyOf(const std::string& secretKeyHex);
+
+// Orders module versions: dot-separated parts, numeric parts by value
+// ("1.0.10" after "1.0.9"), other parts byte by byte, a missing part first.
+// Negative, zero or positive like strcmp.
+int compareModuleVersions(const std::string& a, const std::string& b);
+
+// Why a version text cannot be published: empty, or holding a control
+// character or a blank. nullopt when it is fine.
+std::optional<std::string> versionTextProblem(const std::string& version);
 
 // Lower-case hex SHA-256 of a file's bytes, or nullopt when it can't be read.
 std::optional<std::string> sha256OfFile(const std::string& path);

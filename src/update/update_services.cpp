@@ -1,6 +1,7 @@
 #include "update/update_services.h"
 
 #include "update/assets_manager_impl.h"
+#include "update/module_manifest.h"
 
 namespace felt {
 
@@ -10,7 +11,12 @@ std::shared_ptr<UpdateServices> makeUpdateServices(UiContext& ui, HttpClient& ht
                                                    ModuleFactory modules, UpdateHooks hooks) {
   const Value& settings = ui.gt.extra;
   const Value key = settings.get(UpdateServices::kPublicKeyKey);
-  if (!key.isText() || key.asText().empty()) log.line("update: no release key in the build settings");
+  if (!key.isText() || key.asText().empty()) {
+    log.line("update: no release key in the build settings");
+  } else {
+    // Release engineers compare this with `felt-pack fingerprint`.
+    log.line("update: release key " + keyFingerprint(key.asText()).value_or("(not a valid key)"));
+  }
   return std::make_shared<UpdateServices>(
       ui, http, files, log, Constant::fromSettings(settings, std::move(channelId)),
       Branding(settings.get(Branding::kSettingsKey), std::move(appName), log), key.asText(),

@@ -148,3 +148,64 @@ TEST_F(HotUpdateFixture, SignedButHostileArchiveIsRefusedAsAnUnpackError) {
 
 }  // namespace
 }  // namespace felt
+
+namespace felt {
+namespace {
+
+// A replayed older package, even one once signed by the studio, must not
+// replace a newer install; a package signed as a rollback over it may.
+TEST_F(HotUpdateFixture, AnOlderVersionIsRefusedUnlessSignedAsARollbackOverTheInstalledOne) {
+  const PackResult older = publish("1.0.100", "old");
+  const std::string oldVersionFile = served.read("10049/login/login.version");
+  const std::string oldPackage = served.read("10049/login/login.zip");
+  publish("1.0.200", "new");
+  auto update = updater();
+  ASSERT_EQ(test::runCheck(*update, client).back().event, Event::Success);
+
+  // The attacker serves the old signed pair again.
+  served.write("10049/login/login.zip", oldPackage);
+  served.write("10049/login/login.version", oldVersionFile);
+  auto replay = test::runCheck(*update, client);
+  EXPECT_EQ(replay.back().event, Event::NoNewVersion);
+  EXPECT_NE(replay.back().message.find("not signed as a rollback"), std::string::npos);
+  EXPECT_EQ(installed("main.lua"), "new");
+  EXPECT_EQ(update->recordedManifest()->version, "1.0.200");
+
+  // A rollback signed over an older version than the installed one is a
+  // replayed rollback: refused too.
+  ModuleManifest staleRollback = older.manifest;
+  staleRollback.rollbackFrom = "1.0.150";
+  ASSERT_TRUE(signManifest(staleRollback, keys.secretKeyHex));
+  served.write("10049/login/login.version", staleRollback.toJson());
+  EXPECT_EQ(test::runCheck(*update, client).back().event, Event::NoNewVersion);
+  EXPECT_EQ(installed("main.lua"), "new");
+
+  // The flag alone, without a signature over it, does not verify.
+  ModuleManifest forged = older.manifest;
+  forged.rollbackFrom = "1.0.200";
+  served.write("10049/login/login.version", forged.toJson());
+  EXPECT_EQ(test::runCheck(*update, client).back().event, Event::NetworkError);
+
+  ModuleManifest rollback = older.manifest;
+  rollback.rollbackFrom = "1.0.200";
+  ASSERT_TRUE(signManifest(rollback, keys.secretKeyHex));
+  served.write("10049/login/login.version", rollback.toJson());
+  EXPECT_EQ(test::runCheck(*update, client).back().event, Event::Success);
+  EXPECT_EQ(installed("main.lua"), "old");
+}
+
+TEST(ModuleVersions, CompareByNumericPartsThenText) {
+  struct Case {
+    const char* a;
+    const char* b;
+    int order;
+  } cases[] = {
+      {"1.0.10", "1.0.9", 1},   {"1.0.9", "1.0.10", -1}, {"1.0", "1.0.0", -1},
+      {"1.0.0", "1.0.0", 0},    {"01.2", "1.2", 0},       {"1.0.1703330000", "1.0.1703329999", 1},
+      {"1.0.beta", "1.0.alpha", 1}, {"99999999999999999999999", "1", 1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(compareModuleVersions(c.a, c.b), c.order) << c.a << " vs " << c.b;
+}
+
+}  // namespace
+}  // namespace felt

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/build_info.h"
 #include "devserver/file_server.h"
 #include "devserver/session_proxy.h"
 
@@ -34,6 +35,7 @@ constexpr const char* kHelp =
     "                    (default 5; 0 never)\n"
     "  --bet-seconds S   the betting time of a Dragon Tiger round (default 6)\n"
     "  --quiet           no line per request and session event on standard output\n"
+    "  --version         print the version and commit\n"
     "  --help            show this text\n"
     "\n"
     "The first line on standard output is 'proxy listening on 127.0.0.1:N'; with\n"
@@ -85,6 +87,10 @@ int main(int argc, char** argv) {
     auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
     if (arg == "--help" || arg == "-h") {
       std::fputs(kHelp, stdout);
+      return 0;
+    }
+    if (arg == "--version") {
+      std::printf("felt-devserver %s (commit %s)\n", felt::buildVersion(), felt::buildCommit());
       return 0;
     }
     const char* value = nullptr;

@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 }  // namespace
 
 PackResult packModule(const std::string& module, const std::string& version, const std::string& sourceDir,
-                      const std::string& secretKeyHex, const std::string& outDir) {
+                      const std::string& secretKeyHex, const std::string& outDir, bool dryRun) {
   PackResult result;
   auto fail = [&](std::string why) {
     result.error = std::move(why);
@@ -26,9 +26,9 @@ PackResult packModule(const std::string& module, const std::string& version, con
   if (module.empty() || module.find('/') != std::string::npos || module == "." || module == "..") {
     return fail("module name must be a plain name");
   }
-  if (!fs::is_directory(sourceDir, ec)) return fail("source folder " + sourceDir + " does not exist");
-  fs::create_directories(outDir, ec);
-  if (ec) return fail("cannot create " + outDir + ": " + ec.message());
+  if (auto bad = versionTextProblem(version)) return fail(*bad);
+  if (!fs::is_directory(sourceDir, ec)) return fail("source folder " + sourceDir + ": not found");
+  if (!publicKeyOf(secretKeyHex)) return fail("the secret key is not a 64-byte key in hex");
 
   // Sorted, so the same folder always packs to the same archive order.
   std::vector<fs::path> files;
@@ -39,9 +39,19 @@ PackResult packModule(const std::string& module, const std::string& version, con
   }
   if (ec) return fail("cannot read " + sourceDir + ": " + ec.message());
   std::sort(files.begin(), files.end());
-
+  if (files.empty()) result.warnings.push_back("source folder " + sourceDir + " holds no files");
+  if (!fs::exists(fs::path(sourceDir) / "module.json", ec))
+    result.warnings.push_back("source folder " + sourceDir + " has no module.json");
   result.packagePath = (fs::path(outDir) / (module + ".zip")).string();
   result.versionPath = (fs::path(outDir) / (module + ".version")).string();
+  if (dryRun) {
+    result.files = files.size();
+    result.ok = true;
+    return result;
+  }
+  fs::create_directories(outDir, ec);
+  if (ec) return fail("cannot create " + outDir + ": " + ec.message());
+
   int error = 0;
   zip_t* archive = zip_open(result.packagePath.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
   if (!archive) return fail("cannot create " + result.packagePath);
@@ -69,8 +79,9 @@ PackResult packModule(const std::string& module, const std::string& version, con
   if (ec || !digest) return fail("cannot read back " + result.packagePath);
   m.sha256 = *digest;
   if (!signManifest(m, secretKeyHex)) return fail("the secret key is not a 64-byte key in hex");
-  std::ofstream(result.versionPath, std::ios::trunc) << m.toJson() << "\n";
-  if (!fs::exists(result.versionPath)) return fail("cannot write " + result.versionPath);
+  std::ofstream out(result.versionPath, std::ios::trunc);
+  out << m.toJson() << "\n";
+  if (!out.flush()) return fail("cannot write " + result.versionPath);
   result.ok = true;
   return result;
 }
