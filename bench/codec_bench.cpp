@@ -32,7 +32,7 @@ std::string readFile(const std::filesystem::path& path) {
 
 const std::vector<felt::ProtoSource>& shippedSchemas() {
   static const std::vector<felt::ProtoSource> files = [] {
-    const auto dir = std::filesystem::path(__FILE__).parent_path().parent_path() / "proto";
+    const auto dir = std::filesystem::path(FELT_SOURCE_DIR) / "proto";
     std::vector<felt::ProtoSource> out;
     for (const char* name : {"common.proto", "lobby.proto", "table.proto", "account.proto", "games.proto"}) {
       out.push_back({name, readFile(dir / name)});

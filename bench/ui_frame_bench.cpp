@@ -39,7 +39,7 @@ namespace {
 constexpr float kFrame = 1.0f / 60;
 
 std::string resources() {
-  return (std::filesystem::path(__FILE__).parent_path().parent_path() / "res").string() + "/";
+  return (std::filesystem::path(FELT_SOURCE_DIR) / "res").string() + "/";
 }
 
 std::string scratch() {

@@ -17,7 +17,7 @@ namespace felt {
 namespace {
 
 std::string resources() {
-  return (std::filesystem::path(__FILE__).parent_path().parent_path() / "res").string() + "/";
+  return (std::filesystem::path(FELT_SOURCE_DIR) / "res").string() + "/";
 }
 
 struct Env {

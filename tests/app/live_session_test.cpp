@@ -16,7 +16,7 @@ namespace felt {
 namespace {
 
 std::string repoRoot() {
-  return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().string() + "/";
+  return std::filesystem::path(FELT_SOURCE_DIR).string() + "/";
 }
 
 // The client shell on a manual clock against the dev server's session side

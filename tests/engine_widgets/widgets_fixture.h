@@ -21,7 +21,7 @@ class CollectSink final : public LineSink {
 };
 
 inline std::string shippedResources() {
-  return (std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "res").string() + "/";
+  return (std::filesystem::path(FELT_SOURCE_DIR) / "res").string() + "/";
 }
 
 // The shell's own resources behind real file utilities, a director on a

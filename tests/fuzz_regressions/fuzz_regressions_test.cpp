@@ -79,7 +79,7 @@ TEST(FuzzRegressions, ADisplayNameCutNeverLeavesHalfAFourByteCharacter) {
 }
 
 std::string shippedResources() {
-  return (std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "res").string() + "/";
+  return (std::filesystem::path(FELT_SOURCE_DIR) / "res").string() + "/";
 }
 
 // The shipped resources behind a layout reader, as scenes use it.

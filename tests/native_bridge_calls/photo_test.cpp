@@ -176,7 +176,7 @@ TEST(AlbumPhoto, AnAnswerAfterThePhotoServiceIsGoneIsIgnored) {
 
 TEST(SpriteWithPath, PlacesTheImageAtTheWindowCentreAndAddsNothingForAMissingFile) {
   const std::string root =
-      std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().string() + "/";
+      std::filesystem::path(FELT_SOURCE_DIR).string() + "/";
   test::TempDir dir;
   FileUtils files{root, dir.dir()};
   test::KeptLines log;

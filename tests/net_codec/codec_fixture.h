@@ -24,7 +24,7 @@ struct CollectedLines final : LineSink {
 
 // The repository's own schema folder, the one the app ships as resources.
 inline std::string repoRoot() {
-  return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().string() + "/";
+  return std::filesystem::path(FELT_SOURCE_DIR).string() + "/";
 }
 
 // A codec holding the shipped schemas, loaded the way the app loads them.

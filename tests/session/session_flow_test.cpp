@@ -15,7 +15,7 @@ namespace {
 using test::SessionRig;
 
 std::string protoFolder() {
-  return (std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "proto").string();
+  return (std::filesystem::path(FELT_SOURCE_DIR) / "proto").string();
 }
 
 // The client stack against the dev server's proxy side of the session.

@@ -14,7 +14,7 @@ namespace felt::test {
 namespace {
 
 std::string repoRoot() {
-  return (std::filesystem::path(__FILE__).parent_path().parent_path().parent_path()).string() + "/";
+  return (std::filesystem::path(FELT_SOURCE_DIR)).string() + "/";
 }
 
 std::uint32_t idOf(const std::string& message) {

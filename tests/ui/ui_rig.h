@@ -22,7 +22,7 @@ namespace felt::test {
 
 // The shell's own resources, next to this source tree.
 inline std::string shippedResources() {
-  return (std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "res").string() + "/";
+  return (std::filesystem::path(FELT_SOURCE_DIR) / "res").string() + "/";
 }
 
 // A real director on a manual clock with a running scene, the shipped

@@ -19,7 +19,7 @@ Value json(const std::string& text) {
 
 Value shippedEditions(const char* file) {
   const auto path =
-      std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "settings" / file;
+      std::filesystem::path(FELT_SOURCE_DIR) / "settings" / file;
   std::ifstream in(path);
   std::stringstream text;
   text << in.rdbuf();
