@@ -5,21 +5,14 @@
 
 namespace felt {
 
-namespace {
-
-constexpr float kWindowScale = 0.5f;
-
-}  // namespace
-
-std::unique_ptr<AppWindow> AppWindow::open(Size designSize, LineSink& log) {
+std::unique_ptr<AppWindow> AppWindow::open(Size designSize, float scale, LineSink& log) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     log.line(fmt::format("window: no display ({})", SDL_GetError()));
     return nullptr;
   }
-  SDL_Window* window =
-      SDL_CreateWindow("Felt", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                       static_cast<int>(designSize.width * kWindowScale),
-                       static_cast<int>(designSize.height * kWindowScale), SDL_WINDOW_RESIZABLE);
+  SDL_Window* window = SDL_CreateWindow("Felt", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                        static_cast<int>(designSize.width * scale),
+                                        static_cast<int>(designSize.height * scale), SDL_WINDOW_RESIZABLE);
   if (!window) {
     log.line(fmt::format("window: cannot open ({})", SDL_GetError()));
     return nullptr;

@@ -19,7 +19,8 @@ namespace felt {
 class AppWindow {
  public:
   // nullptr, with one log line, when no display can be opened.
-  static std::unique_ptr<AppWindow> open(Size designSize, LineSink& log);
+  // `scale` is the window's size over the design size.
+  static std::unique_ptr<AppWindow> open(Size designSize, float scale, LineSink& log);
   ~AppWindow();
   AppWindow(const AppWindow&) = delete;
   AppWindow& operator=(const AppWindow&) = delete;

@@ -14,8 +14,8 @@
 #include "app/settings_file.h"
 #include "app/shell.h"
 #include "base/build_info.h"
-#include "update/module_manifest.h"
 #include "ui/ui_demo.h"
+#include "update/module_manifest.h"
 #include "update/startup.h"
 #include "update/update_services.h"
 
@@ -83,7 +83,16 @@ int runFelt(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   config.writablePath = withSeparator(fs::absolute(writable).string());
   const std::string settingsPath =
       options.settingsFile.empty() ? config.resourceRoot + "settings/felt.json" : options.settingsFile;
-  config.settings = loadSettingsFile(settingsPath, err);
+  std::string settingsError;
+  std::optional<Value> settings = loadSettingsFile(settingsPath, settingsError);
+  if (!settings && !options.settingsFile.empty()) {
+    // A file asked for by name must be the one used: a pipeline must not
+    // run a release with the default hosts and keys by mistake.
+    err << "felt: " << settingsError << "\n";
+    return 2;
+  }
+  if (!settings) err << "felt: " << settingsError << "; using the default settings\n";
+  config.settings = settings.value_or(Value());
   if (options.version) {
     const Value key = config.settings.get(UpdateServices::kPublicKeyKey);
     out << "felt " << buildVersion() << " (commit " << buildCommit() << ")\nupdate key: "
@@ -147,18 +156,30 @@ int runFelt(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   std::unique_ptr<Screenshots> screenshots;
   if (!options.screenshotDir.empty()) {
     screenshots = std::make_unique<Screenshots>(shell, fs::absolute(options.screenshotDir).string());
+    if (!screenshots->writable()) {
+      err << "felt: screenshot folder " << options.screenshotDir << " cannot be written\n";
+      return 2;
+    }
   }
   std::unique_ptr<AppWindow> window;
   if (options.window) {
-    window = AppWindow::open(shell.director.getWinSize(), shell.log);
-    if (!window) err << "felt: no window could be opened; running headless\n";
+    window = AppWindow::open(shell.director.getWinSize(), options.windowScale, shell.log);
+    if (!window) {
+      err << "felt: --window: no window could be opened (is there a display?)\n";
+      return 2;
+    }
   }
   // Headless, the frame is the design size itself.
   shell.ui.frameSize = window ? window->frameSize() : shell.director.getWinSize();
   const DisplaySettings display =
       displaySettingsForFrame(shell.ui.frameSize.width, shell.ui.frameSize.height);
   shell.log.log(display.fit == FitPolicy::FixedWidth ? "display: fixed width" : "display: fixed height");
-  const auto everyFrame = [&shell, &screenshots, &window] {
+  bool expectedSceneSeen = options.expectScene.empty();
+  const auto everyFrame = [&shell, &screenshots, &window, &options, &expectedSceneSeen] {
+    if (!expectedSceneSeen) {
+      const Scene* scene = shell.director.getRunningScene();
+      expectedSceneSeen = scene && scene->getClassName() == options.expectScene;
+    }
     // Completions, native callbacks and touches that throw reach the trap;
     // the loop goes on.
     try {
@@ -179,6 +200,10 @@ int runFelt(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     shell.director.runFor(Director::Seconds{options.seconds.value_or(kDefaultHeadlessSeconds)}, everyFrame);
   }
   if (screenshots) screenshots->finish();
+  if (!expectedSceneSeen) {
+    err << "felt: the run never reached the scene " << options.expectScene << "\n";
+    return 1;
+  }
   return 0;
 }
 

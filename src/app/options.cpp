@@ -15,6 +15,18 @@ bool parseNumber(const std::string& text, Number& out) {
   return ec == std::errc() && ptr == end;
 }
 
+// "guest" or "mobile:NUMBER:CODE", both parts digits.
+bool isLoginKind(const std::string& text) {
+  if (text == "guest") return true;
+  if (text.rfind("mobile:", 0) != 0) return false;
+  const std::string rest = text.substr(7);
+  const auto colon = rest.find(':');
+  auto digits = [](const std::string& s) {
+    return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos;
+  };
+  return colon != std::string::npos && digits(rest.substr(0, colon)) && digits(rest.substr(colon + 1));
+}
+
 }  // namespace
 
 std::string optionsHelp() {
@@ -38,6 +50,10 @@ Runs the Felt client shell. Headless unless --window is given.
   --screenshots DIR     save a PNG of the running scene when it changes and at exit
   --window              open a real window (the mouse touches) and run until
                         it is closed, or for --frames/--seconds
+  --window-scale F      the window's size as a share of the 1334x750 design
+                        size (0.25 to 2, default 0.5)
+  --expect-scene NAME   exit with status 1 unless the run reaches the scene
+                        of class NAME (CCMainScene, say)
   --proxy HOST:PORT     (development) connect to this game proxy, such as
                         felt-devserver, and log in with --login
   --login KIND          guest (default) or mobile:NUMBER:CODE; the built-in
@@ -76,7 +92,15 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
     } else if (arg == "--proxy") {
       if (!value(o.proxy) || o.proxy.rfind(':') == std::string::npos) return fail("--proxy needs HOST:PORT");
     } else if (arg == "--login") {
-      if (!value(o.login)) return fail("--login needs guest or mobile:NUMBER:CODE");
+      if (!value(o.login) || !isLoginKind(o.login)) return fail("--login needs guest or mobile:NUMBER:CODE");
+    } else if (arg == "--window-scale") {
+      float scale = 0;
+      if (!value(text) || !parseNumber(text, scale) || !(scale >= 0.25f && scale <= 2.0f))
+        return fail("--window-scale needs a number from 0.25 to 2");
+      o.windowScale = scale;
+    } else if (arg == "--expect-scene") {
+      if (!value(o.expectScene) || o.expectScene.empty())
+        return fail("--expect-scene needs a scene class name");
     } else if (arg == "--platform") {
       if (!value(text)) return fail("--platform needs a value");
       if (text != "desktop" && text != "android" && text != "ios") {

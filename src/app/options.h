@@ -17,6 +17,8 @@ struct Options {
   std::optional<long> frames;        // headless run length in frames
   std::optional<double> seconds;     // headless run length in seconds
   bool window = false;               // open a real window instead of running headless
+  float windowScale = 0.5f;          // window size over the design size
+  std::string expectScene;           // "" -> no expectation; else exit 1 unless reached
   bool demoUi = false;               // show the UI kit's views on the first scene
   std::string proxy;                 // "HOST:PORT" of a game proxy to log in to
   std::string login = "guest";       // "guest" or "mobile:NUMBER:CODE" (with --proxy)

@@ -12,7 +12,10 @@ constexpr int kFramesBeforeShot = 5;
 }  // namespace
 
 Screenshots::Screenshots(Shell& shell, std::string folder) : shell_(shell), folder_(std::move(folder)) {
-  shell_.files.createDirectory(folder_);
+  // Found out at start, not after a whole run without a single picture.
+  const std::string probe = folder_ + "/.felt-write-test";
+  writable_ = shell_.files.createDirectory(folder_) && shell_.files.writeStringToFile("", probe);
+  shell_.files.removeFile(probe);
 }
 
 void Screenshots::afterFrame() {

@@ -13,6 +13,8 @@ namespace felt {
 class Screenshots {
  public:
   Screenshots(Shell& shell, std::string folder);
+  // False when the folder could not be made or written to.
+  bool writable() const { return writable_; }
 
   // Called after every frame.
   void afterFrame();
@@ -27,6 +29,7 @@ class Screenshots {
   const Scene* lastScene_ = nullptr;
   int framesOnScene_ = 0;
   int count_ = 0;
+  bool writable_ = false;
 };
 
 }  // namespace felt

@@ -7,18 +7,18 @@
 
 namespace felt {
 
-Value loadSettingsFile(const std::string& path, std::ostream& errors) {
+std::optional<Value> loadSettingsFile(const std::string& path, std::string& error) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    errors << "felt: settings file " << path << " cannot be read; using the default settings\n";
-    return Value();
+    error = "settings file " + path + " cannot be read";
+    return std::nullopt;
   }
   std::stringstream content;
   content << in.rdbuf();
   std::optional<Value> parsed = parseJson(content.str());
   if (!parsed || !parsed->isTable()) {
-    errors << "felt: settings file " << path << " is not a JSON object; using the default settings\n";
-    return Value();
+    error = "settings file " + path + " is not a JSON object";
+    return std::nullopt;
   }
   return *parsed;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <ostream>
+#include <optional>
 #include <string>
 
 #include "base/value.h"
@@ -8,8 +8,8 @@
 namespace felt {
 
 // Reads the build settings file. A missing, unreadable or non-JSON file, or
-// one whose top level is not an object, gives one line on `errors` and nil
-// (the defaults).
-Value loadSettingsFile(const std::string& path, std::ostream& errors);
+// one whose top level is not an object, gives nullopt and the reason in
+// `error`.
+std::optional<Value> loadSettingsFile(const std::string& path, std::string& error);
 
 }  // namespace felt

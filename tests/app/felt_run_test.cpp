@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "base/json.h"
@@ -23,12 +24,9 @@ std::vector<Value> traceLines(const std::string& text) {
 TEST(FeltRun, HeadlessRunWritesATraceAndEndsCleanly) {
   test::TempDir dir;
   std::ostringstream out, err;
-  int rc = runFelt({"--writable-dir", dir.file("w"), "--trace", dir.file("trace.jsonl"), "--frames", "5",
-                    "--settings", dir.file("missing.json")},
+  int rc = runFelt({"--writable-dir", dir.file("w"), "--trace", dir.file("trace.jsonl"), "--frames", "5"},
                    out, err);
   EXPECT_EQ(rc, 0);
-  // A missing settings file is reported once and the defaults are used.
-  EXPECT_NE(err.str().find("missing.json"), std::string::npos);
   auto lines = traceLines(dir.read("trace.jsonl"));
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines[0].get("kind").asText(), "scene");
@@ -36,14 +34,42 @@ TEST(FeltRun, HeadlessRunWritesATraceAndEndsCleanly) {
   EXPECT_TRUE(lines[0].get("t").isNumber());
 }
 
-TEST(FeltRun, BadSettingsFileGivesDefaultsNotAFailure) {
+// A pipeline must be able to trust the exit status: what was asked for by
+// name and cannot be had ends the run with status 2 and one line.
+TEST(FeltRun, UnusableInputsNamedOnTheCommandLineAreErrors) {
   test::TempDir dir;
   dir.write("bad.json", "{ not json");
+  dir.write("a-file", "");
+  struct Case {
+    std::vector<std::string> args;
+    const char* says;
+  } cases[] = {
+      {{"--settings", dir.file("bad.json")}, "not a JSON object"},
+      {{"--settings", dir.file("missing.json")}, "cannot be read"},
+      {{"--screenshots", dir.file("a-file/shots")}, "cannot be written"},
+      {{"--login", "mobile:12"}, "--login"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"--writable-dir", dir.file("w"), "--frames", "1"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    std::ostringstream out, err;
+    EXPECT_EQ(runFelt(args, out, err), 2) << c.args[0];
+    const std::string said = err.str();
+    EXPECT_NE(said.find(c.says), std::string::npos) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  }
+}
+
+TEST(FeltRun, ExpectSceneFailsARunThatNeverGetsThere) {
+  test::TempDir dir;
   std::ostringstream out, err;
-  EXPECT_EQ(runFelt({"--writable-dir", dir.file("w"), "--settings", dir.file("bad.json"), "--frames", "1"},
-                    out, err),
-            0);
-  EXPECT_NE(err.str().find("not a JSON object"), std::string::npos);
+  EXPECT_EQ(
+      runFelt({"--writable-dir", dir.file("w"), "--frames", "3", "--expect-scene", "FirstScene"}, out, err),
+      0);
+  EXPECT_EQ(
+      runFelt({"--writable-dir", dir.file("w"), "--frames", "3", "--expect-scene", "CCMainScene"}, out, err),
+      1);
+  EXPECT_NE(err.str().find("never reached the scene CCMainScene"), std::string::npos);
 }
 
 TEST(FeltRun, HelpAndBadCommandLines) {

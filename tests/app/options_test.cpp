@@ -20,9 +20,18 @@ TEST(Options, ReadsEveryOption) {
 
 TEST(Options, RejectsBadInputWithAReason) {
   const std::vector<std::vector<std::string>> bad = {
-      {"--platform", "symbian"}, {"--frames", "0"}, {"--frames", "ten"},
-      {"--seconds", "-1"},       {"--trace"},       {"--bogus"},
+      {"--platform", "symbian"},
+      {"--frames", "0"},
+      {"--frames", "ten"},
+      {"--seconds", "-1"},
+      {"--trace"},
+      {"--bogus"},
       {"--seconds", "1x"},
+      {"--login", "robot"},
+      {"--login", "mobile:98x:1"},
+      {"--login", "mobile:98"},
+      {"--window-scale", "9"},
+      {"--expect-scene"},
   };
   for (const auto& args : bad) EXPECT_NE(parseOptions(args).error, "") << args[0];
 }
