@@ -32,6 +32,11 @@ std::unique_ptr<NativeBridge> makeHost(TargetPlatform platform) {
   }
 }
 
+std::unique_ptr<Vibrator> makeVibrator(TargetPlatform platform, NativeBridge& host) {
+  if (platform == TargetPlatform::Android) return std::make_unique<HostVibrator>(host);
+  return std::make_unique<DesktopVibrator>();
+}
+
 }  // namespace
 
 Shell::Shell(const ShellConfig& config)
@@ -44,10 +49,12 @@ Shell::Shell(const ShellConfig& config)
       log(gt, files, *host_, *clock_, config.console ? *config.console : std::cout),
       settingsApplied_(applyBuildSettings(gt, config.settings, log)),
       userDefault(files, log),
+      languageString(LanguageString::load(userDefault, gt.isCanSwitchLanguage)),
       bus(log),
       audio(makeAudio(files, log, config.allowAudioDevice)),
+      vibrator(makeVibrator(config.platform, *host_)),
       soundEngine(
-          *audio, userDefault, vibrator, [this] { return gt.extra.get("GameID").asInteger(0); },
+          *audio, userDefault, *vibrator, [this] { return gt.extra.get("GameID").asInteger(0); },
           [this] { return gt.isAndroidPlatform(); }),
       assets(files, log),
       http(log),
@@ -63,6 +70,8 @@ Shell::Shell(const ShellConfig& config)
   director.getScheduler().setErrorHandler(
       [this](const std::string& what) { errorTrap.trap(Value(what), ""); });
   log.attachTrace(&trace);
+  log.setTextureCache(
+      {[this] { return assets.textures().describe(); }, [this] { assets.textures().removeAllTextures(); }});
   bus.attachTrace(&trace);
 }
 

@@ -24,6 +24,7 @@
 #include "platform/user_default.h"
 #include "platform/vibrator.h"
 #include "ui/ui_context.h"
+#include "util/language_string.h"
 #include "util/random.h"
 #include "util/sound.h"
 
@@ -77,11 +78,15 @@ class Shell {
 
  public:
   UserDefault userDefault;
+  // The run's display language, chosen once here; the message tables, the
+  // session controller and the scripts' languageString all read this one.
+  const LanguageString languageString;
   EventBus bus;
   Random random;
   HostNotifications notifications;
   std::unique_ptr<AudioEngine> audio;
-  DesktopVibrator vibrator;
+  // The host's vibrator on Android; the desktop and iOS stand-in have none.
+  std::unique_ptr<Vibrator> vibrator;
   Sound soundEngine;
   Assets assets;
   HttpClient http;

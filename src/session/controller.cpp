@@ -31,11 +31,7 @@ std::string failureDetail(const char* prefix, std::int64_t code, const std::stri
 }  // namespace
 
 Controller::Controller(SessionServices& services, NetManager& net, CCManager& manager)
-    : s_(services),
-      net_(net),
-      manager_(manager),
-      language_(services.language.value_or(
-          LanguageString::load(services.store, services.gt.isCanSwitchLanguage).language())) {
+    : s_(services), net_(net), manager_(manager), language_(services.language) {
   registerListeners();
 }
 

@@ -17,7 +17,7 @@ class NetManager;
 // lobby and through the session's pushes, balance and time synchronisation.
 class Controller {
  public:
-  // Remembers the language of this moment for its own texts, then registers
+  // Takes the run's language for its own texts from the services, then registers
   // its 21 listeners (never removed).
   Controller(SessionServices& services, NetManager& net, CCManager& manager);
   ~Controller();

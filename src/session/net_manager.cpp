@@ -23,9 +23,7 @@ constexpr int kPayEventRow = 26;
 }  // namespace
 
 NetManager::NetManager(SessionServices& services) : s_(services) {
-  const std::string language = LanguageString::chooseLanguage(
-      s_.store.getStringForKey(LanguageString::kLanguageKey, "English"), s_.gt.isCanSwitchLanguage);
-  const bool hindi = language == "Hindi";
+  const bool hindi = s_.language == "Hindi";
   errorCode_ = hindi ? &ErrorCode_Ind() : &ErrorCode_En();
   tipInfo_ = hindi ? &TipInfo_Ind() : &TipInfo_En();
   firstSendTime = s_.clock.now();

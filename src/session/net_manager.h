@@ -18,14 +18,12 @@ namespace felt {
 // one sender per client request.
 class NetManager {
  public:
-  // Chooses the message language once, from the stored "language" and
-  // gt.isCanSwitchLanguage, and takes the start values.
+  // Takes the message tables of the services' language and the start values.
   explicit NetManager(SessionServices& services);
   NetManager(const NetManager&) = delete;
   NetManager& operator=(const NetManager&) = delete;
 
-  // The active tables: English unless the stored language is "Hindi" and
-  // switching is allowed.
+  // The active tables: Hindi when the run's language is "Hindi", else English.
   const ErrorCodeTable& ErrorCode() const { return *errorCode_; }
   const StringTable& TipInfo() const { return *tipInfo_; }
   std::optional<std::string> errorText(std::int64_t code) const { return errorCodeText(*errorCode_, code); }

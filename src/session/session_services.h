@@ -127,9 +127,10 @@ struct SessionServices {
   // Build settings of the payment sheet.
   std::string razorpayMerchantName;
   std::string razorpayLogoUrl;
-  // The run's display language (languageString's `language`); when unset the
-  // controller chooses it by the same rule at its construction.
-  std::optional<std::string> language = std::nullopt;
+  // The run's display language (languageString's `language`), chosen once by
+  // whoever owns the services: the message tables and the controller's texts
+  // both follow it.
+  std::string language = "English";
 };
 
 }  // namespace felt

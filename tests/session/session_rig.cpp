@@ -56,6 +56,8 @@ SessionRig::SessionRig(std::string language, bool canSwitch)
                "",      ""} {
   if (!language.empty()) store.setStringForKey("language", language);
   gt.isCanSwitchLanguage = canSwitch;
+  // Chosen once, as the shell chooses it, before the registry loads.
+  services.language = LanguageString::load(store, canSwitch).language();
   gt.channelId = 10049;
   registerProtoFolder(codec, files, "proto/", log);
   director.runWithScene(Scene::create("CCLoginScene"));

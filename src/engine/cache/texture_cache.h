@@ -23,6 +23,9 @@ class TextureCache {
   void removeTextureForKey(const std::string& key) { textures_.erase(key); }
   void removeAllTextures() { textures_.clear(); }
   std::size_t size() const { return textures_.size(); }
+  // One line per cached texture (name, holders besides the cache, pixel size
+  // and memory), sorted by name, then the totals.
+  std::string describe() const;
 
  private:
   const FileUtils& files_;
