@@ -125,14 +125,8 @@ int runFelt(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   // stand-ins; with a proxy the login scene also logs in, as the module would.
   std::unique_ptr<LiveSession> session;
   if (proxy) session = std::make_unique<LiveSession>(shell, *proxy, *login);
-  UpdateHooks updateHooks{[&shell] { shell.analytics.adEventUpdate(); },
-                          [&shell] { shell.analytics.adEventUpdateFailNetwork(); },
-                          [&shell] { shell.analytics.adEventUpdateFailDownload(); },
-                          [&shell](const std::string& url) { shell.openURL(url); }};
-  std::shared_ptr<UpdateServices> updates = makeUpdateServices(
-      shell.ui, shell.http, shell.files, shell.log, [&shell] { return shell.identity.getChannelId(); },
-      [&shell] { return shell.identity.getAppName(); },
-      session ? session->modules() : standInModules(shell.director), std::move(updateHooks));
+  std::shared_ptr<UpdateServices> updates = shell.updates;
+  updates->modules = session ? session->modules() : standInModules(shell.director);
   if (session) session->setModuleUpdate(moduleUpdateRunner(updates));
 
   // Start-up runs under the error trap: a failure is reported and the loop

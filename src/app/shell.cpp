@@ -65,7 +65,14 @@ Shell::Shell(const ShellConfig& config)
           gt, *host_, log, [this] { return identity.getChannelId(); },
           [this](const Value& key) { return identity.getMetaData(key); },
           UpdateEventTokens::fromSettings(gt.extra)),
-      ui(director, gt, assets, soundEngine, log, trace) {
+      ui(director, gt, assets, soundEngine, log, trace),
+      updates(makeUpdateServices(
+          ui, http, files, log, [this] { return identity.getChannelId(); },
+          [this] { return identity.getAppName(); }, ModuleFactory{},
+          UpdateHooks{[this] { analytics.adEventUpdate(); }, [this] { analytics.adEventUpdateFailNetwork(); },
+                      [this] { analytics.adEventUpdateFailDownload(); },
+                      [this](const std::string& url) { openURL(url); }})),
+      clientPackage(gt, *host_, log, [this] { return identity.getClientVersion(); }) {
   trace.setTimeSource([this] { return director.getTotalTime(); });
   director.getScheduler().setErrorHandler(
       [this](const std::string& what) { errorTrap.trap(Value(what), ""); });

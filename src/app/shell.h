@@ -24,6 +24,8 @@
 #include "platform/user_default.h"
 #include "platform/vibrator.h"
 #include "ui/ui_context.h"
+#include "update/client_package.h"
+#include "update/update_services.h"
 #include "util/language_string.h"
 #include "util/random.h"
 #include "util/sound.h"
@@ -95,6 +97,10 @@ class Shell {
   Identity identity;
   Analytics analytics;
   UiContext ui;
+  // The start-up and update scenes' services; the app plugs in the module
+  // factory that shows the updated modules' scenes.
+  std::shared_ptr<UpdateServices> updates;
+  ClientPackage clientPackage;
 
   // Opens an address in the system browser: traced as kind "browser"; only a
   // run with a window hands it to the desktop.
