@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <fmt/format.h>
 
+#include "app/window_input.h"
+
 namespace felt {
 
 std::unique_ptr<AppWindow> AppWindow::open(Size designSize, float scale, LineSink& log) {
@@ -17,6 +19,8 @@ std::unique_ptr<AppWindow> AppWindow::open(Size designSize, float scale, LineSin
     log.line(fmt::format("window: cannot open ({})", SDL_GetError()));
     return nullptr;
   }
+  // Typed text reaches the edit box being edited (see deliverKeyboardEvent).
+  SDL_StartTextInput();
   return std::unique_ptr<AppWindow>(new AppWindow(window, designSize));
 }
 
@@ -50,6 +54,7 @@ bool AppWindow::frame(Director& director, HostNotifications& notifications) {
   TouchDispatcher& touch = director.getTouchDispatcher();
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
+    if (deliverKeyboardEvent(e, director)) continue;
     switch (e.type) {
       case SDL_QUIT:
         return false;

@@ -14,8 +14,9 @@ struct SDL_Rect;
 namespace felt {
 
 // A real desktop window showing the running scene at half the design size.
-// Mouse presses are single touches; losing and regaining focus are the
-// host's background and foreground notifications.
+// Mouse presses are single touches; typed text and keys go to the edit box
+// being edited; losing and regaining focus are the host's background and
+// foreground notifications.
 class AppWindow {
  public:
   // nullptr, with one log line, when no display can be opened.

@@ -8,6 +8,7 @@
 #include "engine/geometry.h"
 #include "engine/scene.h"
 #include "engine/scheduler.h"
+#include "engine/text_input.h"
 #include "engine/touch_dispatcher.h"
 
 namespace felt {
@@ -53,6 +54,15 @@ class Director {
   Scene::Ptr getRunningSceneRef() const { return running_; }
   bool isSceneChangePending() const { return next_ != nullptr; }
 
+  // The edit box that typed text goes to; null while none is editing.
+  void setTextInputTarget(const std::shared_ptr<TextInputTarget>& target) { textInput_ = target; }
+  std::shared_ptr<TextInputTarget> getTextInputTarget() const { return textInput_.lock(); }
+  // Clears the target only if it is `target`, so a box that stops editing
+  // after another one started leaves the new one alone.
+  void releaseTextInputTarget(const TextInputTarget* target) {
+    if (textInput_.lock().get() == target) textInput_.reset();
+  }
+
   Size getWinSize() const { return winSize_; }
   void setWinSize(Size size) { winSize_ = size; }
 
@@ -85,6 +95,7 @@ class Director {
   TouchDispatcher touch_;
   Scene::Ptr running_;
   Scene::Ptr next_;
+  std::weak_ptr<TextInputTarget> textInput_;
   Size winSize_ = kDesignSize;
   float frameInterval_ = kDefaultFrameInterval;
   std::uint64_t frames_ = 0;

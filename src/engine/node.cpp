@@ -358,7 +358,12 @@ void Node::cleanup() {
   life_.end();
   stopAllActions();
   unscheduleAllCallbacks();
-  for (auto& listener : touchListeners_) listener->owner_ = nullptr;
+  // The listeners' handlers go too: a script closure in one often holds
+  // the listener or the node, and nothing calls them any more.
+  for (auto& listener : touchListeners_) {
+    listener->owner_ = nullptr;
+    listener->clearHandlers();
+  }
   touchListeners_.clear();
   onCleanup();
   notify("cleanup");

@@ -75,7 +75,10 @@ void TouchDispatcher::touchBegan(float x, float y) {
   candidates.swap(candidates_);
   for (const auto& listener : candidates) {
     if (!stillEligible(*listener)) continue;
-    if (!listener->onTouchBegan(touch_)) continue;
+    // Handlers are called through copies: one may replace itself, or remove
+    // its node, whose cleanup drops the listener's handlers.
+    auto began = listener->onTouchBegan;
+    if (!began(touch_)) continue;
     claimers_.push_back(listener);
     if (listener->isSwallowTouches()) break;
   }
@@ -91,7 +94,9 @@ void TouchDispatcher::touchMoved(float x, float y) {
   const int id = touch_.getId();
   for (std::size_t i = 0; i < claimers_.size() && down_ && touch_.getId() == id; ++i) {
     TouchListener::Ptr listener = claimers_[i];
-    if (attached(*listener) && listener->onTouchMoved) listener->onTouchMoved(touch_);
+    if (!attached(*listener) || !listener->onTouchMoved) continue;
+    auto moved = listener->onTouchMoved;
+    moved(touch_);
   }
 }
 
@@ -99,7 +104,9 @@ void TouchDispatcher::touchEnded(float x, float y) {
   if (!down_) return;
   touch_.moveTo(Vec2(x, y));
   finish([](TouchListener& listener, const Touch& touch) {
-    if (listener.onTouchEnded) listener.onTouchEnded(touch);
+    if (!listener.onTouchEnded) return;
+    auto ended = listener.onTouchEnded;
+    ended(touch);
   });
 }
 
@@ -107,7 +114,9 @@ void TouchDispatcher::touchCancelled(float x, float y) {
   if (!down_) return;
   touch_.moveTo(Vec2(x, y));
   finish([](TouchListener& listener, const Touch& touch) {
-    if (listener.onTouchCancelled) listener.onTouchCancelled(touch);
+    if (!listener.onTouchCancelled) return;
+    auto cancelled = listener.onTouchCancelled;
+    cancelled(touch);
   });
 }
 

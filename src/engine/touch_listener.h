@@ -47,6 +47,13 @@ class TouchListener {
   std::function<void(const Touch&)> onTouchEnded;
   std::function<void(const Touch&)> onTouchCancelled;
 
+  void clearHandlers() {
+    onTouchBegan = nullptr;
+    onTouchMoved = nullptr;
+    onTouchEnded = nullptr;
+    onTouchCancelled = nullptr;
+  }
+
   bool isSwallowTouches() const { return swallow_; }
   void setSwallowTouches(bool swallow) { swallow_ = swallow; }
   bool isEnabled() const { return enabled_; }

@@ -31,6 +31,16 @@ ActionTimeline::ActionTimeline(float fps, int duration, std::vector<Track> track
       events_(std::move(events)),
       end_(duration_) {}
 
+void ActionTimeline::stop() {
+  // Stopped by its node's cleanup: nothing calls the callbacks any more,
+  // and they often hold the timeline or the node.
+  if (target_ && target_->isDestroyed()) {
+    onEvent_ = nullptr;
+    onLast_ = nullptr;
+  }
+  Action::stop();
+}
+
 void ActionTimeline::startWithTarget(Node* target) {
   Action::startWithTarget(target);
   targets_.clear();
@@ -70,7 +80,10 @@ void ActionTimeline::enterFrame(int frame) {
   apply(frame);
   auto [lo, hi] = events_.equal_range(frame);
   for (auto it = lo; it != hi; ++it)
-    if (onEvent_) onEvent_(it->second, frame);
+    if (onEvent_) {
+      FrameEventCallback callback = onEvent_;  // it may replace itself
+      callback(it->second, frame);
+    }
 }
 
 void ActionTimeline::step(float dt) {
@@ -79,7 +92,10 @@ void ActionTimeline::step(float dt) {
   int frame = start_ + static_cast<int>(std::floor(time_ * fps_ + 1e-6));
   while (current_ < frame && playing_) {
     if (current_ >= end_) {
-      if (onLast_) onLast_();
+      if (onLast_) {
+        std::function<void()> callback = onLast_;
+        callback();
+      }
       if (!loop_) {
         playing_ = false;
         return;

@@ -51,6 +51,7 @@ class ActionTimeline : public Action {
   void setLastFrameCallFunc(std::function<void()> callback) { onLast_ = std::move(callback); }
 
   void startWithTarget(Node* target) override;
+  void stop() override;
   void step(float dt) override;
   void update(float) override {}
   bool isDone() const override { return false; }

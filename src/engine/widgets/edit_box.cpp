@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/director.h"
+
 namespace felt {
 namespace {
 
@@ -73,12 +75,15 @@ void EditBox::send(const char* event) {
 void EditBox::openKeyboard() {
   if (editing_) return;
   editing_ = true;
+  if (Director* director = getDirector())
+    director->setTextInputTarget(std::static_pointer_cast<EditBox>(shared_from_this()));
   send("began");
 }
 
 void EditBox::finish() {
   if (!editing_) return;
   editing_ = false;
+  if (Director* director = getDirector()) director->releaseTextInputTarget(this);
   auto keep = weak_from_this().lock();  // a handler may remove the box
   send("ended");
   send("return");
@@ -131,6 +136,19 @@ void EditBox::onTouchEnded(const Touch& touch) {
   bool inside = isHighlighted();
   Widget::onTouchEnded(touch);
   if (inside && isEnabled()) openKeyboard();
+}
+
+// A box that leaves the scene stops taking keys. Quietly: its handler may
+// belong to whatever is being torn down with the scene.
+void EditBox::onExit() {
+  if (!editing_) return;
+  editing_ = false;
+  if (Director* director = getDirector()) director->releaseTextInputTarget(this);
+}
+
+void EditBox::onCleanup() {
+  handler_ = nullptr;
+  Widget::onCleanup();
 }
 
 std::string EditBox::shown() const {

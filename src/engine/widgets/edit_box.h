@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/render/drawable.h"
+#include "engine/text_input.h"
 #include "engine/widgets/image_slot.h"
 #include "engine/widgets/label.h"
 #include "engine/widgets/widget.h"
@@ -14,9 +15,10 @@ namespace felt {
 // A single-line text entry in the style of a phone's native edit box. A tap
 // on it starts editing ("began"); typed text arrives through insertText and
 // deleteBackward ("changed" after each change); the return key or a tap
-// outside ends editing ("ended", then "return"). Desktop keyboards and tests
-// drive the same calls.
-class EditBox : public Widget, public Drawable {
+// outside ends editing ("ended", then "return"); leaving the scene ends it
+// without a word. While it edits, the box is its director's text input
+// target, which the desktop window types into; tests drive the same calls.
+class EditBox : public Widget, public Drawable, public TextInputTarget {
  public:
   using Ptr = std::shared_ptr<EditBox>;
   using Handler = std::function<void(const std::string& event, EditBox* sender)>;
@@ -66,16 +68,18 @@ class EditBox : public Widget, public Drawable {
   bool isEditing() const { return editing_; }
   void openKeyboard();
   // Types text at the end, within the length limit and the input mode.
-  void insertText(const std::string& utf8);
-  void deleteBackward();
+  void insertText(const std::string& utf8) override;
+  void deleteBackward() override;
   // The return key.
-  void pressReturn() { finish(); }
+  void pressReturn() override { finish(); }
 
   void draw(Canvas& canvas, const AffineTransform& world, std::uint8_t opacity) override;
 
  protected:
   bool onTouchBegan(const Touch& touch) override;
   void onTouchEnded(const Touch& touch) override;
+  void onExit() override;
+  void onCleanup() override;
 
  private:
   void finish();

@@ -158,10 +158,17 @@ void SkeletonAnimation::update(float dt) {
       playing_ = false;
     }
     auto keep = weak_from_this().lock();  // the handler may remove this node
-    if (onComplete_) onComplete_(0, name, loops_);
+    if (onComplete_) {
+      CompleteHandler handler = onComplete_;  // it may replace itself
+      handler(0, name, loops_);
+    }
     if (current_ != name) return;  // the handler started another animation
   }
   if (!current_.empty()) pose(time_);
+}
+
+void SkeletonAnimation::onCleanup() {
+  onComplete_ = nullptr;
 }
 
 void SkeletonAnimation::draw(Canvas& canvas, const AffineTransform& world, std::uint8_t opacity) {

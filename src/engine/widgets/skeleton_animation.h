@@ -59,6 +59,10 @@ class SkeletonAnimation : public Node, public Drawable {
   void update(float dt) override;
   void draw(Canvas& canvas, const AffineTransform& world, std::uint8_t opacity) override;
 
+ protected:
+  // The completion handler often holds this node; a destroyed one drops it.
+  void onCleanup() override;
+
  private:
   void pose(float time);
 

@@ -25,10 +25,13 @@ void TableView::reloadData() {
   shown_.clear();
   tops_.clear();
   heights_.clear();
-  int n = count_ ? std::clamp(count_(this), 0, kMaxCells) : 0;
+  // Copies: a handler may replace itself (or every handler) while it runs.
+  CellCountHandler count = count_;
+  CellSizeHandler size = size_;
+  int n = count ? std::clamp(count(this), 0, kMaxCells) : 0;
   float total = 0;
   for (int i = 0; i < n; ++i) {
-    float h = size_ ? std::max(0.0f, size_(this, i).height) : 0;
+    float h = size ? std::max(0.0f, size(this, i).height) : 0;
     tops_.push_back(total);
     heights_.push_back(h);
     total += h;
@@ -51,6 +54,14 @@ TableViewCell* TableView::cellAtIndex(int idx) const {
   return nullptr;
 }
 
+void TableView::onCleanup() {
+  count_ = nullptr;
+  size_ = nullptr;
+  cellAt_ = nullptr;
+  touched_ = nullptr;
+  ScrollView::onCleanup();
+}
+
 float TableView::cellY(int idx) const {
   float innerH = getInnerContainerSize().height;
   if (order_ == VerticalFillOrder::TOP_DOWN) return innerH - tops_[idx] - heights_[idx];
@@ -59,6 +70,8 @@ float TableView::cellY(int idx) const {
 
 void TableView::onInnerMoved() {
   if (reloading_ || !cellAt_) return;
+  auto keep = weak_from_this().lock();  // the data source may remove the table
+  CellAtIndexHandler cellAt = cellAt_;
   float bottom = -getInnerContainerPosition().y, top = bottom + getContentSize().height;
   auto inView = [&](int i) {
     float y = cellY(i);
@@ -76,7 +89,9 @@ void TableView::onInnerMoved() {
   }
   for (int i = 0; i < numberOfCells(); ++i) {
     if (!inView(i) || cellAtIndex(i)) continue;
-    TableViewCell::Ptr cell = cellAt_(this, i);
+    TableViewCell::Ptr cell = cellAt(this, i);
+    // The handler may have reloaded or destroyed the table meanwhile.
+    if (isDestroyed() || i >= numberOfCells()) return;
     if (!cell) continue;
     std::erase(queue_, cell);
     cell->setIdx(i);
@@ -97,7 +112,8 @@ void TableView::onTouchEnded(const Touch& touch) {
     float y = cellY(i);
     if (p.y >= y && p.y < y + heights_[i] && p.x >= 0 && p.x <= getContentSize().width) {
       auto keep = cell;
-      return touched_(this, keep.get());
+      CellTouchedHandler touched = touched_;
+      return touched(this, keep.get());
     }
   }
 }

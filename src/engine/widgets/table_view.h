@@ -53,6 +53,7 @@ class TableView : public ScrollView {
  protected:
   void onInnerMoved() override;
   void onTouchEnded(const Touch& touch) override;
+  void onCleanup() override;
 
  private:
   float cellY(int idx) const;

@@ -62,6 +62,11 @@ bool Widget::isTouchInside(Vec2 p) const {
   return true;
 }
 
+void Widget::onCleanup() {
+  click_ = nullptr;
+  touch_ = nullptr;
+}
+
 void Widget::setHighlighted(bool highlighted) {
   if (highlighted == highlighted_) return;
   highlighted_ = highlighted;

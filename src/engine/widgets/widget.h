@@ -51,6 +51,10 @@ class Widget : public Node {
  protected:
   virtual void onPressStateChanged() {}
   virtual void onAdaptChanged() {}
+  // Drops the stored handlers: they often hold the widget they serve (a
+  // script closure does), and a destroyed widget never calls them again.
+  // Subclasses with handlers of their own extend it.
+  void onCleanup() override;
   // Hooks for widgets that react to the raw phases (scroll views, edit boxes).
   virtual bool onTouchBegan(const Touch& touch);
   virtual void onTouchMoved(const Touch& touch);
