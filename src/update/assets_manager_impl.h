@@ -36,6 +36,10 @@ class AssetsManagerImpl {
   void release();
 
   const std::string& scene() const { return scene_; }
+  // How the last check ended; empty before one ran.
+  HotUpdate::Outcome lastOutcome() const {
+    return assetsManager_ ? assetsManager_->lastOutcome() : HotUpdate::Outcome{};
+  }
   const std::string& pathToSave() const { return pathToSave_; }
 
  private:

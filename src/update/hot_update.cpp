@@ -57,6 +57,8 @@ void HotUpdate::report(Event event, int percent, std::string message) {
 }
 
 void HotUpdate::fail(Event event, const std::string& why) {
+  outcome_.what = "failed";
+  outcome_.reason = why;
   log_.line(fmt::format("module {}: update failed: {}", module_, why));
   report(event, 0, why);
 }
@@ -75,6 +77,8 @@ void HotUpdate::checkUpdate() {
   if (running_) return;
   running_ = true;
   lastPercent_ = -1;
+  outcome_ = Outcome{};
+  if (auto recorded = recordedManifest()) outcome_.fromVersion = recorded->version;
   HttpRequest request{
       .url = versionUrl_, .connectTimeoutSeconds = connectTimeout_, .maxBodyBytes = kMaxVersionFileBytes};
   request_ = http_.send(std::move(request), [this](const HttpResponse& r) {
@@ -92,6 +96,7 @@ void HotUpdate::onVersionFile(const HttpResponse& r) {
   std::optional<ModuleManifest> manifest = parseModuleManifest(r.body, &why);
   // A version file that is not ours is treated like one that never came.
   if (!manifest) return fail(Event::NetworkError, why);
+  outcome_.toVersion = manifest->version;
   if (manifest->module != module_) return fail(Event::NetworkError, "version file names another module");
   if (!verifyManifest(*manifest, publicKeyHex_))
     return fail(Event::NetworkError, "version file signature is not valid");
@@ -99,6 +104,7 @@ void HotUpdate::onVersionFile(const HttpResponse& r) {
   std::optional<ModuleManifest> recorded = recordedManifest();
   const bool installed = recorded && files_.isDirectoryExist(moduleFolder_);
   if (installed && recorded->version == manifest->version && recorded->sha256 == manifest->sha256) {
+    outcome_.what = "current";
     report(Event::NoNewVersion);
     return;
   }
@@ -111,6 +117,8 @@ void HotUpdate::onVersionFile(const HttpResponse& r) {
         "it",
         module_, manifest->version, recorded->version);
     log_.line(why);
+    outcome_.what = "refused";
+    outcome_.reason = why;
     report(Event::NoNewVersion, 0, why);
     return;
   }
@@ -132,6 +140,7 @@ void HotUpdate::download(const ModuleManifest& manifest) {
       return fail(Event::CreateFileError, "cannot create " + partDigestFile_);
     }
   }
+  resumedFrom_ = have;
   HttpRequest request{.url = packageUrl_,
                       .connectTimeoutSeconds = connectTimeout_,
                       .rangeFrom = have,
@@ -161,6 +170,7 @@ void HotUpdate::onPackage(const ModuleManifest& manifest, const HttpResponse& r)
                                                        : "package download stopped: " + r.error);
   }
   const std::uint64_t size = fileSize(partFile_);
+  outcome_.bytes = size > resumedFrom_ ? size - resumedFrom_ : 0;
   std::optional<std::string> digest = sha256OfFile(partFile_);
   if (size != manifest.packageSize || !digest || *digest != manifest.sha256) {
     // Never keep or unpack bytes that are not the signed package.
@@ -206,6 +216,7 @@ void HotUpdate::install(const ModuleManifest& manifest) {
   if (!files_.writeStringToFileAtomic(manifest.toJson(), storagePath_ + kRecordFile)) {
     return fail(Event::CreateFileError, "cannot record the installed version");
   }
+  outcome_.what = resumedFrom_ > 0 ? "resumed" : "downloaded";
   report(Event::Success);
 }
 

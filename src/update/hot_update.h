@@ -34,6 +34,15 @@ class HotUpdate {
     std::string message;
   };
   using Reporter = std::function<void(const Report&)>;
+  // What the last check ended in, for the run trace.
+  struct Outcome {
+    std::string fromVersion;  // installed before; "" when none
+    std::string toVersion;    // offered by the version file; "" when none came
+    // "current", "downloaded", "resumed", "refused" or "failed"
+    std::string what;
+    std::uint64_t bytes = 0;  // package bytes fetched by this check
+    std::string reason;       // why it failed or was refused
+  };
 
   static constexpr double kDefaultConnectTimeout = 3;
   static constexpr const char* kRecordFile = "version.json";
@@ -58,6 +67,7 @@ class HotUpdate {
   // Forgets the recorded version so the next check fetches the package.
   void deleteVersion();
   std::optional<ModuleManifest> recordedManifest() const;
+  const Outcome& lastOutcome() const { return outcome_; }
 
   const std::string& moduleFolder() const { return moduleFolder_; }
 
@@ -85,6 +95,8 @@ class HotUpdate {
   Reporter reporter_;
   bool running_ = false;
   int lastPercent_ = -1;
+  std::uint64_t resumedFrom_ = 0;
+  Outcome outcome_;
   HttpClient::Handle request_ = 0;
 };
 

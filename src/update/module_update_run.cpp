@@ -37,7 +37,9 @@ std::shared_ptr<ModuleUpdateRun> ModuleUpdateRun::start(UpdateServices& services
     progress.currentPercent[i] = 0;
     auto driver = std::make_shared<AssetsManagerImpl>(services, modules[i]);
     services.drivers.push_back(driver);
-    driver->checkUpdate([run, i](int isFail) { run->onComplete(i, isFail); },
+    // The driver owns this callback, so it outlives every call of it.
+    const AssetsManagerImpl* self = driver.get();
+    driver->checkUpdate([run, i, self](int isFail) { run->onComplete(i, isFail, self->lastOutcome()); },
                         [run, i](int percent) { run->onProgress(i, percent); });
   }
   return run;
@@ -50,9 +52,9 @@ void ModuleUpdateRun::onProgress(std::size_t index, int percent) {
   if (hooks_.onProgress) hooks_.onProgress(combined);
 }
 
-void ModuleUpdateRun::onComplete(std::size_t index, int isFail) {
+void ModuleUpdateRun::onComplete(std::size_t index, int isFail, const HotUpdate::Outcome& outcome) {
   progress_->currentPercent[index] = 100;
-  trace(modules_[index], isFail == 1 ? "failed" : "ready");
+  trace(modules_[index], isFail == 1 ? "failed" : "ready", outcome);
   if (isFail == 1) {
     if (progress_->isFailStatus == 0) {
       progress_->isFailStatus = 1;
@@ -66,12 +68,18 @@ void ModuleUpdateRun::onComplete(std::size_t index, int isFail) {
   if (progress_->currentNumber == progress_->maxNumber && hooks_.onComplete) hooks_.onComplete();
 }
 
-void ModuleUpdateRun::trace(const std::string& module, const char* outcome) {
+void ModuleUpdateRun::trace(const std::string& module, const char* outcome,
+                            const HotUpdate::Outcome& details) {
   Trace& trace = services_.ui.trace;
   if (!trace.enabled()) return;
   Value fields = Value::table();
   fields.set("module", module);
   fields.set("outcome", outcome);
+  fields.set("from", details.fromVersion);
+  fields.set("to", details.toVersion);
+  fields.set("what", details.what);
+  fields.set("bytes", static_cast<std::int64_t>(details.bytes));
+  if (!details.reason.empty()) fields.set("reason", details.reason);
   trace.emit("module_update", fields);
 }
 

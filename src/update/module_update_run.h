@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "update/hot_update.h"
 #include "update/update_services.h"
 
 namespace felt {
@@ -35,8 +36,8 @@ class ModuleUpdateRun : public std::enable_shared_from_this<ModuleUpdateRun> {
 
  private:
   void onProgress(std::size_t index, int percent);
-  void onComplete(std::size_t index, int isFail);
-  void trace(const std::string& module, const char* outcome);
+  void onComplete(std::size_t index, int isFail, const HotUpdate::Outcome& outcome);
+  void trace(const std::string& module, const char* outcome, const HotUpdate::Outcome& details);
 
   // The services keep the module updaters, which keep this run.
   UpdateServices& services_;

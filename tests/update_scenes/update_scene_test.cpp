@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <sstream>
 
+#include "base/json.h"
 #include "update/update_background.h"
 #include "update/update_fail.h"
 #include "update_scene_rig.h"
@@ -175,10 +177,28 @@ TEST(UpdateScene, AnInterruptedDownloadResumesInTheNextRun) {
     ASSERT_TRUE(r.runUntil([&] { return hasFailPanel(*first.scene); }));
   }
   r.settle();
+  ASSERT_TRUE(r.rig.trace.open(r.rig.writable.file("trace.jsonl")));
   Started s = startScene(r, r.makeServices(), "login");
   ASSERT_TRUE(r.runUntil([&] { return *s.completions > 0; }));
   EXPECT_TRUE(r.server->sawRange);
   EXPECT_EQ(r.installed("login", "version.txt"), "1.0.1");
+
+  // The trace says what the update did: from nothing to 1.0.1, resumed,
+  // fetching only the bytes the first run had not.
+  r.rig.trace.close();
+  std::optional<Value> row;
+  std::istringstream lines(r.rig.writable.read("trace.jsonl"));
+  for (std::string line; std::getline(lines, line);) {
+    auto v = parseJson(line);
+    if (v && v->get("kind").asText() == "module_update") row = v;
+  }
+  ASSERT_TRUE(row);
+  EXPECT_EQ(row->get("outcome").asText(), "ready");
+  EXPECT_EQ(row->get("what").asText(), "resumed");
+  EXPECT_EQ(row->get("from").asText(), "");
+  EXPECT_EQ(row->get("to").asText(), "1.0.1");
+  EXPECT_GT(row->get("bytes").asInteger(), 0);
+  EXPECT_LT(row->get("bytes").asInteger(), 300000);
 }
 
 TEST(UpdateScene, ASecondSceneOfTheRunShowsNoSecondPanel) {
