@@ -11,9 +11,11 @@
 #include "app/my_app.h"
 #include "app/options.h"
 #include "app/screenshots.h"
+#include "app/script_run.h"
 #include "app/settings_file.h"
 #include "app/shell.h"
 #include "base/build_info.h"
+#include "script/api_dump.h"
 #include "ui/ui_demo.h"
 #include "update/module_manifest.h"
 #include "update/startup.h"
@@ -109,6 +111,12 @@ int runFelt(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     err << "felt: trace file " << options.traceFile << " cannot be written\n";
     return 2;
   }
+
+  if (options.dumpApi) {
+    out << script::apiJson(shell.script) << "\n";
+    return 0;
+  }
+  if (!options.script.empty()) return runScriptFile(shell, options.script, options.seconds.value_or(0));
 
   std::optional<StandInLogin> login;
   std::optional<AddressRecord> proxy;

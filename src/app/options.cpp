@@ -62,6 +62,11 @@ Runs the Felt client shell. Headless unless --window is given.
                         overlay on the first scene (each one traced)
   --version             print the version, the commit and the fingerprint of
                         the update key of the settings
+  --script FILE.lua     start the shell headless, run the Lua file, then run
+                        the loop for --seconds (default 0); exit 1 when an
+                        error reached the error trap
+  --dump-api            print every published Lua name with its signature
+                        as JSON and exit
   -h, --help            show this text
 )";
 }
@@ -87,6 +92,10 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
       o.version = true;
     } else if (arg == "--window") {
       o.window = true;
+    } else if (arg == "--script") {
+      if (!value(o.script)) return fail("--script needs a Lua file");
+    } else if (arg == "--dump-api") {
+      o.dumpApi = true;
     } else if (arg == "--demo-ui") {
       o.demoUi = true;
     } else if (arg == "--proxy") {

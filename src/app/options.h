@@ -22,6 +22,8 @@ struct Options {
   bool demoUi = false;               // show the UI kit's views on the first scene
   std::string proxy;                 // "HOST:PORT" of a game proxy to log in to
   std::string login = "guest";       // "guest" or "mobile:NUMBER:CODE" (with --proxy)
+  std::string script;                // a Lua file to run instead of the start-up scenes
+  bool dumpApi = false;              // print the published Lua API as JSON and exit
   bool help = false;
   bool version = false;
 };

@@ -72,7 +72,11 @@ Shell::Shell(const ShellConfig& config)
           UpdateHooks{[this] { analytics.adEventUpdate(); }, [this] { analytics.adEventUpdateFailNetwork(); },
                       [this] { analytics.adEventUpdateFailDownload(); },
                       [this](const std::string& url) { openURL(url); }})),
-      clientPackage(gt, *host_, log, [this] { return identity.getClientVersion(); }) {
+      clientPackage(gt, *host_, log, [this] { return identity.getClientVersion(); }),
+      scriptContext_{gt,          bus,         log,        errorTrap, director,  files,
+                     userDefault, *clock_,     trace,      *host_,    assets,    http,
+                     ui,          soundEngine, savedLogin, identity,  analytics, random},
+      script(scriptContext_) {
   trace.setTimeSource([this] { return director.getTotalTime(); });
   director.getScheduler().setErrorHandler(
       [this](const std::string& what) { errorTrap.trap(Value(what), ""); });
@@ -95,6 +99,7 @@ void Shell::pumpServices() {
   host_->pump();
   http.pump();
   audio->update();
+  script.frameEnd();
 }
 
 Shell::~Shell() = default;

@@ -23,6 +23,8 @@
 #include "platform/native_bridge.h"
 #include "platform/user_default.h"
 #include "platform/vibrator.h"
+#include "script/script_context.h"
+#include "script/script_host.h"
 #include "ui/ui_context.h"
 #include "update/client_package.h"
 #include "update/update_services.h"
@@ -108,8 +110,16 @@ class Shell {
   bool openUrlsInBrowser = false;
 
   // One frame of the loop's own work after the director's: native callbacks,
-  // HTTP completions, finished sounds.
+  // HTTP completions, finished sounds, the script host's end of frame.
   void pumpServices();
+
+ private:
+  script::ScriptContext scriptContext_;
+
+ public:
+  // The Lua state. Declared last so it is destroyed first: its callbacks use
+  // every service above. Keep new services above these two members.
+  script::ScriptHost script;
 };
 
 }  // namespace felt

@@ -24,6 +24,7 @@ void ErrorTrap::setClickReporting(ClickReporter sendClicksData, UrlEncoder urlEn
 }
 
 void ErrorTrap::trap(const Value& message, std::string_view traceback) {
+  ++trapCount_;
   const std::string text = message.toText();
   console_ << kSeparator << '\n'
            << kPrefix << text << "\n\n"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -33,6 +34,8 @@ class ErrorTrap {
 
   // `message` is shown as text; `traceback` is the stack trace at the error.
   void trap(const Value& message, std::string_view traceback);
+  // Errors trapped so far in this run.
+  std::size_t trapCount() const { return trapCount_; }
 
  private:
   void showPanel(const std::string& text);
@@ -44,6 +47,7 @@ class ErrorTrap {
   std::ostream& console_;
   ClickReporter sendClicksData_;
   UrlEncoder urlEncode_;
+  std::size_t trapCount_ = 0;
 };
 
 }  // namespace felt

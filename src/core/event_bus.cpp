@@ -131,7 +131,12 @@ void EventBus::dispatchEvent(const Value& eventType, std::span<const Value> args
         continue;
       }
       ++called;
+      endRequested_ = false;
       slot.entry.call(eventType, args);
+      if (endRequested_) {
+        endRequested_ = false;
+        break;
+      }
     }
     empty = list->slots.size() == list->removedCount;
   }

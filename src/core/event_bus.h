@@ -71,6 +71,9 @@ class EventBus {
   void removeTargetEventListenerByType(const void* target, const Value& eventType);
   void removeTargetAllEventListener(const void* target);
   void removeAllEventListener();
+  // Ends the innermost running dispatch after the listener being called:
+  // a listener that failed skips the ones not yet visited.
+  void endDispatch() { endRequested_ = true; }
 
   // Live entries for `eventType`; for the shell's own diagnostics.
   std::size_t listenerCount(const Value& eventType) const;
@@ -95,6 +98,7 @@ class EventBus {
 
   LineSink& log_;
   Trace* trace_ = nullptr;
+  bool endRequested_ = false;
   // Event name -> list: open addressing over a power-of-two table, since a
   // dispatch's lookup dominates its cost. Names are only ever added, or all
   // dropped at once, so no slot is ever vacated singly.

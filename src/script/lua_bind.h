@@ -1,5 +1,14 @@
 #pragma once
 
+// Contract changes since the first version (all additions; nothing declared
+// before changed name or meaning):
+// - ArgError(argIndex, what) gives Lua's own "bad argument #N to 'f' (...)".
+// - HandleRoot<T> names the root type pushObject uses (Node for nodes).
+// - ScriptHost::report, popResult, setRunawayLimit.
+// - A new binding file adds one publishXxx declaration to script/bindings.h
+//   and one call to publishAll in script/bindings.cpp; then regenerate the
+//   API docs (see docs/script-host.md).
+//
 // How a binding file is written. Each bind_*.cpp is a page of the Lua API:
 //
 //   namespace {
@@ -21,15 +30,15 @@
 // call lua_error themselves.
 
 #include <cstdint>
+#include <lua.hpp>
 #include <memory>
 #include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
-
-#include <lua.hpp>
 
 #include "base/value.h"
 #include "engine/color.h"
@@ -46,8 +55,12 @@ class ScriptHost;
 struct ScriptContext;
 
 // A bad argument or a refused call; its text becomes the Lua error message.
+// With an argument index the message reads as Lua's own:
+// "bad argument #2 to 'setPosition' (number expected, got nil)".
 struct ArgError : std::runtime_error {
   using std::runtime_error::runtime_error;
+  ArgError(int argIndex, const std::string& what) : std::runtime_error(what), arg(argIndex) {}
+  int arg = 0;
 };
 
 using BindingFn = int (*)(lua_State* L);
@@ -91,6 +104,13 @@ void publishClass(lua_State* L, const ClassSpec& spec);
 // node class; the class itself for a standalone one).
 template <class T, class Root = Node>
 void registerType(lua_State* L, const char* className);
+
+// The type a handle of T holds: Node for every node class, else T itself. A
+// standalone class hierarchy specialises it so its derived types share a root.
+template <class T>
+struct HandleRoot {
+  using type = std::conditional_t<std::is_base_of_v<Node, T>, Node, T>;
+};
 
 // --- arguments (1-based, as in Lua; readers throw ArgError) ----------------
 
@@ -140,7 +160,8 @@ void pushRect(lua_State* L, Rect r);
 void pushColor3B(lua_State* L, Color3B c);
 void pushColor4B(lua_State* L, Color4B c);
 // A C++ object as its handle: one handle per object (== is identity), of
-// the class registered for its dynamic type; nil for null.
+// the class registered for its dynamic type; nil for null. The handle holds
+// the object as HandleRoot<T> (below).
 template <class T>
 void pushObject(lua_State* L, const std::shared_ptr<T>& object);
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -10,6 +12,10 @@
 struct lua_State;
 
 namespace felt::script {
+
+namespace detail {
+struct Runtime;
+}
 
 // The one Lua 5.4 state of a Shell, on the script thread. It opens the
 // sandboxed libraries (no C modules, io.popen, os.execute, os.exit; text
@@ -39,6 +45,9 @@ class ScriptHost {
   // protected call with a traceback; on error the trap gets the message and
   // traceback, nothing is left on the stack and false is returned.
   bool protectedCall(int nargs, int nresults);
+  // Pops the value on top of the stack as a Value (functions and other Lua
+  // objects read as nil).
+  Value popResult();
 
   // Counts of errors that reached the trap from Lua (for `felt --script`).
   std::size_t errorCount() const { return errorCount_; }
@@ -49,9 +58,23 @@ class ScriptHost {
   // nodes; the app calls it once per frame.
   void frameEnd();
 
+  // Hands an error raised outside any protected call (a C++ callback, a
+  // warning) to the trap and counts it.
+  void report(const std::string& message, std::string_view traceback);
+
+  // Debug builds stop a call that runs more than this many instructions
+  // without returning (0: no limit).
+  void setRunawayLimit(std::uint64_t instructions);
+
+  detail::Runtime& runtime() { return *runtime_; }
+
  private:
   friend class LuaRef;
+  void reportTop(int status);
+  void flushWarnings();
+
   ScriptContext& context_;
+  std::unique_ptr<detail::Runtime> runtime_;
   lua_State* L_ = nullptr;
   std::size_t errorCount_ = 0;
   std::size_t liveRefs_ = 0;

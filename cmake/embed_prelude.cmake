@@ -1,0 +1,16 @@
+# cmake -DOUT=file.cpp -DCHUNKS=a.lua|b.lua -P embed_prelude.cmake
+# Writes the Lua prelude chunks as raw string literals.
+string(REPLACE "|" ";" CHUNKS "${CHUNKS}")
+set(body "// Generated from src/script/prelude/*.lua by cmake/embed_prelude.cmake.\n")
+string(APPEND body "#include \"script/prelude.h\"\n\nnamespace felt::script {\n\nconst PreludeChunk kPreludeChunks[] = {\n")
+set(count 0)
+foreach(chunk IN LISTS CHUNKS)
+  get_filename_component(name "${chunk}" NAME_WE)
+  file(READ "${chunk}" text)
+  string(APPEND body "    {\"${name}\", R\"felt_lua(${text})felt_lua\"},\n")
+  math(EXPR count "${count} + 1")
+endforeach()
+string(APPEND body "};\nconst std::size_t kPreludeChunkCount = ${count};\n\n}  // namespace felt::script\n")
+file(WRITE "${OUT}.tmp" "${body}")
+file(COPY_FILE "${OUT}.tmp" "${OUT}" ONLY_IF_DIFFERENT)
+file(REMOVE "${OUT}.tmp")

@@ -1,0 +1,32 @@
+#include "app/script_run.h"
+
+#include <exception>
+#include <filesystem>
+
+#include "app/my_app.h"
+
+namespace felt {
+
+int runScriptFile(Shell& shell, const std::string& file, double seconds) {
+  MyApp app(shell, [] { return Scene::Ptr(); });
+  // Modules beside the file load too, behind everything the app installed.
+  std::error_code ec;
+  const std::filesystem::path folder = std::filesystem::absolute(file, ec).parent_path();
+  if (!ec) shell.files.addSearchPath(folder.string() + "/");
+
+  shell.script.runFile(file);
+  shell.pumpServices();
+  if (seconds > 0) {
+    shell.director.runFor(Director::Seconds{seconds}, [&shell] {
+      try {
+        shell.pumpServices();
+      } catch (const std::exception& e) {
+        shell.errorTrap.trap(Value(e.what()), "");
+      }
+      return true;
+    });
+  }
+  return shell.errorTrap.trapCount() == 0 ? 0 : 1;
+}
+
+}  // namespace felt

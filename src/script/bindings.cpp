@@ -1,0 +1,13 @@
+#include "script/bindings.h"
+
+namespace felt::script {
+
+// Base classes before the classes that extend them.
+void publishAll(lua_State* L) {
+  publishHostInternals(L);
+  publishCoreBus(L);
+  publishCoreLog(L);
+  publishEngineNodes(L);
+}
+
+}  // namespace felt::script

@@ -1,0 +1,73 @@
+#pragma once
+
+// The host's bookkeeping behind the binding functions: classes, the handle
+// cache, releases waiting for the frame's end, the published API list.
+
+#include <cstdint>
+#include <lua.hpp>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "script/lua_object.h"
+#include "script/lua_ref.h"
+
+namespace felt::script::detail {
+
+struct ClassInfo {
+  std::string name;
+  std::string baseName;
+  // The registered C++ type and its root; null until registerType names it.
+  const std::type_info* type = nullptr;
+  const std::type_info* root = nullptr;
+  const RootOps* ops = nullptr;
+  Matcher matches = nullptr;
+  // Registry references: the handles' shared metatable and the class table.
+  int metatable = LUA_NOREF;
+  int classTable = LUA_NOREF;
+};
+
+// One published name for `felt --dump-api`.
+struct ApiEntry {
+  std::string path;  // "gt", "felt.Node"
+  std::string name;
+  std::string kind;  // function | method | class | value
+  std::string signature;
+  std::string doc;
+  std::string base;  // classes only
+};
+
+struct Runtime {
+  // LuaRef boxes watch this: it ends before the state closes.
+  std::shared_ptr<const char> life = std::make_shared<const char>('\0');
+  std::unordered_map<std::string, std::unique_ptr<ClassInfo>> classes;
+  // Dynamic C++ type -> class, filled as objects are pushed.
+  std::unordered_map<std::type_index, const ClassInfo*> byType;
+  int handleCache = LUA_NOREF;  // root address -> handle, weak values
+  int anchors = LUA_NOREF;      // handles with a peer that C++ still holds
+  int errorMeta = LUA_NOREF;    // marks the message handler's error tables
+  int messageHandler = LUA_NOREF;
+  std::vector<std::shared_ptr<void>> released;
+  std::vector<std::string> warnings;
+  std::string warningPiece;
+  std::vector<ApiEntry> api;
+  bool closing = false;
+  // Runaway-loop guard (debug builds): instruction ticks of the outermost call.
+  int callDepth = 0;
+  std::uint64_t ticks = 0;
+  std::uint64_t tickLimit = 0;
+  // The prelude's function that hands node events to a Lua class's methods.
+  LuaFunction nodeEvents;
+
+  ClassInfo& classNamed(lua_State* L, const std::string& name);
+  const ClassInfo* classFor(const std::type_info& dynamicType, const std::type_info& rootType, void* root);
+};
+
+Runtime& runtimeOf(lua_State* L);
+
+// The metatable handles of `info` share; created on first use.
+void pushClassMetatable(lua_State* L, ClassInfo& info);
+
+}  // namespace felt::script::detail
