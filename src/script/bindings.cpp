@@ -8,6 +8,15 @@ void publishAll(lua_State* L) {
   publishCoreBus(L);
   publishCoreLog(L);
   publishEngineNodes(L);
+  publishEngineSprites(L);
+  publishEngineWidgets(L);
+  publishEngineTableAndEdit(L);
+  publishEngineActions(L);
+  publishEngineTouch(L);
+  publishEngineScheduler(L);
+  publishEngineLayout(L);
+  publishEngineCaches(L);
+  publishFilesDefaultsJson(L);
 }
 
 }  // namespace felt::script

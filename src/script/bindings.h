@@ -13,5 +13,14 @@ void publishHostInternals(lua_State* L);
 void publishCoreBus(lua_State* L);
 void publishCoreLog(lua_State* L);
 void publishEngineNodes(lua_State* L);
+void publishEngineSprites(lua_State* L);
+void publishEngineWidgets(lua_State* L);
+void publishEngineTableAndEdit(lua_State* L);
+void publishEngineActions(lua_State* L);
+void publishEngineTouch(lua_State* L);
+void publishEngineScheduler(lua_State* L);
+void publishEngineLayout(lua_State* L);
+void publishEngineCaches(lua_State* L);
+void publishFilesDefaultsJson(lua_State* L);
 
 }  // namespace felt::script
