@@ -15,6 +15,7 @@
 #include "app/settings_file.h"
 #include "app/shell.h"
 #include "base/build_info.h"
+#include "platform/terminal.h"
 #include "script/api_dump.h"
 #include "ui/ui_demo.h"
 #include "update/module_manifest.h"
@@ -107,6 +108,9 @@ int runFelt(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   config.console = &out;
 
   Shell shell(config);
+  // A person reads this console: time stamps, repeats folded, colour on a terminal.
+  shell.log.setConsoleStyle(
+      {.timestamps = true, .collapseRepeats = true, .colour = standardOutputTakesColour()});
   if (!options.traceFile.empty() && !shell.trace.open(options.traceFile)) {
     err << "felt: trace file " << options.traceFile << " cannot be written\n";
     return 2;
@@ -202,6 +206,7 @@ int runFelt(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     shell.director.runFor(Director::Seconds{options.seconds.value_or(kDefaultHeadlessSeconds)}, everyFrame);
   }
   if (screenshots) screenshots->finish();
+  shell.log.flushConsole();
   if (!expectedSceneSeen) {
     err << "felt: the run never reached the scene " << options.expectScene << "\n";
     return 1;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <ctime>
 #include <vector>
 
@@ -51,6 +52,14 @@ std::optional<AddressRecord> pinnedAddress(std::string_view line) {
   return AddressRecord{std::string(ip), std::string(port)};
 }
 
+// Lines worth the eye on a terminal.
+bool looksLikeAFailure(std::string_view text) {
+  for (std::string_view word : {"error", "failed", "refused", "cannot", "not valid", "timeout"}) {
+    if (text.find(word) != std::string_view::npos) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 Log::Log(GlobalState& gt, const FileUtils& files, NativeBridge& bridge, const Clock& clock,
@@ -75,13 +84,43 @@ void Log::log(std::string_view message, std::span<const Value> args) {
     text += arg.toText();
     text += ' ';
   }
-  console_ << kConsolePrefix << text << '\n';
+  consoleLine(kConsolePrefix + text);
   if (gt_.writeLog) writeLog2File(text);
   if (trace_ && trace_->enabled()) {
     Value fields = Value::table();
     fields.set("text", text);
     trace_->emit("log", fields);
   }
+}
+
+void Log::consoleLine(const std::string& text) {
+  if (style_.collapseRepeats && text == lastConsoleLine_) {
+    ++repeats_;
+    return;
+  }
+  flushConsole();
+  lastConsoleLine_ = text;
+  if (style_.timestamps) {
+    const double now = clock_.now();
+    const int millis = static_cast<int>((now - std::floor(now)) * 1000);
+    std::string stamp = localTime("%H:%M:%S");
+    char fraction[8];
+    std::snprintf(fraction, sizeof fraction, ".%03d ", std::clamp(millis, 0, 999));
+    stamp += fraction;
+    console_ << (style_.colour ? "\x1b[2m" + stamp + "\x1b[0m" : stamp);
+  }
+  if (style_.colour && looksLikeAFailure(text)) {
+    console_ << "\x1b[31m" << text << "\x1b[0m\n";
+  } else {
+    console_ << text << '\n';
+  }
+}
+
+void Log::flushConsole() {
+  if (repeats_ == 0) return;
+  console_ << "  (the line above "
+           << (repeats_ == 1 ? "once more" : "repeated " + std::to_string(repeats_) + " more times") << ")\n";
+  repeats_ = 0;
 }
 
 void Log::writeLog2File(std::string_view message) {

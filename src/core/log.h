@@ -24,6 +24,15 @@ struct TextureCacheHooks {
   std::function<void()> releaseAll;
 };
 
+// How console lines look. Tests and pipes read plain lines; the app adds a
+// time stamp, folds a line repeated many times into one with a count, and
+// colours failures on a terminal.
+struct ConsoleStyle {
+  bool timestamps = false;
+  bool collapseRepeats = false;
+  bool colour = false;
+};
+
 // Every diagnostic line of the client. Debug builds print to the console and,
 // on Android where the host grants a storage folder, append to a per-run log
 // file whose number is bounded by the "KZTemp" index. Release builds
@@ -38,6 +47,9 @@ class Log final : public LineSink {
 
   void attachTrace(Trace* trace) { trace_ = trace; }
   void setTextureCache(TextureCacheHooks hooks) { textures_ = std::move(hooks); }
+  void setConsoleStyle(ConsoleStyle style) { style_ = style; }
+  // Writes the count of a line still being repeated; the app calls it at exit.
+  void flushConsole();
 
   // The message, a blank, then each argument's text and a blank; a nil
   // argument ends the list.
@@ -62,6 +74,7 @@ class Log final : public LineSink {
 
  private:
   std::string localTime(const char* format) const;
+  void consoleLine(const std::string& text);
   void maintainIndex();
 
   GlobalState& gt_;
@@ -71,6 +84,9 @@ class Log final : public LineSink {
   std::ostream& console_;
   Trace* trace_ = nullptr;
   TextureCacheHooks textures_;
+  ConsoleStyle style_;
+  std::string lastConsoleLine_;
+  std::size_t repeats_ = 0;
 };
 
 }  // namespace felt

@@ -87,6 +87,30 @@ TEST_F(LogTest, LineIsMessageThenEachArgumentUpToTheFirstNil) {
   }
 }
 
+TEST_F(LogTest, TheAppsConsoleStampsFoldsRepeatsAndColoursFailuresOnlyWhenAsked) {
+  log.setConsoleStyle({.timestamps = true, .collapseRepeats = true, .colour = false});
+  clock.advance(0.25);
+  for (int i = 0; i < 4; ++i) log.line("heartbeat");
+  log.line("socket closed");
+  log.flushConsole();
+  std::istringstream lines(console.str());
+  std::vector<std::string> seen;
+  for (std::string line; std::getline(lines, line);) seen.push_back(line);
+  ASSERT_EQ(seen.size(), 3u) << console.str();
+  EXPECT_EQ(seen[0], localText("%H:%M:%S") + ".250 " + Log::kConsolePrefix + "heartbeat ");
+  EXPECT_EQ(seen[1], "  (the line above repeated 3 more times)");
+  EXPECT_NE(seen[2].find("socket closed"), std::string::npos);
+  EXPECT_EQ(console.str().find('\x1b'), std::string::npos);
+
+  console.str("");
+  log.setConsoleStyle({.timestamps = false, .collapseRepeats = false, .colour = true});
+  log.line("update failed: version file unreachable");
+  log.line("all good");
+  EXPECT_EQ(console.str(), std::string("\x1b[31m") + Log::kConsolePrefix +
+                               "update failed: version file unreachable \x1b[0m\n" + Log::kConsolePrefix +
+                               "all good \n");
+}
+
 TEST_F(LogTest, ReleaseBuildProducesNothingAnywhere) {
   gt.debugMode = false;
   gt.writeLog = true;  // set by hand: still nothing may reach a file
