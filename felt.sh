@@ -87,7 +87,9 @@ import json, sys
 run_dir, port = sys.argv[1], sys.argv[2]
 settings = json.load(open("settings/dev.json"))
 base = "http://127.0.0.1:" + port
-settings.update({"OSS_URL": base, "OSS_AWS_URL": base,
+settings.update({"OSS_URL": base, "OSS_AWS_URL": base, "geolocationServiceBase": base,
+                 "externalPayHost": base, "sharePageUrl": base + "/share.php",
+                 "razorpayLogoUrl": base + "/logo.png",
                  "updatePublicKey": open(run_dir + "/keys/release.pub").read().strip()})
 json.dump(settings, open(run_dir + "/settings.json", "w"), indent=2)
 PY

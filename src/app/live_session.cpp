@@ -57,16 +57,11 @@ LiveSession::LiveSession(Shell& shell, AddressRecord proxy, StandInLogin login)
                 shell.gt.extra.get("razorpayMerchantName").asText(),
                 shell.gt.extra.get("razorpayLogoUrl").asText(),
                 shell.languageString.language()},
-      httpJson_(shell.http, shell.log),
-      serviceConfigs_(shell.gt, httpJson_, packageDefine_, shell.savedLogin, shell.clock(), shell.random,
+      serviceConfigs_(shell.gt, shell.httpJson, packageDefine_, shell.savedLogin, shell.clock(), shell.random,
                       shell.log),
       paymentSheets_(shell.gt, shell.host(), shell.identity, shell.log,
                      [this](const Value& body) { net_->sendReqRazorPayKey(body); }),
-      permissions_(shell.gt, shell.host(), shell.director.getScheduler(), shell.log),
-      social_(shell.gt, shell.host(), shell.identity, shell.log, SocialSettings::fromSettings(shell.gt.extra),
-              SocialUi{[&ui = shell.ui](const std::string& text) { Messageage(ui, text); },
-                       [this](std::string_view name) { return net_->tip(name); }}),
-      googleLocation_(shell.gt, shell.identity, httpJson_, shell.log,
+      googleLocation_(shell.gt, shell.identity, shell.httpJson, shell.log,
                       GeolocationSettings::fromSettings(shell.gt.extra),
                       [this](const Value& body) { net_->sendReqPushLBSInfo(body); }),
       proxy_(std::move(proxy)),
@@ -115,8 +110,8 @@ void LiveSession::wireHooks() {
   h.getClientVersion = [&id] { return id.getClientVersion(); };
   h.getAppName = [&id] { return id.getAppName(); };
   h.getPackageName = [&id] { return id.getPackageName(); };
-  h.getFacebookId = [this] { return social_.getFacebookId(); };
-  h.getFacebookKey = [this] { return social_.getFacebookKey(); };
+  h.getFacebookId = [this] { return shell_.social.getFacebookId(); };
+  h.getFacebookKey = [this] { return shell_.social.getFacebookKey(); };
   h.getIsSimulator = [&id] { return id.getIsSimulator(); };
   h.getDeviceBrand = [&id] { return id.getDeviceBrand(); };
   h.getSystemModel = [&id] { return id.getSystemModel(); };
@@ -134,9 +129,10 @@ void LiveSession::wireHooks() {
   h.getBankConfig = [this] { serviceConfigs_.getBankConfig(); };
   h.getLocationByGoogleApi = [this] { googleLocation_.getLocationByGoogleApi(); };
   h.startKZRazorpay = [this](RazorpaySheet sheet) { paymentSheets_.startKZRazorpay(std::move(sheet)); };
-  h.checkPermission = [this](const std::string& p) { return permissions_.checkPermission(p); };
+  h.checkPermission = [this](const std::string& p) { return shell_.permissions.checkPermission(p); };
   h.setLocation = [this] {
-    permissions_.setLocation([this](const std::string& text) { permissions_.locationCallback(text); });
+    Permissions& permissions = shell_.permissions;
+    permissions.setLocation([&permissions](const std::string& text) { permissions.locationCallback(text); });
   };
 }
 

@@ -5,8 +5,6 @@
 #include <string>
 
 #include "app/shell.h"
-#include "native/permissions.h"
-#include "native/social.h"
 #include "net/cc_game_socket.h"
 #include "net/cc_package_define.h"
 #include "net/msg_probuf.h"
@@ -18,7 +16,6 @@
 #include "session/stand_in_login.h"
 #include "shop/payment_sheets.h"
 #include "shop/service_configs.h"
-#include "web/http_json.h"
 #include "web/location_by_google_api.h"
 
 namespace felt {
@@ -68,11 +65,8 @@ class LiveSession {
   SessionServices services_;
   std::unique_ptr<NetManager> net_;
   std::unique_ptr<CCManager> manager_;
-  HttpJson httpJson_;
   ServiceConfigs serviceConfigs_;
   PaymentSheets paymentSheets_;
-  Permissions permissions_;
-  Social social_;
   GoogleLocation googleLocation_;
   AddressRecord proxy_;
   StandInLogin login_;

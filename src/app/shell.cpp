@@ -5,6 +5,9 @@
 #include <iostream>
 
 #include "platform/scripted_host.h"
+#include "session/net_tables.h"
+#include "ui/toast.h"
+#include "util/language_string.h"
 
 namespace felt {
 
@@ -73,6 +76,22 @@ Shell::Shell(const ShellConfig& config)
                       [this] { analytics.adEventUpdateFailDownload(); },
                       [this](const std::string& url) { openURL(url); }})),
       clientPackage(gt, *host_, log, [this] { return identity.getClientVersion(); }),
+      httpJson(http, log),
+      downloads(http, files, log),
+      icons{gt, assets, files, userDefault, bus, *host_, log},
+      permissions(gt, *host_, director.getScheduler(), log),
+      photo(gt, *host_, identity, permissions, log,
+            Photo::Ui{[this](const std::string& text) { Messageage(ui, text); },
+                      [this](std::string_view name) { return tip(name); }}),
+      social(gt, *host_, identity, log, SocialSettings::fromSettings(gt.extra),
+             SocialUi{[this](const std::string& text) { Messageage(ui, text); },
+                      [this](std::string_view name) { return tip(name); }}),
+      appControl(gt, *host_, log, SocialSettings::fromSettings(gt.extra).sharePageUrl,
+                 AppControl::Ui{[this](const std::string& text) { Messageage(ui, text); },
+                                [this](std::string_view name) { return tip(name); },
+                                [this](const std::string& url) { openURL(url); }},
+                 ViewFrame{[this] { return ui.frameSize; }, [this](Size size) { ui.frameSize = size; },
+                           [this](Size size) { director.setWinSize(size); }}),
       scriptContext_{gt,          bus,         log,        errorTrap, director,  files,
                      userDefault, *clock_,     trace,      *host_,    assets,    http,
                      ui,          soundEngine, savedLogin, identity,  analytics, random},
@@ -84,6 +103,10 @@ Shell::Shell(const ShellConfig& config)
   log.setTextureCache(
       {[this] { return assets.textures().describe(); }, [this] { assets.textures().removeAllTextures(); }});
   bus.attachTrace(&trace);
+}
+
+std::string Shell::tip(std::string_view name) const {
+  return tipText(languageString.language() == "Hindi" ? TipInfo_Ind() : TipInfo_En(), name);
 }
 
 void Shell::openURL(const std::string& url) {

@@ -15,7 +15,11 @@
 #include "engine/cache/assets.h"
 #include "engine/director.h"
 #include "native/analytics.h"
+#include "native/app_control.h"
 #include "native/identity.h"
+#include "native/permissions.h"
+#include "native/photo.h"
+#include "native/social.h"
 #include "platform/audio_engine.h"
 #include "platform/clock.h"
 #include "platform/file_utils.h"
@@ -25,12 +29,16 @@
 #include "platform/vibrator.h"
 #include "script/script_context.h"
 #include "script/script_host.h"
+#include "session/net_tables.h"
 #include "ui/ui_context.h"
 #include "update/client_package.h"
 #include "update/update_services.h"
 #include "util/language_string.h"
 #include "util/random.h"
 #include "util/sound.h"
+#include "web/http_file_download_util.h"
+#include "web/http_json.h"
+#include "web/icon_download_manager.h"
 
 namespace felt {
 
@@ -103,6 +111,17 @@ class Shell {
   // factory that shows the updated modules' scenes.
   std::shared_ptr<UpdateServices> updates;
   ClientPackage clientPackage;
+  HttpJson httpJson;
+  // HttpFileDownLoadUtil's shared instance (getInstance).
+  HttpFileDownLoadUtil downloads;
+  IconServices icons;
+  Permissions permissions;
+  Photo photo;
+  Social social;
+  AppControl appControl;
+
+  // A tip text of the run's language (TipInfo).
+  std::string tip(std::string_view name) const;
 
   // Opens an address in the system browser: traced as kind "browser"; only a
   // run with a window hands it to the desktop.

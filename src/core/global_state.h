@@ -157,16 +157,18 @@ struct GlobalState {
   std::string pmdMsg;
   bool emergency = false;
   bool clickLobbyHead = false;
-  std::int64_t shopActiveStartTime = 0;
-  std::int64_t shopActiveEndTime = 0;
-  std::vector<double> shopActiveAddList{0, 0, 0, 0, 0, 0};
+  // The promotion times and bonuses and the three channel codes are kept as
+  // the back end sent them (numbers or texts); readers convert them.
+  Value shopActiveStartTime = 0;
+  Value shopActiveEndTime = 0;
+  std::vector<Value> shopActiveAddList{0, 0, 0, 0, 0, 0};
   std::vector<double> shopCostList{100, 500, 1000, 3000, 5000, 8000};
-  int withdrawWay = 0;
+  Value withdrawWay = 0;
   double depositGold = 0;
   double canWithDrawGold = 0;
   double totalGold = 0;
-  int withdrawChannel = 0;
-  int payChannel = 13;
+  Value withdrawChannel = 0;
+  Value payChannel = 13;
   int threeCardGameCount = 0;
   int pokerGameCount = 0;
   int rummyGameCount = 0;

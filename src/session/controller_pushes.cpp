@@ -41,6 +41,11 @@ Value amountValue(double amount) {
   return Value(amount);
 }
 
+// A number or a text: what a pushed time, bonus or channel code may be.
+bool isScalar(const Value& v) {
+  return v.isNumber() || v.isText();
+}
+
 // A number, or a text holding one.
 std::optional<double> numeric(const Value& v) {
   if (v.isNumber()) return v.asNumber();
@@ -172,12 +177,15 @@ const char* Controller::handleTransWebContent(const Value& content) {
   const Value data = content.get("data");
 
   if (dataType == 1) {
-    gt.shopActiveStartTime = data.get("starTime").asInteger(gt.shopActiveStartTime);
-    gt.shopActiveEndTime = data.get("endTime").asInteger(gt.shopActiveEndTime);
-    std::vector<double> bonuses(kShopButtons, 0);
+    // Times and bonuses as they came; the shop view reads them.
+    if (const Value start = data.get("starTime"); isScalar(start)) gt.shopActiveStartTime = start;
+    if (const Value end = data.get("endTime"); isScalar(end)) gt.shopActiveEndTime = end;
+    std::vector<Value> bonuses(kShopButtons, Value(0));
     if (const Table* config = data.get("config").asTable()) {
       const std::size_t n = std::min(config->length(), kShopButtons);
-      for (std::size_t i = 0; i < n; ++i) bonuses[i] = numeric(config->get(Value(i + 1))).value_or(0);
+      for (std::size_t i = 0; i < n; ++i) {
+        if (const Value bonus = config->get(Value(i + 1)); isScalar(bonus)) bonuses[i] = bonus;
+      }
     }
     gt.shopActiveAddList = bonuses;
     if (const Table* costs = data.get("costList").asTable()) {
@@ -193,12 +201,12 @@ const char* Controller::handleTransWebContent(const Value& content) {
       s_.log.line("onTransWebMsg: channel data for another channel, ignored");
       return nullptr;
     }
-    gt.withdrawWay = static_cast<int>(numeric(data.get("withdraw_status")).value_or(gt.withdrawWay));
-    gt.withdrawChannel = static_cast<int>(numeric(data.get("withdraw_type")).value_or(gt.withdrawChannel));
-    gt.payChannel = static_cast<int>(numeric(data.get("pay_type")).value_or(gt.payChannel));
-    if ((gt.payChannel == 8 || gt.payChannel == 13) && hookText(s_.hooks.getClientVersion) < "1.1.2") {
-      gt.payChannel = 6;
-    }
+    // The codes as they came; only the old-client adjustment reads them.
+    if (const Value way = data.get("withdraw_status"); isScalar(way)) gt.withdrawWay = way;
+    if (const Value withdraw = data.get("withdraw_type"); isScalar(withdraw)) gt.withdrawChannel = withdraw;
+    if (const Value pay = data.get("pay_type"); isScalar(pay)) gt.payChannel = pay;
+    const std::optional<double> pay = numeric(gt.payChannel);
+    if (pay && (*pay == 8 || *pay == 13) && hookText(s_.hooks.getClientVersion) < "1.1.2") gt.payChannel = 6;
     return "WithdrawTransWebMsg";
   }
   if (dataType == 3) {

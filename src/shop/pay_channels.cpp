@@ -1,14 +1,28 @@
 #include "shop/pay_channels.h"
 
+#include <cmath>
+
+#include "session/msg_fields.h"
+
 namespace felt {
 
+std::optional<std::int64_t> channelCode(const Value& code) {
+  std::optional<double> number;
+  if (code.isNumber()) number = code.asNumber();
+  if (code.isText()) number = numberFromText(code.asText());
+  if (!number || !std::isfinite(*number) || *number != std::floor(*number) || std::fabs(*number) > 9.0e15) {
+    return std::nullopt;
+  }
+  return static_cast<std::int64_t>(*number);
+}
+
 bool isNewPayType(const GlobalState& gt) {
-  return gt.payChannel != 0;
+  return channelCode(gt.payChannel) != std::optional<std::int64_t>(0);
 }
 
 std::optional<std::string> getNewPayTypeId(const GlobalState& gt) {
   const NewPayIdList& ids = gt.newPayIdList;
-  switch (gt.payChannel) {
+  switch (channelCode(gt.payChannel).value_or(-1)) {
     case 1:
       return ids.dockpay;
     case 3:
@@ -34,7 +48,7 @@ std::optional<std::string> getNewPayTypeId(const GlobalState& gt) {
   }
 }
 
-int getWithdrawalType(const GlobalState& gt) {
+Value getWithdrawalType(const GlobalState& gt) {
   return gt.withdrawChannel;
 }
 

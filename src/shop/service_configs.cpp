@@ -30,11 +30,9 @@ std::optional<double> numeric(const Value& v) {
   return std::nullopt;
 }
 
-// A whole number, or a text holding one.
-std::optional<std::int64_t> whole(const Value& v) {
-  std::optional<double> d = numeric(v);
-  if (!d || *d != std::floor(*d) || std::fabs(*d) > 9.0e15) return std::nullopt;
-  return static_cast<std::int64_t>(*d);
+// A number or a text: what the back end may send for a time or a code.
+bool isScalar(const Value& v) {
+  return v.isNumber() || v.isText();
 }
 
 std::vector<std::string> nonEmptyPieces(std::string_view text) {
@@ -120,29 +118,31 @@ void ServiceConfigs::onShopViewConfig(const Value& answer) {
   const Value end = promotion.get("endTime");
   const Value config = promotion.get("config");
   const Value costs = promotion.get("costList");
-  const std::optional<std::int64_t> startTime = whole(start);
-  const std::optional<std::int64_t> endTime = whole(end);
-
-  // Checked as a whole first, so a bad answer changes no field at all.
-  std::vector<double> bonuses(kShopButtons, 0);
-  bool shapeOk = isObject(promotion) && (start.isNil() || startTime) && (end.isNil() || endTime) &&
-                 (config.isNil() || isList(config)) && (costs.isNil() || isList(costs));
-  if (shapeOk && config.isTable()) {
-    const Table& entries = *config.asTable();
-    for (std::size_t i = 0; i < entries.length() && i < kShopButtons && shapeOk; ++i) {
-      std::optional<double> bonus = numeric(entries.get(Value(i + 1)));
-      if (bonus) bonuses[i] = *bonus;
-      shapeOk = bonus.has_value();
-    }
+  const Table* entries = config.asTable();
+  // The containers are checked as a whole first, so a bad answer changes no
+  // field at all; the values in them are kept as they came (a number or a
+  // text), the shop view reads them.
+  bool shapeOk = isObject(promotion) && (start.isNil() || isScalar(start)) &&
+                 (end.isNil() || isScalar(end)) && (config.isNil() || isList(config)) &&
+                 (costs.isNil() || isList(costs));
+  for (std::size_t i = 0; shapeOk && entries && i < entries->length() && i < kShopButtons; ++i) {
+    shapeOk = isScalar(entries->get(Value(i + 1)));
   }
   if (!shapeOk) {
     log_.line("getShopViewConfig: promotion of the wrong shape, nothing changed");
     return;
   }
 
-  if (startTime) gt_.shopActiveStartTime = *startTime;
-  if (endTime) gt_.shopActiveEndTime = *endTime;
-  gt_.shopActiveAddList = bonuses;
+  if (!start.isNil()) gt_.shopActiveStartTime = start;
+  if (!end.isNil()) gt_.shopActiveEndTime = end;
+  // Six zeros with the first entries written over them (a list of exactly six
+  // is thus taken whole); a missing list counts as empty.
+  std::vector<Value> bonuses(kShopButtons, Value(0));
+  for (std::size_t i = 0; entries && i < entries->length() && i < kShopButtons; ++i) {
+    bonuses[i] = entries->get(Value(i + 1));
+  }
+  gt_.shopActiveAddList = std::move(bonuses);
+
   if (const Table* list = costs.asTable()) {
     bool skipped = false;
     for (std::size_t i = 0; i < list->length() && i < kShopButtons && i < gt_.shopCostList.size(); ++i) {
@@ -171,17 +171,18 @@ void ServiceConfigs::getBankConfig() {
 void ServiceConfigs::onBankConfig(const Value& answer) {
   std::optional<Value> data = successData(answer, "getBankConfig");
   if (!data) return;
-  const std::optional<std::int64_t> way = whole(data->get("withdraw_status"));
-  const std::optional<std::int64_t> withdraw = whole(data->get("withdraw_type"));
-  const std::optional<std::int64_t> pay = whole(data->get("pay_type"));
-  auto fits = [](const std::optional<std::int64_t>& v) { return v && *v >= INT32_MIN && *v <= INT32_MAX; };
-  if (!fits(way) || !fits(withdraw) || !fits(pay)) {
-    log_.line("getBankConfig: channel configuration of the wrong shape, nothing changed");
+  // Applied as they come; the readers (isNewPayType, getNewPayTypeId)
+  // convert the codes.
+  const Value way = data->get("withdraw_status");
+  const Value withdraw = data->get("withdraw_type");
+  const Value pay = data->get("pay_type");
+  if (!isScalar(way) || !isScalar(withdraw) || !isScalar(pay)) {
+    log_.line("getBankConfig: a channel code is missing, nothing changed");
     return;
   }
-  gt_.withdrawWay = static_cast<int>(*way);
-  gt_.withdrawChannel = static_cast<int>(*withdraw);
-  gt_.payChannel = static_cast<int>(*pay);
+  gt_.withdrawWay = way;
+  gt_.withdrawChannel = withdraw;
+  gt_.payChannel = pay;
 }
 
 }  // namespace felt

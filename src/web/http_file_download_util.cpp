@@ -1,5 +1,6 @@
 #include "web/http_file_download_util.h"
 
+#include <algorithm>
 #include <array>
 
 #include "base/json.h"
@@ -10,6 +11,11 @@ namespace felt {
 HttpFileDownLoadUtil::HttpFileDownLoadUtil(HttpClient& http, const FileUtils& files, Log& log)
     : http_(http), files_(files), log_(log) {
   initData();
+}
+
+HttpFileDownLoadUtil::~HttpFileDownLoadUtil() {
+  life_.end();
+  for (HttpClient::Handle handle : inFlight_) http_.cancel(handle);
 }
 
 void HttpFileDownLoadUtil::initData() {
@@ -81,33 +87,46 @@ HttpFileDownLoadUtil& HttpFileDownLoadUtil::execute() {
     reportFailure(0, kBadFileName);
     return *this;
   }
-  HttpRequest request{.method = requestType_, .url = url_};
+  HttpRequest request{.method = requestType_,
+                      .url = url_,
+                      .timeoutSeconds = kRequestTimeout,
+                      .connectTimeoutSeconds = kConnectTimeout};
   if (requestType_ == "POST") request.body = toJson(postData_);
-  http_.send(std::move(request), [this, file](const HttpResponse& r) {
-    if (r.readyState == 4 && r.status >= 200 && r.status <= 206) {
-      if (files_.writeStringToFileAtomic(r.body, file)) {
-        reportSuccess(file);
-      } else {
-        log_.log("HttpFileDownLoadUtil: cannot write " + file);
-        reportFailure(4, kFileWriteFailed);
-      }
-    } else {
-      reportFailure(r.readyState, r.status);
-    }
-  });
+  // The handle is known only after send; the completion runs on a later pump.
+  auto handle = std::make_shared<HttpClient::Handle>(0);
+  *handle =
+      http_.send(std::move(request), [this, file, handle, watch = life_.watch()](const HttpResponse& r) {
+        if (watch.destroyed()) return;
+        std::erase(inFlight_, *handle);
+        if (r.readyState == 4 && r.status >= 200 && r.status <= 206) {
+          if (files_.writeStringToFileAtomic(r.body, file)) {
+            reportSuccess(file);
+          } else {
+            log_.log("HttpFileDownLoadUtil: cannot write " + file);
+            reportFailure(4, kFileWriteFailed);
+          }
+        } else {
+          reportFailure(r.readyState, r.status);
+        }
+      });
+  inFlight_.push_back(*handle);
   return *this;
 }
 
 void HttpFileDownLoadUtil::reportSuccess(const std::string& file) {
   tex_ = kDone;
   status_ = "success";
+  const LifeWatch watch = life_.watch();
   if (onSuccessFunc_) {
     const std::array<Value, 2> args{Value(kDone), id_};
-    onSuccessFunc_(args);
+    // A copy: the callback may replace itself.
+    Callback call = onSuccessFunc_;
+    call(args);
   }
-  if (onCallBackFunc_) {
+  if (!watch.destroyed() && onCallBackFunc_) {
     const std::array<Value, 4> args{Value("success"), Value(kDone), Value(file), id_};
-    onCallBackFunc_(args);
+    Callback call = onCallBackFunc_;
+    call(args);
   }
 }
 
@@ -115,13 +134,16 @@ void HttpFileDownLoadUtil::reportFailure(long readyState, long status) {
   errCode_ = readyState;
   msg_ = status;
   status_ = "error";
+  const LifeWatch watch = life_.watch();
   if (onErrorFunc_) {
     const std::array<Value, 2> args{Value(readyState), Value(status)};
-    onErrorFunc_(args);
+    Callback call = onErrorFunc_;
+    call(args);
   }
-  if (onCallBackFunc_) {
+  if (!watch.destroyed() && onCallBackFunc_) {
     const std::array<Value, 3> args{Value("error"), Value(readyState), Value(status)};
-    onCallBackFunc_(args);
+    Callback call = onCallBackFunc_;
+    call(args);
   }
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 
+#include "base/liveness.h"
 #include "base/value.h"
 #include "core/log.h"
 #include "platform/file_utils.h"
@@ -29,7 +31,15 @@ class HttpFileDownLoadUtil {
   static constexpr long kFileWriteFailed = -1;
   static constexpr long kBadFileName = -2;
 
+  // A download that neither answers nor fails stops after this long.
+  static constexpr double kConnectTimeout = 15;
+  static constexpr double kRequestTimeout = 300;
+
   HttpFileDownLoadUtil(HttpClient& http, const FileUtils& files, Log& log);
+  // Requests still running are cancelled: their completions never run.
+  ~HttpFileDownLoadUtil();
+  HttpFileDownLoadUtil(const HttpFileDownLoadUtil&) = delete;
+  HttpFileDownLoadUtil& operator=(const HttpFileDownLoadUtil&) = delete;
 
   void initData();
   void setSaveFolder(const std::string& folderName);
@@ -46,9 +56,18 @@ class HttpFileDownLoadUtil {
   static std::vector<std::string> split_str(const std::string& text, char delimiter);
 
   const std::string& status() const { return status_; }
+  const std::string& parentFolder() const { return parentFolder_; }
   const std::string& path() const { return path_; }
-  long errCode() const { return errCode_; }
-  long msg() const { return msg_; }
+  const std::string& url() const { return url_; }
+  const Value& id() const { return id_; }
+  const std::string& requestType() const { return requestType_; }
+  const Value& postData() const { return postData_; }
+  const std::string& tex() const { return tex_; }
+  // The ready state and HTTP status of the last failure; nothing before one.
+  std::optional<long> errCode() const { return errCode_; }
+  std::optional<long> msg() const { return msg_; }
+  // Requests sent and not yet completed.
+  std::size_t pending() const { return inFlight_.size(); }
 
  private:
   void reportSuccess(const std::string& file);
@@ -66,8 +85,11 @@ class HttpFileDownLoadUtil {
   Value postData_;
   Callback onCallBackFunc_, onSuccessFunc_, onErrorFunc_;
   std::string tex_;
-  long errCode_ = 0;
-  long msg_ = 0;
+  std::optional<long> errCode_;
+  std::optional<long> msg_;
+  std::vector<HttpClient::Handle> inFlight_;
+  // A callback may drop this instance; reporting stops at once then.
+  LifeToken life_;
 };
 
 }  // namespace felt

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <thread>
 
+#include "devserver/back_end.h"
 #include "platform/http_client.h"
 #include "support/recording_sink.h"
 #include "support/temp_dir.h"
@@ -43,6 +44,30 @@ TEST(FileServer, ServesItsFolderAndNothingOutsideIt) {
   EXPECT_EQ(fetch(client, base + "/missing").status, 404);
   HttpResponse escaped = fetch(client, base + "/..%2Fsecret.txt");
   EXPECT_NE(escaped.body, "outside");
+}
+
+TEST(FileServer, AnswersTheGeolocationServiceForDevelopmentRuns) {
+  test::TempDir dir;
+  devserver::FileServer server;
+  ASSERT_TRUE(server.start(dir.dir(), 0));
+  test::RecordingSink log;
+  HttpClient client(log);
+  HttpResponse out;
+  bool done = false;
+  client.send({.method = "POST",
+               .url = "http://127.0.0.1:" + std::to_string(server.port()) +
+                      devserver::BackEnd::kGeolocatePath + "?key=dev",
+               .body = R"({"considerIp":true})"},
+              [&](const HttpResponse& r) {
+                out = r;
+                done = true;
+              });
+  for (int i = 0; i < 5000 && !done; ++i) {
+    client.pump();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(out.status, 200);
+  EXPECT_EQ(out.body, devserver::BackEnd::kGeolocateAnswer);
 }
 
 TEST(FileServer, AMissingFolderIsRefused) {

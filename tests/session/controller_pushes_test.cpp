@@ -91,7 +91,7 @@ TEST(TransWebPromotion, PadsOrCutsTheBonusesToSixAndReplacesListedPrices) {
   struct Case {
     Value config;
     Value costList;
-    std::vector<double> bonuses;
+    std::vector<Value> bonuses;
     std::vector<double> prices;
   } cases[] = {
       {Value::list({1, 2, 3, 4}), Value(), {1, 2, 3, 4, 0, 0}, {100, 500, 1000, 3000, 5000, 8000}},

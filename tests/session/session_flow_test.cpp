@@ -126,7 +126,7 @@ TEST(SessionFlow, PushesOnCommandReachStateAndUi) {
   EXPECT_EQ(rig.gt.userInfo.get("GoldCoin").asInteger(), 7000);
   EXPECT_EQ(rig.gt.pmdMsg, "jackpot");
   EXPECT_EQ(rig.seen("UI_PushSysMain"), 1u);
-  EXPECT_EQ(rig.gt.shopActiveAddList, (std::vector<double>{5, 5, 0, 0, 0, 0}));
+  EXPECT_EQ(rig.gt.shopActiveAddList, (std::vector<Value>{5, 5, 0, 0, 0, 0}));
 
   rig.proxy.kickOut(1);
   ASSERT_TRUE(rig.runUntil([&] { return rig.called("showLoginScene"); }));

@@ -75,6 +75,21 @@ TEST(PayChannels, EachCodeGivesItsPayTypeIdAndUnassignedCodesNone) {
   EXPECT_EQ(getWithdrawalType(gt), 9);
 }
 
+TEST(PayChannels, CodesSentAsTextsAreConvertedWhereRead) {
+  const std::pair<Value, std::optional<std::string>> cases[] = {
+      {"3", "razorpay"}, {"13", "razorpaySdk"}, {"0", std::nullopt}, {"razor", std::nullopt}, {6.0, "razor"},
+  };
+  GlobalState gt({1334, 750}, TargetPlatform::Linux);
+  for (const auto& [code, id] : cases) {
+    gt.payChannel = code;
+    EXPECT_EQ(getNewPayTypeId(gt), id) << code.toText();
+  }
+  gt.payChannel = "0";
+  EXPECT_FALSE(isNewPayType(gt));
+  gt.withdrawChannel = "9";
+  EXPECT_EQ(getWithdrawalType(gt), "9") << "passed on as it came";
+}
+
 TEST(RazorpayCheckout, OptionsCarryEveryFieldInOrderEmptyOnesIncluded) {
   EXPECT_EQ(razorpayCheckoutOptions(sheet()),
             "name=Felt,description=Stable Loan Fee,image=https://cdn.felt.invalid/l.png,order_id=order_1,"

@@ -24,9 +24,10 @@ struct ServiceConfigsTest : ::testing::Test {
 // Everything the three fetches may change, for before-and-after checks.
 struct Fields {
   std::string customer;
-  std::int64_t start, end;
-  std::vector<double> bonuses, costs;
-  int way, withdraw, pay;
+  Value start, end;
+  std::vector<Value> bonuses;
+  std::vector<double> costs;
+  Value way, withdraw, pay;
   explicit Fields(const GlobalState& gt)
       : customer(gt.customer),
         start(gt.shopActiveStartTime),
@@ -72,7 +73,7 @@ TEST_F(ServiceConfigsTest, ServiceNumberIsAskedAtMostEveryFiveMinutesCountingFai
 struct PromotionCase {
   const char* name;
   const char* data;
-  std::vector<double> bonuses;
+  std::vector<Value> bonuses;
   std::vector<double> costs;
 };
 
@@ -82,6 +83,7 @@ TEST_F(ServiceConfigsTest, PromotionFillsSixBonusesAndReplacesOnlyTheAmountsGive
       {"four bonuses", R"({"config":[5,10,15,20]})", {5, 10, 15, 20, 0, 0}, defaults},
       {"eight bonuses", R"({"config":[1,2,3,4,5,6,7,8]})", {1, 2, 3, 4, 5, 6}, defaults},
       {"six bonuses", R"({"config":[6,5,4,3,2,1]})", {6, 5, 4, 3, 2, 1}, defaults},
+      {"bonuses as texts stay texts", R"({"config":["50","x",7]})", {"50", "x", 7, 0, 0, 0}, defaults},
       {"no config", R"({})", {0, 0, 0, 0, 0, 0}, defaults},
       {"three prices as texts",
        R"({"config":[],"costList":["200","600","1200"]})",
@@ -104,13 +106,22 @@ TEST_F(ServiceConfigsTest, PromotionFillsSixBonusesAndReplacesOnlyTheAmountsGive
   }
 }
 
-TEST_F(ServiceConfigsTest, PromotionTakesItsStartAndEndTimes) {
-  backEnd.answer(test::kShopPath,
-                 promotion(R"({"starTime":1796083200,"endTime":"1796169600","config":[1]})"));
-  configs.getShopViewConfig();
-  app.settle();
-  EXPECT_EQ(app.gt.shopActiveStartTime, 1796083200);
-  EXPECT_EQ(app.gt.shopActiveEndTime, 1796169600);
+TEST_F(ServiceConfigsTest, PromotionTimesAreKeptAsTheyCome) {
+  struct Case {
+    const char* data;
+    Value start, end;
+  } cases[] = {
+      {R"({"starTime":1796083200,"endTime":1796169600})", 1796083200, 1796169600},
+      {R"({"starTime":"1796083200","endTime":"2026-12-31 23:59:59"})", "1796083200", "2026-12-31 23:59:59"},
+  };
+  for (const Case& c : cases) {
+    backEnd.answer(test::kShopPath, promotion(c.data));
+    configs.getShopViewConfig();
+    app.settle();
+    EXPECT_EQ(app.gt.shopActiveStartTime, c.start) << c.data;
+    EXPECT_EQ(app.gt.shopActiveEndTime, c.end) << c.data;
+    EXPECT_EQ(app.gt.shopActiveStartTime.kind(), c.start.kind()) << c.data;
+  }
 }
 
 TEST_F(ServiceConfigsTest, ChannelConfigurationIsPostedAndAppliedAsItComes) {
@@ -119,7 +130,7 @@ TEST_F(ServiceConfigsTest, ChannelConfigurationIsPostedAndAppliedAsItComes) {
   configs.getBankConfig();
   app.settle();
   EXPECT_EQ(app.gt.withdrawWay, 3);
-  EXPECT_EQ(app.gt.withdrawChannel, 7);
+  EXPECT_EQ(app.gt.withdrawChannel, "7") << "a text stays a text";
   EXPECT_EQ(app.gt.payChannel, 4);
   ASSERT_EQ(backEnd.received(test::kBankPath).size(), 1u);
   EXPECT_EQ(backEnd.received(test::kBankPath)[0].body, R"({"channel":10049})");
@@ -145,14 +156,14 @@ TEST_F(ServiceConfigsTest, AnswersThatAreNotSuccessOrOfTheWrongShapeChangeNothin
       {"shop: code as a number", test::kShopPath, R"({"code":200,"data":{"dataType":1,"data":{}}})"},
       {"shop: promotion a list", test::kShopPath, promotion("[1,2]")},
       {"shop: config an object", test::kShopPath, promotion(R"({"config":{"a":1}})")},
-      {"shop: a bonus that is no number", test::kShopPath, promotion(R"({"config":[1,"x",3]})")},
+      {"shop: a bonus that is a table", test::kShopPath, promotion(R"({"config":[1,{},3]})")},
       {"shop: starTime of the wrong kind", test::kShopPath, promotion(R"({"starTime":{},"config":[1]})")},
       {"shop: costList a text", test::kShopPath, promotion(R"({"costList":"100,200"})")},
       {"shop: huge body", test::kShopPath, huge},
       {"bank: code as a number", test::kBankPath,
        R"({"code":200,"data":{"withdraw_status":1,"withdraw_type":1,"pay_type":1}})"},
-      {"bank: pay_type a fraction", test::kBankPath,
-       R"({"code":"200","data":{"withdraw_status":1,"withdraw_type":1,"pay_type":1.5}})"},
+      {"bank: pay_type a table", test::kBankPath,
+       R"({"code":"200","data":{"withdraw_status":1,"withdraw_type":1,"pay_type":{}}})"},
       {"bank: withdraw_type missing", test::kBankPath,
        R"({"code":"200","data":{"withdraw_status":1,"pay_type":1}})"},
       {"bank: data a list", test::kBankPath, R"({"code":"200","data":[1,1,1]})"},
@@ -197,11 +208,11 @@ TEST_F(ServiceConfigsTest, ASlowBackEndNeverHoldsTheFrameLoop) {
   backEnd.hold();
   configs.getShopViewConfig();
   for (int frame = 0; frame < 50; ++frame) app.client.pump();
-  EXPECT_EQ(app.gt.shopActiveAddList, (std::vector<double>{0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(app.gt.shopActiveAddList, (std::vector<Value>{0, 0, 0, 0, 0, 0}));
   EXPECT_EQ(app.client.pending(), 1u);
   backEnd.release();
   app.settle();
-  EXPECT_EQ(app.gt.shopActiveAddList, (std::vector<double>{7, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(app.gt.shopActiveAddList, (std::vector<Value>{7, 0, 0, 0, 0, 0}));
 }
 
 TEST_F(ServiceConfigsTest, NoBackEndAddressSendsNothing) {

@@ -94,7 +94,7 @@ TEST_F(SessionFlow, ALoginFetchesTheThreeConfigurationsAndReportsThePosition) {
   app.settle();
 
   EXPECT_EQ(app.gt.customer, "+919811100000");
-  EXPECT_EQ(app.gt.shopActiveAddList, (std::vector<double>{10, 20, 30, 40, 0, 0}));
+  EXPECT_EQ(app.gt.shopActiveAddList, (std::vector<Value>{10, 20, 30, 40, 0, 0}));
   EXPECT_EQ(app.gt.shopCostList[0], 150);
   EXPECT_EQ(app.gt.payChannel, 3);
   EXPECT_EQ(app.gt.withdrawChannel, 2);

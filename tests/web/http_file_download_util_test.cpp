@@ -112,5 +112,28 @@ TEST_F(DownloadFixture, AFileThatCannotBeWrittenIsAnErrorNotASuccess) {
   EXPECT_EQ(errors[0][1].asInteger(), HttpFileDownLoadUtil::kFileWriteFailed);
 }
 
+TEST_F(DownloadFixture, AnInstanceDroppedMidRequestIsNeverReportedTo) {
+  auto owned = std::make_unique<HttpFileDownLoadUtil>(client, files, log);
+  owned->sendHttpRequest(server.url("/late.png"), 1, keep(general));
+  EXPECT_EQ(owned->pending(), 1u);
+  owned.reset();
+  settle();
+  EXPECT_TRUE(general.empty());
+  EXPECT_EQ(client.pending(), 0u);
+}
+
+TEST_F(DownloadFixture, ACallbackThatDropsItsInstanceEndsTheReport) {
+  auto owned = std::make_unique<HttpFileDownLoadUtil>(client, files, log);
+  owned->onSuccess([&](std::span<const Value> args) {
+    successes.emplace_back(args.begin(), args.end());
+    owned.reset();
+  });
+  owned->sendHttpRequest(server.url("/gone.png"), 1, keep(general));
+  settle();
+  EXPECT_EQ(successes.size(), 1u);
+  EXPECT_TRUE(general.empty());
+  EXPECT_EQ(owned, nullptr);
+}
+
 }  // namespace
 }  // namespace felt

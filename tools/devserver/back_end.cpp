@@ -48,6 +48,9 @@ void BackEnd::addRoutes(httplib::Server& server) {
     if (note_) note_("upload stored as " + name + " (" + std::to_string(req.body.size()) + " bytes)");
     answer(res, R"({"url":"/)" + name + R"("})");
   };
+  server.Post(kGeolocatePath, [](const httplib::Request&, httplib::Response& res) {
+    res.set_content(kGeolocateAnswer, kJson);
+  });
   server.Post("/adminBackend/v1/upload/img", upload);
   server.Post("/adminBackend/v2/upload/kyc", upload);
   server.set_payload_max_length(kMaxUploadBytes + 1);
