@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <sstream>
 
@@ -13,8 +14,7 @@ namespace felt {
 namespace {
 
 Value shipped(const char* file) {
-  const auto path =
-      std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "settings" / file;
+  const auto path = std::filesystem::path(FELT_SOURCE_DIR) / "settings" / file;
   std::ostringstream errors;
   Value settings = loadSettingsFile(path.string(), errors);
   EXPECT_TRUE(errors.str().empty()) << errors.str();
