@@ -15,10 +15,10 @@ namespace {
 
 Value shipped(const char* file) {
   const auto path = std::filesystem::path(FELT_SOURCE_DIR) / "settings" / file;
-  std::ostringstream errors;
-  Value settings = loadSettingsFile(path.string(), errors);
-  EXPECT_TRUE(errors.str().empty()) << errors.str();
-  return settings;
+  std::string error;
+  std::optional<Value> settings = loadSettingsFile(path.string(), error);
+  EXPECT_TRUE(settings) << error;
+  return settings.value_or(Value());
 }
 
 bool allOf(const std::string& text, bool (*allowed)(char)) {
