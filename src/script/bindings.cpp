@@ -17,6 +17,8 @@ void publishAll(lua_State* L) {
   publishEngineLayout(L);
   publishEngineCaches(L);
   publishFilesDefaultsJson(L);
+  publishWeb(L);
+  publishNative(L);
 }
 
 }  // namespace felt::script

@@ -22,5 +22,7 @@ void publishEngineScheduler(lua_State* L);
 void publishEngineLayout(lua_State* L);
 void publishEngineCaches(lua_State* L);
 void publishFilesDefaultsJson(lua_State* L);
+void publishWeb(lua_State* L);
+void publishNative(lua_State* L);
 
 }  // namespace felt::script

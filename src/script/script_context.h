@@ -6,6 +6,7 @@
 
 namespace felt {
 class Analytics;
+class AppControl;
 class Assets;
 class Clock;
 class Director;
@@ -13,16 +14,22 @@ class ErrorTrap;
 class EventBus;
 class FileUtils;
 class HttpClient;
+class HttpFileDownLoadUtil;
+class HttpJson;
 class Identity;
 class Log;
 class NativeBridge;
+class Permissions;
+class Photo;
 class Random;
 class SavedLogin;
+class Social;
 class Sound;
 class Trace;
 class UiContext;
 class UserDefault;
 struct GlobalState;
+struct IconServices;
 }  // namespace felt
 
 namespace felt::script {
@@ -46,6 +53,14 @@ struct ScriptContext {
   Identity& identity;
   Analytics& analytics;
   Random& random;
+  HttpJson& httpJson;
+  // HttpFileDownLoadUtil's shared instance.
+  HttpFileDownLoadUtil& downloads;
+  IconServices& icons;
+  Permissions& permissions;
+  Photo& photo;
+  Social& social;
+  AppControl& appControl;
 };
 
 }  // namespace felt::script
