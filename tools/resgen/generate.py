@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Generates the shell's own resources under res/: images, the buttons' bitmap
 font, sprite sheets, layouts (JSON, see docs/layout-format.md), the loading
-skeleton, the font config and the click and game sounds.
+skeleton, the font config and the click and game sounds; and, beside res/,
+the example modules' art (module_art.py).
 
 Run from anywhere: python3 tools/resgen/generate.py [res-dir]
 The output is committed; rerun after changing this script."""
@@ -18,6 +19,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from pixel_font import GLYPH_H, GLYPH_W, drawn_characters  # noqa: E402
 from png import Canvas, text_width  # noqa: E402
 import layouts  # noqa: E402
+import module_art  # noqa: E402
 
 ROOT = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else
                        os.path.join(os.path.dirname(__file__), "..", "..", "res"))
@@ -248,6 +250,9 @@ def main():
         "latin": "DejaVuSans.ttf", "devanagari": "NotoSansDevanagari-Regular.ttf"})
     for rel, doc in layouts.all_layouts().items():
         write_json(rel, doc)
+    # The example modules' art and the dev server's files sit beside res/.
+    repo = os.path.dirname(ROOT)
+    module_art.generate(os.path.join(repo, "modules"), os.path.join(repo, "tools", "devserver", "site"))
 
 
 if __name__ == "__main__":
