@@ -218,6 +218,13 @@ void SessionProxy::handle(const PeerFrame& frame) {
       note("table: the player sits down at Dragon Tiger");
       sendAll(table_.enter(now()));
     }
+  } else if (name == "Client2ProxyReqRazorPayKey") {
+    send("Client2ProxyAckRazorPayKey", fields({{"Ret", 0}, {"AppKeyID", "rzp_test_felt_dev"}}));
+  } else if (name == "Client2ProxyReqRazorPayOrderID") {
+    send("Client2ProxyAckRazorPayOrderID", fields({{"Ret", 0},
+                                                   {"OrderID", "order_dev_" + std::to_string(++orders_)},
+                                                   {"Amount", req.get("Amount")},
+                                                   {"Currency", req.get("Currency")}}));
   } else if (name == "Client2ProxyReqLeaveGame") {
     table_.leave();
     send("Client2ProxyAckLeaveGame", fields({{"Ret", 0}, {"UserID", options_.userId}}));

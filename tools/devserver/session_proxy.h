@@ -25,7 +25,8 @@ namespace felt::devserver {
 
 // The proxy side of a client's login session on top of a ProxyPeer: it
 // answers the phone, token and general logins (issuing tokens), heartbeats,
-// balance, time, game counts, sign-in days, room entry and leave, follows
+// balance, time, game counts, sign-in days, room entry and leave, the
+// Razorpay key and order, follows
 // every accepted login with the in-game push, seats the player at a Dragon
 // Tiger table when he enters that game, broadcasts marquee messages on a
 // timer, and sends pushes on command.
@@ -109,6 +110,7 @@ class SessionProxy {
   std::size_t openSeen_ = 0;
   double nextMarquee_ = -1;
   std::size_t marqueeIndex_ = 0;
+  std::int64_t orders_ = 0;
 };
 
 }  // namespace felt::devserver
