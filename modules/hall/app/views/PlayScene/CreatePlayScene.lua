@@ -1,0 +1,22 @@
+-- The shell creates the play scene of an enter-room answer through here.
+local PlaySceneBase = require("app.views.PlayScene.PlaySceneBase")
+
+local CreatePlayScene = {}
+
+-- Game id -> the module of its table view.
+local VIEWS = {[1009] = "lhd.DragonTigerView"}
+
+function CreatePlayScene.create(msgTbl)
+  local gameId = tonumber(msgTbl and msgTbl.GameID) or gt.GameID
+  local viewModule = VIEWS[gameId]
+  if not viewModule then
+    gt.log("CreatePlayScene: no table for game", tostring(gameId))
+    return nil
+  end
+  gt.GameID = gameId
+  local scene = PlaySceneBase.create(require(viewModule), msgTbl)
+  felt.Director.getInstance():replaceScene(scene)
+  return scene
+end
+
+return CreatePlayScene

@@ -1,0 +1,66 @@
+-- The lobby's game list: one tile per game of gt.getGameConfig(), with the
+-- online count of the game-count answers; a tile enters its game's room.
+local ui = require("common.ui")
+local S = require("common.strings").get
+
+local GameList = {}
+GameList.__index = GameList
+GameList.DRAGON_TIGER = 1009
+
+-- The games the example modules can seat a player at.
+local PLAYABLE = {[GameList.DRAGON_TIGER] = true}
+local TILE_SCALE = 0.86
+
+local function countEvent()
+  return (NetManager.MsgEvents and NetManager.MsgEvents.GetGameCountAck) or "GetGameCountAck"
+end
+
+function GameList.create(scene, y)
+  local self = setmetatable({scene = scene, tiles = {}, counts = {}}, GameList)
+  local games = gt.getGameConfig()
+  local w = gt.winSize.width
+  local tileWidth = 230 * TILE_SCALE
+  local gap = math.min(24, (w - 40 - #games * tileWidth) / math.max(1, #games - 1))
+  local rowWidth = #games * tileWidth + (#games - 1) * gap
+  for i, gameId in ipairs(games) do
+    local x = (w - rowWidth) / 2 + tileWidth / 2 + (i - 1) * (tileWidth + gap)
+    local tile = ui.button(scene, "hall/img/game_" .. gameId .. ".png", x, y, function() self:open(gameId) end)
+    tile:setScale(TILE_SCALE)
+    ui.popIn(tile, 0.05 * i)
+    local count = ui.label(scene, "", 20, x, y - 150, ui.GREEN, 0.5, 3)
+    self.tiles[gameId] = {tile = tile, count = count}
+  end
+  gt.registerEventListener(countEvent(), self, self.onCount)
+  scene.gameList = self
+  return self
+end
+
+function GameList:requestCounts()
+  local userId = gt.userInfo and gt.userInfo.UserID or 0
+  for gameId in pairs(self.tiles) do
+    NetManager:getInstance():sendReqGetGameCount({UserID = userId, GameID = gameId})
+  end
+end
+
+function GameList:onCount(_, msg)
+  if self.scene:isDestroyed() or type(msg) ~= "table" then return end
+  local tile = self.tiles[tonumber(msg.GameID)]
+  if tile and tonumber(msg.Ret) == 0 then
+    tile.count:setString("● " .. ui.formatGold(msg.GameCount) .. S("online"))
+  end
+end
+
+-- Asks the server for a room; its answer (EnterRoomAck) makes the shell
+-- create the play scene.
+function GameList:open(gameId)
+  if not PLAYABLE[gameId] then
+    gt.Messageage(S("coming_soon"))
+    return
+  end
+  gt.GameID = gameId
+  gt.showLoadingTips("")
+  local userId = gt.userInfo and gt.userInfo.UserID or 0
+  NetManager:getInstance():sendReqEnterGame({UserID = userId, GameID = gameId, ProductID = 1})
+end
+
+return GameList

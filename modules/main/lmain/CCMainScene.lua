@@ -1,0 +1,145 @@
+-- The lobby: the player's avatar, name and coins, the game list with its
+-- online counts, the marquee of the server's broadcasts, and the shop,
+-- settings and log-out buttons.
+local ui = require("common.ui")
+local dev = require("common.dev")
+local S = require("common.strings").get
+local GameList = require("hall.GameList")
+local SettingsView = require("lmain.SettingsView")
+
+local CCMainScene = class("CCMainScene", felt.Scene)
+
+local function ui_event(key)
+  return (NetManager.UI_MsgEvents and NetManager.UI_MsgEvents[key]) or ("UI_" .. key)
+end
+
+function CCMainScene:ctor()
+  local w, h = gt.winSize.width, gt.winSize.height
+  ui.sprite(self, "lmain/img/hall_bg.png", w / 2, h / 2, -1)
+  ui.sprite(self, "lmain/img/top_bar.png", w / 2, h - 50)
+  ui.sprite(self, "lmain/img/bottom_bar.png", w / 2, 60)
+  self:buildPlayer()
+  self:buildCoins()
+  self:buildMarquee()
+  self.games = GameList.create(self, h * 0.47)
+  self:buildButtons()
+
+  gt.registerEventListener(ui_event("GetBalanceAck"), self, self.showCoins)
+  gt.registerEventListener(ui_event("PushGoldChange"), self, self.showCoins)
+  gt.registerEventListener(ui_event("RefreshGold"), self, self.showCoins)
+  gt.registerEventListener(ui_event("PushSysMsg"), self, self.onBroadcast)
+  gt.registerEventListener(ui_event("PushModityHead"), self, self.showAvatar)
+end
+
+function CCMainScene:onEnter()
+  self:showCoins()
+  self.games:requestCounts()
+  -- The balance again on every return to the lobby (after a table, say).
+  local userId = gt.userInfo and gt.userInfo.UserID or 0
+  NetManager:getInstance():sendReqGetBalance({UserID = userId})
+  dev.later(self, 4.0, function() self.games:open(GameList.DRAGON_TIGER) end)
+end
+
+function CCMainScene:onCleanup()
+  gt.removeTargetAllEventListener(self)
+end
+
+function CCMainScene:buildPlayer()
+  local h = gt.winSize.height
+  local x, y = 70, h - 50
+  self.icons = IconDownLoadManager.create()
+  self:addChild(self.icons)
+  local frame = ui.sprite(self, "lmain/img/avatar_frame.png", x, y, 3)
+  frame:setScale(0.78)
+  self.head = ui.sprite(self, gt.getDefaultHeadPath(), x, y, 2)
+  self.head:setScale(0.74)
+  self:showAvatar()
+  local info = gt.userInfo or {}
+  local name = gt.stringHandle and gt.stringHandle(tostring(info.NickName or ""), 14) or tostring(info.NickName or "")
+  ui.outlined(self, name, 28, x + 56, y + 16, ui.WHITE, 0)
+  ui.label(self, S("id") .. tostring(info.UserID or ""), 20, x + 56, y - 18, ui.DIM, 0)
+end
+
+function CCMainScene:showAvatar()
+  local info = gt.userInfo or {}
+  self.icons:attach(self.head, tonumber(info.UserID) or 0, tostring(info.HeaderURL or ""))
+end
+
+function CCMainScene:buildCoins()
+  local w, h = gt.winSize.width, gt.winSize.height
+  local x = w * 0.5
+  ui.sprite(self, "lmain/img/coin_bar.png", x, h - 50)
+  ui.sprite(self, "lmain/img/coin.png", x - 124, h - 50, 1)
+  self.coins = ui.outlined(self, "0", 30, x - 90, h - 48, ui.GOLD, 0)
+  ui.button(self, "lmain/img/btn_add.png", x + 124, h - 50, function() self:openShop() end)
+end
+
+-- The balance answer stores gt.totalGold; a gold push the user's GoldCoin.
+function CCMainScene:showCoins(eventName)
+  local info = gt.userInfo or {}
+  local amount = info.GoldCoin
+  if eventName == ui_event("GetBalanceAck") or amount == nil then amount = gt.totalGold end
+  self.coins:setString(ui.formatGold(amount))
+  if eventName then
+    self.coins:stopAllActions()
+    self.coins:setScale(1)
+    self.coins:runAction(felt.Sequence.create({felt.ScaleTo.create(0.1, 1.2), felt.ScaleTo.create(0.15, 1)}))
+  end
+end
+
+function CCMainScene:buildMarquee()
+  local w, h = gt.winSize.width, gt.winSize.height
+  local holder = felt.Node.create()
+  holder:setPosition(w / 2, h - 126)
+  self:addChild(holder, 5)
+  local bar = gt.createCSNode("rcommon/pmd/pmdPanel.csb")
+  holder:addChild(bar)
+  self.pmd = PMDMsg.create(bar)
+  holder:addChild(self.pmd)
+  gt.setDefaultPmdMsg()
+  self.pmd:pushMsg(gt.pmdMsg, 1)
+  self.pmd:showMsg()
+end
+
+-- The controller stored the broadcast text in gt.pmdMsg.
+function CCMainScene:onBroadcast()
+  if gt.pmdMsg and gt.pmdMsg ~= "" then
+    self.pmd:pushMsg(gt.pmdMsg, 1)
+    self.pmd:showMsg()
+  end
+end
+
+function CCMainScene:buildButtons()
+  local w = gt.winSize.width
+  local y = 62
+  local buttons = {
+    {"lmain/img/btn_shop.png", S("shop"), function() self:openShop() end},
+    {"lmain/img/btn_settings.png", S("settings"), function() SettingsView.create(self) end},
+    {"lmain/img/btn_logout.png", S("logout"), function() self:askLogout() end},
+  }
+  for i, b in ipairs(buttons) do
+    local x = w - 90 - (#buttons - i) * 130
+    local button = ui.button(self, b[1], x, y + 10, b[3])
+    button:setScale(0.8)
+    ui.outlined(self, b[2], 20, x, y - 38, ui.WHITE)
+  end
+  ui.outlined(self, gt.appName ~= "" and gt.appName or "FELT CARDS", 30, 40, y, ui.GOLD, 0)
+end
+
+function CCMainScene:openShop()
+  gt.showShopView(self)
+end
+
+function CCMainScene:askLogout()
+  CommonPopup.create(nil, S("logout_ask"), nil, 30,
+    {btnText = S("logout"), bgColor = CommonPopup.ColorID.yellow, callback = function() self:logout() end},
+    {btnText = "Cancel", bgColor = CommonPopup.ColorID.green})
+end
+
+-- Back to the login scene; nothing logs in again by itself.
+function CCMainScene:logout()
+  gt.clearLoginInfo()
+  if gt.gameSocket then gt.gameSocket:replaceToLogin() end
+end
+
+return CCMainScene
