@@ -19,10 +19,12 @@ usage: ./felt.sh COMMAND [ARGS...]
 
   run [ARGS]   build, sign the example modules, start felt-devserver (game
                proxy and update server on loopback) and run the client
-               headless through logo, module update, login and lobby for 8
-               seconds; writes $BUILD_DIR/run/trace.jsonl and screenshots in
+               headless for about 20 seconds: logo, module update, the Lua
+               login scene and a guest login, the lobby, a visit to the
+               Dragon Tiger table and back; prints a short transcript, writes
+               $BUILD_DIR/run/trace.jsonl and screenshots in
                $BUILD_DIR/run/screenshots/. ARGS go to felt (try --help;
-               --window opens a real window, --demo-ui shows the UI kit)
+               --window opens a real window)
   test [ARGS]  build, then run the whole test suite (ctest); ARGS go to ctest
   build        install missing packages, configure and build into $BUILD_DIR/
 
@@ -68,8 +70,11 @@ run() {
       --key "$run_dir/keys/release.key" --out-dir "$run_dir/update-site/0/$module" >/dev/null
   done
   printf '{"defaultApk": "", "apkVersion": "1.1.2"}\n' > "$run_dir/update-site/0/config"
+  # The dev server's own files (the player's avatar).
+  cp -r tools/devserver/site/. "$run_dir/update-site/"
 
-  "$bin/felt-devserver" --proxy-port 0 --update-dir "$run_dir/update-site" > "$run_dir/devserver.out" 2>&1 &
+  "$bin/felt-devserver" --proxy-port 0 --update-dir "$run_dir/update-site" --marquee-every 4 --bet-seconds 4 \
+    > "$run_dir/devserver.out" 2>&1 &
   DEVSERVER_PID=$!
   trap 'kill "$DEVSERVER_PID" 2>/dev/null' EXIT
   local proxy_port="" update_port=""
@@ -95,11 +100,11 @@ json.dump(settings, open(run_dir + "/settings.json", "w"), indent=2)
 PY
   echo "felt.sh: dev server: proxy 127.0.0.1:$proxy_port, update server 127.0.0.1:$update_port"
   "$bin/felt" --settings "$run_dir/settings.json" --writable-dir "$run_dir/writable" \
-    --proxy "127.0.0.1:$proxy_port" --trace "$run_dir/trace.jsonl" --screenshots "$run_dir/screenshots" \
-    --seconds 8 "$@" > "$run_dir/felt.log"
-  echo "felt.sh: scenes: $(grep -o '"kind":"scene","name":"[A-Za-z]*"' "$run_dir/trace.jsonl" | sed 's/.*"name":"//; s/"//' | tr '\n' ' ')"
-  echo "felt.sh: frames sent $(grep -c '"kind":"send"' "$run_dir/trace.jsonl"), received $(grep -c '"kind":"recv"' "$run_dir/trace.jsonl")"
-  echo "felt.sh: trace in $run_dir/trace.jsonl, console in $run_dir/felt.log, screenshots in $run_dir/screenshots/"
+    --proxy "127.0.0.1:$proxy_port" --login guest --tour --trace "$run_dir/trace.jsonl" \
+    --screenshots "$run_dir/screenshots" --seconds "${FELT_RUN_SECONDS:-22}" "$@" > "$run_dir/felt.log"
+  python3 tools/run_transcript.py "$run_dir"
+  echo "felt.sh: trace in $run_dir/trace.jsonl, console in $run_dir/felt.log, dev server in $run_dir/devserver.out,"
+  echo "felt.sh: screenshots in $run_dir/screenshots/"
 }
 
 run_tests() {
