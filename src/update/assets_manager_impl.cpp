@@ -13,6 +13,15 @@ HotUpdate* AssetsManagerImpl::checkUpdate(CompleteCallback completeCallback,
                                           ProgressCallback progressCallback) {
   complete_ = std::move(completeCallback);
   progress_ = std::move(progressCallback);
+  if (!services_.modulesDir.empty()) {
+    // Ahead of every other path, so the folder being edited always wins.
+    services_.files.addSearchPath(services_.modulesDir + scene_ + "/", true);
+    services_.log.line(
+        fmt::format("module {}: loaded from {} (unsigned, development)", scene_, services_.modulesDir));
+    if (progress_) progress_(100);
+    if (complete_) complete_(0);
+    return nullptr;
+  }
   if (!assetsManager_) {
     const Constant& c = services_.constant;
     assetsManager_ = std::make_unique<HotUpdate>(services_.http, services_.files, services_.log, scene_,

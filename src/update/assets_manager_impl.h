@@ -25,7 +25,9 @@ class AssetsManagerImpl {
   // Every platform this shell builds for updates its modules.
   static bool isSupport() { return true; }
 
-  // Starts the update; the callbacks run later, on the script thread.
+  // Starts the update; the callbacks run later, on the script thread. With
+  // the services' modulesDir set, the module's folder there is used as it is
+  // and both callbacks run at once (no facility: nullptr).
   HotUpdate* checkUpdate(CompleteCallback completeCallback, ProgressCallback progressCallback = {});
   void addSearchPath();
   void deleteDir();

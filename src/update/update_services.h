@@ -63,6 +63,9 @@ struct UpdateServices {
   Constant constant;
   Branding branding;
   std::string publicKeyHex;
+  // Development (felt --modules-dir): module folders are taken from here as
+  // they are, unsigned, instead of being downloaded; "" in every other run.
+  std::string modulesDir;
   ModuleFactory modules;
   UpdateHooks hooks;
   std::shared_ptr<UpdateProgress> sceneProgress = std::make_shared<UpdateProgress>();
