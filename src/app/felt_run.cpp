@@ -126,7 +126,7 @@ int runFelt(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   std::optional<AddressRecord> proxy;
   if (!options.proxy.empty()) {
     proxy = parseProxyAddress(options.proxy);
-    login = StandInLogin::parse(options.login);
+    login = StandInLogin::parse(options.login.empty() ? "guest" : options.login);
     if (!proxy || !login) {
       err << "felt: --proxy needs HOST:PORT and --login guest or mobile:NUMBER:CODE\n";
       return 2;
@@ -138,6 +138,18 @@ int runFelt(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   std::unique_ptr<LiveSession> session;
   if (proxy) session = std::make_unique<LiveSession>(shell, *proxy, *login);
   std::shared_ptr<UpdateServices> updates = shell.updates;
+  if (!options.modulesDir.empty()) {
+    // Unsigned code never runs in a release build.
+    if (!shell.gt.debugMode) {
+      err << "felt: --modules-dir is for debug builds only (debugMode is false in these settings)\n";
+      return 2;
+    }
+    if (!fs::is_directory(options.modulesDir, ec)) {
+      err << "felt: --modules-dir " << options.modulesDir << " is not a folder\n";
+      return 2;
+    }
+    updates->modulesDir = withSeparator(fs::absolute(options.modulesDir).string());
+  }
   updates->modules = session ? session->modules() : standInModules(shell.director);
   if (session) session->setModuleUpdate(moduleUpdateRunner(updates));
 

@@ -56,8 +56,16 @@ Runs the Felt client shell. Headless unless --window is given.
                         of class NAME (CCMainScene, say)
   --proxy HOST:PORT     (development) connect to this game proxy, such as
                         felt-devserver, and log in with --login
-  --login KIND          guest (default) or mobile:NUMBER:CODE; the built-in
-                        stand-in for the login module
+  --login KIND          guest or mobile:NUMBER:CODE: the login module logs in
+                        by itself once its scene is shown (development)
+  --tour                the example modules walk through the lobby and a
+                        table by themselves (development runs)
+  --modules-dir DIR     (debug builds only) load the module folders of DIR
+                        (DIR/login, DIR/main, ...) as they are, unsigned,
+                        instead of updating them
+  --watch               with --modules-dir: reload a module within a second of
+                        its file's change and rebuild the running scene; a
+                        module that fails to load keeps its old code
   --demo-ui             show a popup, a toast, the keypad and the loading
                         overlay on the first scene (each one traced)
   --version             print the version, the commit and the fingerprint of
@@ -102,6 +110,12 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
       if (!value(o.proxy) || o.proxy.rfind(':') == std::string::npos) return fail("--proxy needs HOST:PORT");
     } else if (arg == "--login") {
       if (!value(o.login) || !isLoginKind(o.login)) return fail("--login needs guest or mobile:NUMBER:CODE");
+    } else if (arg == "--tour") {
+      o.tour = true;
+    } else if (arg == "--modules-dir") {
+      if (!value(o.modulesDir) || o.modulesDir.empty()) return fail("--modules-dir needs a directory");
+    } else if (arg == "--watch") {
+      o.watch = true;
     } else if (arg == "--window-scale") {
       float scale = 0;
       if (!value(text) || !parseNumber(text, scale) || !(scale >= 0.25f && scale <= 2.0f))
@@ -139,6 +153,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
       return fail(fmt::format("unknown option '{}' (see --help)", arg));
     }
   }
+  if (o.watch && o.modulesDir.empty()) return fail("--watch needs --modules-dir DIR");
   return parsed;
 }
 

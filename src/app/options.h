@@ -21,7 +21,10 @@ struct Options {
   std::string expectScene;           // "" -> no expectation; else exit 1 unless reached
   bool demoUi = false;               // show the UI kit's views on the first scene
   std::string proxy;                 // "HOST:PORT" of a game proxy to log in to
-  std::string login = "guest";       // "guest" or "mobile:NUMBER:CODE" (with --proxy)
+  std::string login;                 // "" | "guest" | "mobile:NUMBER:CODE": the login module's auto-login
+  bool tour = false;                 // the example modules walk the lobby and a table
+  std::string modulesDir;            // "" -> modules come by the signed update
+  bool watch = false;                // reload changed modules of modulesDir
   std::string script;                // a Lua file to run instead of the start-up scenes
   bool dumpApi = false;              // print the published Lua API as JSON and exit
   bool help = false;

@@ -11,6 +11,11 @@
 namespace felt {
 namespace {
 
+// The development settings: a debug build's.
+std::string devSettings() {
+  return std::string(FELT_SOURCE_DIR) + "/settings/dev.json";
+}
+
 std::vector<Value> traceLines(const std::string& text) {
   std::vector<Value> lines;
   std::istringstream in(text);
@@ -48,6 +53,9 @@ TEST(FeltRun, UnusableInputsNamedOnTheCommandLineAreErrors) {
       {{"--settings", dir.file("missing.json")}, "cannot be read"},
       {{"--screenshots", dir.file("a-file/shots")}, "cannot be written"},
       {{"--login", "mobile:12"}, "--login"},
+      // The shipped settings are a release build's: no unsigned modules.
+      {{"--modules-dir", dir.dir()}, "debug builds only"},
+      {{"--settings", devSettings(), "--modules-dir", dir.file("missing")}, "is not a folder"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = {"--writable-dir", dir.file("w"), "--frames", "1"};
@@ -58,6 +66,16 @@ TEST(FeltRun, UnusableInputsNamedOnTheCommandLineAreErrors) {
     EXPECT_NE(said.find(c.says), std::string::npos) << said;
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
   }
+}
+
+TEST(FeltRun, ModulesDirOfADebugBuildIsTaken) {
+  test::TempDir dir;
+  std::ostringstream out, err;
+  EXPECT_EQ(runFelt({"--writable-dir", dir.file("w"), "--frames", "1", "--settings", devSettings(),
+                     "--modules-dir", dir.dir(), "--watch"},
+                    out, err),
+            0)
+      << err.str();
 }
 
 TEST(FeltRun, ExpectSceneFailsARunThatNeverGetsThere) {

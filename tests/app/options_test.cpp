@@ -32,6 +32,8 @@ TEST(Options, RejectsBadInputWithAReason) {
       {"--login", "mobile:98"},
       {"--window-scale", "9"},
       {"--expect-scene"},
+      {"--modules-dir"},
+      {"--watch"},
   };
   for (const auto& args : bad) EXPECT_NE(parseOptions(args).error, "") << args[0];
 }
