@@ -146,6 +146,12 @@ bool CCGameSocket::connect(const std::string& ip, const Value& port, bool block)
 }
 
 void CCGameSocket::close(bool noSendMsg) {
+  if (tcpConnection && trace_ && trace_->enabled()) {
+    Value fields = Value::table();
+    fields.set("ip", serverIp);
+    fields.set("port", serverPort);
+    trace_->emit("socket_closed", fields);
+  }
   if (tcpConnection) tcpConnection->close();
   tcpConnection.reset();
   isConnectSucc = false;

@@ -117,6 +117,12 @@ void CCGameSocket::reloginServer(const std::string& desc) {
     return;
   }
   if (++loginReconnectNum == 1) reconnectStartTime = wallSecond();
+  if (trace_ && trace_->enabled()) {
+    Value fields = Value::table();
+    fields.set("attempt", loginReconnectNum);
+    fields.set("why", desc);
+    trace_->emit("reconnect", fields);
+  }
 
   scheduleOnce(
       [this, desc] {

@@ -72,16 +72,29 @@ GameCommonPopup::Ptr GameCommonPopup::create(UiContext& ui, CommonPopupArgs args
 }
 
 void CommonPopup::onExit() {
+  // Taken away by code or with its scene rather than by the player.
+  traceClosed("removed");
   if (counted_) {
     counted_ = false;
     --counter();
   }
 }
 
-void CommonPopup::close() {
+void CommonPopup::close(const char* how) {
   // Closing runs inside a handler of one of the popup's own controls.
   Node::Ptr keep = shared_from_this();
+  traceClosed(how);
   removeFromParent(true);
+}
+
+void CommonPopup::traceClosed(const char* how) {
+  if (closeTraced_) return;
+  closeTraced_ = true;
+  if (!ui_.trace.enabled()) return;
+  Value fields = Value::table();
+  fields.set("name", getName());
+  fields.set("how", how);
+  ui_.trace.emit("popup_closed", fields);
 }
 
 CommonPopup::Ptr CommonPopup::build(UiContext& ui, Ptr popup, CommonPopupArgs args) {
@@ -140,7 +153,7 @@ CommonPopup::Ptr CommonPopup::build(UiContext& ui, Ptr popup, CommonPopupArgs ar
 
   CommonPopup* raw = &self;
   self.closeBtn_ = dynamic_cast<Button*>(seekNodeByName(&panel, "Button_close"));
-  addBtnPressedListener(ui, self.closeBtn_, [raw](Widget*) { raw->close(); });
+  addBtnPressedListener(ui, self.closeBtn_, [raw](Widget*) { raw->close("close button"); });
 
   if (args.clickBlankClosed) {
     addSwallowingListener(*self.dim_, {}, [raw](const Touch& touch) {
@@ -148,7 +161,7 @@ CommonPopup::Ptr CommonPopup::build(UiContext& ui, Ptr popup, CommonPopupArgs ar
       if (!bg) return;
       const Vec2 p = bg->convertToNodeSpace(touch.getLocation());
       const Size s = bg->getContentSize();
-      if (!Rect(0, 0, s.width, s.height).containsPoint(p)) raw->close();
+      if (!Rect(0, 0, s.width, s.height).containsPoint(p)) raw->close("outside touch");
     });
   }
 
@@ -179,10 +192,10 @@ void CommonPopup::setUpButton(const char* slot, const char* defaultColor, const 
   if (config.btnText && word) word->setString(*config.btnText);
   CommonPopup* raw = this;
   addBtnPressedListener(ui_, button,
-                        [raw, callback = config.callback, stay = config.clickRemoveSelf == false](Widget*) {
+                        [raw, slot, callback = config.callback, stay = config.clickRemoveSelf == false](Widget*) {
                           Node::Ptr keep = raw->shared_from_this();
                           if (callback) callback();
-                          if (!stay) raw->close();
+                          if (!stay) raw->close(slot);
                         });
   button->setVisible(true);
 }

@@ -82,12 +82,15 @@ class CommonPopup : public LayerColor {
 
  private:
   int& counter() const;
-  void close();
+  // `how` goes to the trace: "close button", "outside touch" or a button slot.
+  void close(const char* how);
+  void traceClosed(const char* how);
   void setUpButton(const char* slot, const char* defaultColor, const PopupButtonConfig& config);
 
   UiContext& ui_;
   Kind kind_;
   bool counted_ = false;
+  bool closeTraced_ = false;
   LayerColor::Ptr dim_;
   Node::Ptr panel_;
   Button* closeBtn_ = nullptr;

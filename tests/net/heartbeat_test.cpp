@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <sstream>
+
+#include "base/json.h"
+#include "support/temp_dir.h"
 #include "socket_fixture.h"
 
 namespace felt::test {
@@ -139,6 +144,31 @@ TEST_F(Reconnect, UnreachableServerGivesUpAfterThreeTriesAndFiveSecondsWithOnePo
   stepFor(0.1 + 0.5 + kFrame, kFrame);
   EXPECT_EQ(1u, reLoginAt.size());
   EXPECT_TRUE(socket->isConnectSucc);
+}
+
+TEST_F(Reconnect, TheTraceShowsTheCloseAndEachAttempt) {
+  test::TempDir dir;
+  Trace trace;
+  ASSERT_TRUE(trace.open(dir.file("trace.jsonl")));
+  socket->setTrace(&trace);
+  peer.refuse();
+  socket->reloginServer("receive_1");
+  stepFor(1.2, kFrame);
+  socket->setTrace(nullptr);
+  trace.close();
+  std::vector<std::string> kinds;
+  std::vector<std::int64_t> attempts;
+  std::istringstream lines(dir.read("trace.jsonl"));
+  for (std::string line; std::getline(lines, line);) {
+    auto v = parseJson(line);
+    if (!v) continue;
+    kinds.push_back(v->get("kind").asText());
+    if (kinds.back() == "reconnect") attempts.push_back(v->get("attempt").asInteger());
+  }
+  ASSERT_FALSE(kinds.empty());
+  EXPECT_EQ(kinds[0], "socket_closed");
+  EXPECT_EQ(attempts, (std::vector<std::int64_t>{1, 2, 3}));
+  EXPECT_EQ(std::count(kinds.begin(), kinds.end(), "connect"), 2);  // the third is 0.5 s away
 }
 
 TEST_F(Reconnect, OnTheLoginSceneThePopupReadsOkAndDoesNotRetry) {

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
+#include "base/json.h"
+
 #include "engine/widgets/scroll_view.h"
 #include "engine/widgets/text.h"
 #include "engine/widgets/text_bmfont.h"
@@ -138,6 +142,34 @@ TEST(CommonPopupBlank, TapOutsideClosesOnlyWhenAsked) {
     rig.tap(Vec2(20, 20));
     EXPECT_EQ(popup->getParent() == nullptr, closesOnBlank);
   }
+}
+
+// The trace tells how each popup went away: by the player (which control)
+// or with its scene.
+TEST(CommonPopupTrace, RecordsHowEachPopupClosed) {
+  UiRig rig;
+  ASSERT_TRUE(rig.trace.open(rig.writable.file("trace.jsonl")));
+  CommonPopupArgs blank;
+  blank.clickBlankClosed = true;
+  CommonPopup::Ptr outside = CommonPopup::create(rig.ui, blank);
+  rig.tap(Vec2(20, 20));
+  CommonPopup::Ptr byClose = CommonPopup::create(rig.ui, {});
+  rig.tapNode(*byClose->getCloseBtn());
+  CommonPopupArgs withOk;
+  withOk.btnMiddleConfig = PopupButtonConfig{};
+  CommonPopup::Ptr byButton = CommonPopup::create(rig.ui, withOk);
+  rig.tapNode(*find<Button>(byButton->getPanel(), "btn_middle"));
+  CommonPopup::Ptr left = CommonPopup::create(rig.ui, {});
+  rig.replaceScene("CCLoginScene");
+  rig.trace.close();
+
+  std::vector<std::string> hows;
+  std::istringstream lines(rig.writable.read("trace.jsonl"));
+  for (std::string line; std::getline(lines, line);) {
+    auto v = parseJson(line);
+    if (v && v->get("kind").asText() == "popup_closed") hows.push_back(v->get("how").asText());
+  }
+  EXPECT_EQ(hows, (std::vector<std::string>{"outside touch", "close button", "btn_middle", "removed"}));
 }
 
 TEST(CommonPopupViews, AgreementScrollsTheTermsWithOneOkButton) {
