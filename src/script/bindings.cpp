@@ -5,6 +5,7 @@ namespace felt::script {
 // Base classes before the classes that extend them.
 void publishAll(lua_State* L) {
   publishHostInternals(L);
+  publishGtState(L);
   publishCoreBus(L);
   publishCoreLog(L);
   publishEngineNodes(L);

@@ -10,6 +10,7 @@ namespace felt::script {
 void publishAll(lua_State* L);
 
 void publishHostInternals(lua_State* L);
+void publishGtState(lua_State* L);
 void publishCoreBus(lua_State* L);
 void publishCoreLog(lua_State* L);
 void publishEngineNodes(lua_State* L);

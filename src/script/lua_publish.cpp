@@ -101,6 +101,12 @@ int classTableRef(lua_State* L, detail::ClassInfo& info, const char* table) {
 
 }  // namespace
 
+void detail::pushFunction(lua_State* L, const Binding& row, int extraUpvalues) {
+  lua_pushlightuserdata(L, const_cast<Binding*>(&row));
+  lua_insert(L, -(extraUpvalues + 1));
+  lua_pushcclosure(L, trampoline, extraUpvalues + 1);
+}
+
 void publishFunctions(lua_State* L, std::string_view path, std::span<const Binding> rows) {
   pushPath(L, path);
   setRows(L, rows);

@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "script/lua_bind.h"
 #include "script/lua_object.h"
 #include "script/lua_ref.h"
 
@@ -49,6 +50,7 @@ struct Runtime {
   int anchors = LUA_NOREF;      // handles with a peer that C++ still holds
   int errorMeta = LUA_NOREF;    // marks the message handler's error tables
   int messageHandler = LUA_NOREF;
+  int viewCache = LUA_NOREF;    // C++ table address -> its gt view, weak values
   std::vector<std::shared_ptr<void>> released;
   std::vector<std::string> warnings;
   std::string warningPiece;
@@ -66,6 +68,11 @@ struct Runtime {
 };
 
 Runtime& runtimeOf(lua_State* L);
+
+// A published row as a Lua function (through the guarded trampoline), for
+// metamethods and other functions that are not fields of a table. The
+// `extraUpvalues` values on top of the stack become upvalues 2 and up.
+void pushFunction(lua_State* L, const Binding& row, int extraUpvalues = 0);
 
 // The metatable handles of `info` share; created on first use.
 void pushClassMetatable(lua_State* L, ClassInfo& info);

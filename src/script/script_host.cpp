@@ -127,6 +127,7 @@ ScriptHost::ScriptHost(ScriptContext& context)
   makeRegistryTable(L_, rt.handleCache, "v");
   makeRegistryTable(L_, rt.anchors, nullptr);
   makeRegistryTable(L_, rt.errorMeta, nullptr);
+  makeRegistryTable(L_, rt.viewCache, "v");
   lua_pushcfunction(L_, messageHandler);
   rt.messageHandler = luaL_ref(L_, LUA_REGISTRYINDEX);
   openSandboxedLibraries(L_);

@@ -1,0 +1,497 @@
+// Lua's `gt`: a plain table whose functions and constant tables are raw
+// entries, while every declared field of the client state is read and
+// written live through the metatable, so C++ stays the one source of truth.
+// Fields modules add are ordinary Lua values; scalar ones also reach
+// GlobalState::extra, where the shell's services read them (GameID).
+
+#include <fmt/format.h>
+
+#include <limits>
+#include <string_view>
+#include <unordered_map>
+
+#include "core/global_state.h"
+#include "core/saved_login.h"
+#include "engine/scheduler.h"
+#include "script/bindings.h"
+#include "script/lua_bind.h"
+#include "script/lua_gt_fields.h"
+#include "script/lua_gt_view.h"
+#include "script/lua_runtime.h"
+#include "script/lua_value.h"
+
+namespace felt::script {
+
+namespace {
+
+using Getter = void (*)(lua_State* L, GlobalState& gt);
+using Setter = void (*)(lua_State* L, GlobalState& gt, const char* name);  // the value is at index 3
+
+[[noreturn]] void wrongKind(lua_State* L, const char* name, const char* expected) {
+  throw ArgError(fmt::format("gt.{} takes {}, got {}", name, expected, luaL_typename(L, 3)));
+}
+
+std::int64_t integerAt(lua_State* L, const char* name, std::int64_t min, std::int64_t max) {
+  int ok = 0;
+  const lua_Integer value = lua_tointegerx(L, 3, &ok);
+  if (lua_type(L, 3) != LUA_TNUMBER) wrongKind(L, name, "an integer");
+  if (!ok || value < min || value > max) throw ArgError(fmt::format("gt.{} takes an integer in range", name));
+  return value;
+}
+
+template <class Kind>
+struct Field;
+
+template <>
+struct Field<gtkind::Bool> {
+  static void get(lua_State* L, const bool& v) { lua_pushboolean(L, v); }
+  static void set(lua_State* L, bool& v, const char* name) {
+    if (!lua_isboolean(L, 3)) wrongKind(L, name, "a boolean");
+    v = lua_toboolean(L, 3);
+  }
+};
+
+template <>
+struct Field<gtkind::Int> {
+  static void get(lua_State* L, const int& v) { lua_pushinteger(L, v); }
+  static void set(lua_State* L, int& v, const char* name) {
+    v = static_cast<int>(integerAt(L, name, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+  }
+};
+
+template <>
+struct Field<gtkind::Int64> {
+  static void get(lua_State* L, const std::int64_t& v) { lua_pushinteger(L, v); }
+  static void set(lua_State* L, std::int64_t& v, const char* name) {
+    v = integerAt(L, name, std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max());
+  }
+};
+
+template <>
+struct Field<gtkind::Number> {
+  static void get(lua_State* L, const double& v) { lua_pushnumber(L, v); }
+  static void set(lua_State* L, double& v, const char* name) {
+    if (lua_type(L, 3) != LUA_TNUMBER) wrongKind(L, name, "a number");
+    v = lua_tonumber(L, 3);
+  }
+};
+
+template <>
+struct Field<gtkind::Text> {
+  static void get(lua_State* L, const std::string& v) { lua_pushlstring(L, v.data(), v.size()); }
+  static void set(lua_State* L, std::string& v, const char* name) {
+    if (lua_type(L, 3) != LUA_TSTRING) wrongKind(L, name, "a string");
+    std::size_t size = 0;
+    const char* text = lua_tolstring(L, 3, &size);
+    v.assign(text, size);
+  }
+};
+
+template <>
+struct Field<gtkind::NumberList> {
+  static void get(lua_State* L, std::vector<double>& v) { pushNumberListView(L, v); }
+  static void set(lua_State* L, std::vector<double>& v, const char* name) {
+    if (!lua_istable(L, 3)) wrongKind(L, name, "a list of numbers");
+    std::vector<double> items;
+    const auto n = static_cast<lua_Integer>(luaL_len(L, 3));
+    for (lua_Integer i = 1; i <= n; ++i) {
+      lua_geti(L, 3, i);
+      const bool number = lua_type(L, -1) == LUA_TNUMBER;
+      const double item = lua_tonumber(L, -1);
+      lua_pop(L, 1);
+      if (!number) throw ArgError(fmt::format("gt.{} takes a list of numbers (item {} is not one)", name, i));
+      items.push_back(item);
+    }
+    v = std::move(items);
+  }
+};
+
+template <>
+struct Field<gtkind::Table> {
+  static void get(lua_State* L, const Value& v) { pushValueView(L, v); }
+  static void set(lua_State* L, Value& v, const char* name) {
+    if (!lua_istable(L, 3) && !lua_isnil(L, 3)) wrongKind(L, name, "a table or nil");
+    v = toValue(L, 3, true);
+  }
+};
+
+template <>
+struct Field<gtkind::OptText> {
+  static void get(lua_State* L, const std::optional<std::string>& v) {
+    if (v) {
+      lua_pushlstring(L, v->data(), v->size());
+    } else {
+      lua_pushnil(L);
+    }
+  }
+  static void set(lua_State* L, std::optional<std::string>& v, const char* name) {
+    if (lua_isnil(L, 3)) {
+      v.reset();
+      return;
+    }
+    std::string text;
+    Field<gtkind::Text>::set(L, text, name);
+    v = std::move(text);
+  }
+};
+
+template <>
+struct Field<gtkind::OptNumber> {
+  static void get(lua_State* L, const std::optional<double>& v) {
+    if (v) {
+      lua_pushnumber(L, *v);
+    } else {
+      lua_pushnil(L);
+    }
+  }
+  static void set(lua_State* L, std::optional<double>& v, const char* name) {
+    if (lua_isnil(L, 3)) {
+      v.reset();
+      return;
+    }
+    double number = 0;
+    Field<gtkind::Number>::set(L, number, name);
+    v = number;
+  }
+};
+
+template <>
+struct Field<gtkind::OptInt64> {
+  static void get(lua_State* L, const std::optional<std::int64_t>& v) {
+    if (v) {
+      lua_pushinteger(L, *v);
+    } else {
+      lua_pushnil(L);
+    }
+  }
+  static void set(lua_State* L, std::optional<std::int64_t>& v, const char* name) {
+    if (lua_isnil(L, 3)) {
+      v.reset();
+      return;
+    }
+    std::int64_t number = 0;
+    Field<gtkind::Int64>::set(L, number, name);
+    v = number;
+  }
+};
+
+template <>
+struct Field<gtkind::OptBool> {
+  static void get(lua_State* L, const std::optional<bool>& v) {
+    if (v) {
+      lua_pushboolean(L, *v);
+    } else {
+      lua_pushnil(L);
+    }
+  }
+  static void set(lua_State* L, std::optional<bool>& v, const char* name) {
+    if (lua_isnil(L, 3)) {
+      v.reset();
+      return;
+    }
+    bool flag = false;
+    Field<gtkind::Bool>::set(L, flag, name);
+    v = flag;
+  }
+};
+
+std::string recordText(lua_State* L, const char* field, const char* name) {
+  lua_getfield(L, 3, field);
+  if (lua_type(L, -1) != LUA_TSTRING) {
+    lua_pop(L, 1);
+    throw ArgError(fmt::format("gt.{}.{} takes a string", name, field));
+  }
+  std::string text = lua_tostring(L, -1);
+  lua_pop(L, 1);
+  return text;
+}
+
+template <>
+struct Field<gtkind::OptAddress> {
+  static void set(lua_State* L, std::optional<AddressRecord>& v, const char* name) {
+    if (lua_isnil(L, 3)) {
+      v.reset();
+      return;
+    }
+    if (!lua_istable(L, 3)) wrongKind(L, name, "a table {ip=, port=} or nil");
+    AddressRecord record{recordText(L, "ip", name), recordText(L, "port", name)};
+    v = std::move(record);
+  }
+};
+
+template <>
+struct Field<gtkind::ChannelApk> {
+  static void set(lua_State* L, DebugChannelApk& v, const char* name) {
+    if (!lua_istable(L, 3)) wrongKind(L, name, "a table {useDebug=, channelId=, appName=, packageName=}");
+    DebugChannelApk apk;
+    lua_getfield(L, 3, "useDebug");
+    apk.useDebug = lua_toboolean(L, -1);
+    lua_getfield(L, 3, "channelId");
+    apk.channelId = static_cast<int>(lua_tointeger(L, -1));
+    lua_pop(L, 2);
+    apk.appName = recordText(L, "appName", name);
+    apk.packageName = recordText(L, "packageName", name);
+    v = std::move(apk);
+  }
+};
+
+[[noreturn]] void readOnly(const char* name) { throw ArgError(fmt::format("gt.{} is read-only", name)); }
+
+// cocos2d-x's platform numbers, which modules compare against.
+int platformNumber(TargetPlatform platform) {
+  switch (platform) {
+    case TargetPlatform::Windows:
+      return 0;
+    case TargetPlatform::Linux:
+      return 1;
+    case TargetPlatform::Mac:
+      return 2;
+    case TargetPlatform::Android:
+      return 3;
+    case TargetPlatform::IPhone:
+      return 4;
+    case TargetPlatform::IPad:
+      return 5;
+  }
+  return 1;
+}
+
+// Getters and setters per kind; the read-only kinds refuse writes.
+template <class Kind, auto Member>
+struct Ops {
+  static void get(lua_State* L, GlobalState& gt) { Field<Kind>::get(L, gt.*Member); }
+  static void set(lua_State* L, GlobalState& gt, const char* name) { Field<Kind>::set(L, gt.*Member, name); }
+};
+
+template <auto Member>
+struct Ops<gtkind::OptAddress, Member> {
+  static void get(lua_State* L, GlobalState& gt) { pushLoginServerView(L, gt); }
+  static void set(lua_State* L, GlobalState& gt, const char* name) { Field<gtkind::OptAddress>::set(L, gt.*Member, name); }
+};
+
+template <auto Member>
+struct Ops<gtkind::ChannelApk, Member> {
+  static void get(lua_State* L, GlobalState& gt) { pushChannelApkView(L, gt); }
+  static void set(lua_State* L, GlobalState& gt, const char* name) { Field<gtkind::ChannelApk>::set(L, gt.*Member, name); }
+};
+
+template <auto Member>
+struct Ops<gtkind::ConstSize, Member> {
+  static void get(lua_State* L, GlobalState& gt) { pushSize(L, gt.*Member); }
+  static void set(lua_State*, GlobalState&, const char* name) { readOnly(name); }
+};
+
+template <auto Member>
+struct Ops<gtkind::ConstVec2, Member> {
+  static void get(lua_State* L, GlobalState& gt) { pushVec2(L, gt.*Member); }
+  static void set(lua_State*, GlobalState&, const char* name) { readOnly(name); }
+};
+
+template <auto Member>
+struct Ops<gtkind::ConstPlatform, Member> {
+  static void get(lua_State* L, GlobalState& gt) { lua_pushinteger(L, platformNumber(gt.*Member)); }
+  static void set(lua_State*, GlobalState&, const char* name) { readOnly(name); }
+};
+
+template <auto Member>
+struct Ops<gtkind::ConstScheduler, Member> {
+  static void get(lua_State* L, GlobalState& gt) {
+    Scheduler* scheduler = gt.*Member;
+    const auto& classes = detail::runtimeOf(L).byType;
+    if (!scheduler || !classes.contains(std::type_index(typeid(Scheduler)))) {
+      lua_pushnil(L);
+      return;
+    }
+    pushObject(L, std::shared_ptr<Scheduler>(std::shared_ptr<Scheduler>(), scheduler));
+  }
+  static void set(lua_State*, GlobalState&, const char* name) { readOnly(name); }
+};
+
+struct FieldOps {
+  Getter get;
+  Setter set;
+};
+
+const std::unordered_map<std::string_view, FieldOps>& fields() {
+#define FELT_GT_OPS(name, Kind)                                                                     \
+  {#name,                                                                                           \
+   {&Ops<gtkind::Kind, &GlobalState::name>::get, &Ops<gtkind::Kind, &GlobalState::name>::set}},
+  static const std::unordered_map<std::string_view, FieldOps> table{FELT_GT_FIELDS(FELT_GT_OPS)};
+#undef FELT_GT_OPS
+  return table;
+}
+
+const FieldOps* fieldNamed(lua_State* L, int index, std::string_view& name) {
+  if (lua_type(L, index) != LUA_TSTRING) return nullptr;
+  std::size_t size = 0;
+  const char* text = lua_tolstring(L, index, &size);
+  name = std::string_view(text, size);
+  auto it = fields().find(name);
+  return it == fields().end() ? nullptr : &it->second;
+}
+
+int gtIndex(lua_State* L) {
+  GlobalState& gt = contextOf(L).gt;
+  std::string_view name;
+  if (const FieldOps* ops = fieldNamed(L, 2, name)) {
+    ops->get(L, gt);
+    return 1;
+  }
+  pushValueView(L, gt.extra.get(toKey(L, 2)));
+  return 1;
+}
+
+int gtNewIndex(lua_State* L) {
+  GlobalState& gt = contextOf(L).gt;
+  std::string_view name;
+  if (const FieldOps* ops = fieldNamed(L, 2, name)) {
+    ops->set(L, gt, std::string(name).c_str());
+    return 0;
+  }
+  // A module's own field: scalars live in extra for the services that read
+  // them; tables, functions and objects stay plain Lua values.
+  const int type = lua_type(L, 3);
+  const Value key = toKey(L, 2);
+  if (type == LUA_TNIL || type == LUA_TBOOLEAN || type == LUA_TNUMBER || type == LUA_TSTRING) {
+    gt.extra.set(key, toValue(L, 3, true));
+    return 0;
+  }
+  if (!key.isNil()) gt.extra.set(key, Value());
+  lua_rawset(L, 1);
+  return 0;
+}
+
+const Binding kGtMeta[] = {
+    {"__index", gtIndex, "", ""},
+    {"__newindex", gtNewIndex, "", ""},
+};
+
+// --- platform and saved login ------------------------------------------------
+
+int isAndroidPlatform(lua_State* L) {
+  lua_pushboolean(L, contextOf(L).gt.isAndroidPlatform());
+  return 1;
+}
+
+int isIOSPlatform(lua_State* L) {
+  lua_pushboolean(L, contextOf(L).gt.isIOSPlatform());
+  return 1;
+}
+
+int setLastGetServiceTime(lua_State* L) {
+  contextOf(L).savedLogin.setLastGetServiceTime(argInteger(L, 1));
+  return 0;
+}
+
+int getLastGetServiceTime(lua_State* L) {
+  lua_pushinteger(L, contextOf(L).savedLogin.getLastGetServiceTime());
+  return 1;
+}
+
+int saveLastLoginType(lua_State* L) {
+  contextOf(L).savedLogin.saveLastLoginType(argInteger(L, 1));
+  return 0;
+}
+
+int getLastLoginType(lua_State* L) {
+  lua_pushinteger(L, contextOf(L).savedLogin.getLastLoginType());
+  return 1;
+}
+
+int clearLoginInfo(lua_State* L) {
+  contextOf(L).savedLogin.clearLoginInfo();
+  return 0;
+}
+
+int saveClientToken(lua_State* L) {
+  contextOf(L).savedLogin.saveClientToken(argText(L, 1));
+  return 0;
+}
+
+int getClientToken(lua_State* L) {
+  const std::string token = contextOf(L).savedLogin.getClientToken();
+  lua_pushlstring(L, token.data(), token.size());
+  return 1;
+}
+
+const Binding kGtFunctions[] = {
+    {"isAndroidPlatform", isAndroidPlatform, "(): boolean", "True on Android."},
+    {"isIOSPlatform", isIOSPlatform, "(): boolean", "True on iPhone and iPad."},
+    {"setLastGetServiceTime", setLastGetServiceTime, "(time: integer)", "Saves when the service list was fetched."},
+    {"getLastGetServiceTime", getLastGetServiceTime, "(): integer", "When the service list was last fetched (0: never)."},
+    {"saveLastLoginType", saveLastLoginType, "(loginType: integer)", "Saves the login type for the next start."},
+    {"getLastLoginType", getLastLoginType, "(): integer", "The saved login type."},
+    {"clearLoginInfo", clearLoginInfo, "()", "Forgets the login type and the password."},
+    {"saveClientToken", saveClientToken, "(token: string)", "Saves the client token."},
+    {"getClientToken", getClientToken, "(): string", "The saved client token."},
+};
+
+Value newPayIdList(const NewPayIdList& ids) {
+  Value t = Value::table();
+  t.set("dockpay", ids.dockpay);
+  t.set("wintecpay", ids.wintecpay);
+  t.set("upipay", ids.upipay);
+  t.set("razor", ids.razor);
+  t.set("razorpay", ids.razorpay);
+  t.set("grePay", ids.grePay);
+  t.set("sdkmpurse", ids.sdkmpurse);
+  t.set("onionPay", ids.onionPay);
+  t.set("teffmedia", ids.teffmedia);
+  t.set("razorpaySdk", ids.razorpaySdk);
+  return t;
+}
+
+Value saveKeys() {
+  Value t = Value::table();
+  for (const char* key :
+       {SaveKeyDef::SAVEKEY_IMEI, SaveKeyDef::SAVE_USERNAME, SaveKeyDef::SAVE_PASSWORD, SaveKeyDef::SAVE_SOUND_SET,
+        SaveKeyDef::SAVE_VIBRATE_SET, SaveKeyDef::SAVE_FBTOKEN, SaveKeyDef::SAVE_FBOPENID, SaveKeyDef::SAVE_FBEXPIRES,
+        SaveKeyDef::SAVE_ServerIP, SaveKeyDef::SAVE_ServerPort, SaveKeyDef::SAVE_ClinetToken,
+        SaveKeyDef::SAVE_LastLoginType, SaveKeyDef::SAVE_UPI_NAME, SaveKeyDef::SAVE_UPI_MOBILE,
+        SaveKeyDef::SAVE_GET_SERVICETIME, SaveKeyDef::SAVE_PAYMENT_NAME, SaveKeyDef::SAVE_PAYMENT_PHONE,
+        SaveKeyDef::SAVE_LHD_SOUND_SET, SaveKeyDef::SAVE_LHD_VIBRATE_SET, SaveKeyDef::SAVE_POKERWAR_SOUND_SET,
+        SaveKeyDef::SAVE_POKERWAR_VIBRATE_SET}) {
+    t.set(key, key);
+  }
+  return t;
+}
+
+}  // namespace
+
+void publishGtState(lua_State* L) {
+  lua_getglobal(L, "gt");
+  if (!lua_istable(L, -1)) {
+    lua_pop(L, 1);
+    lua_newtable(L);
+    lua_pushvalue(L, -1);
+    lua_setglobal(L, "gt");
+  }
+  lua_createtable(L, 0, 3);
+  for (const Binding& row : kGtMeta) {
+    detail::pushFunction(L, row);
+    lua_setfield(L, -2, row.name);
+  }
+  lua_pushliteral(L, "gt");
+  lua_setfield(L, -2, "__name");
+  lua_setmetatable(L, -2);
+  lua_pop(L, 1);
+
+  auto& api = detail::runtimeOf(L).api;
+#define FELT_GT_RECORD(name, Kind) \
+  api.push_back({"gt", #name, "field", #Kind, "A field of the client state, read and written live.", ""});
+  FELT_GT_FIELDS(FELT_GT_RECORD)
+#undef FELT_GT_RECORD
+
+  publishFunctions(L, "gt", kGtFunctions);
+  Value zOrders = Value::table();
+  zOrders.set("TIPS_VIEW", CommonZOrder::TIPS_VIEW);
+  zOrders.set("LOADING_TIPS", CommonZOrder::LOADING_TIPS);
+  publishValue(L, "gt", "CommonZOrder", zOrders, "Z-orders of popups (9998) and the loading overlay (9999).");
+  Value events = Value::table();
+  events.set("NETWORK_ERROR", EventType::NETWORK_ERROR);
+  publishValue(L, "gt", "EventType", events, "Numeric bus event names.");
+  publishValue(L, "gt", "SaveKeyDef", saveKeys(), "Keys of the user-defaults store.");
+  publishValue(L, "gt", "newPayIdList", newPayIdList(contextOf(L).gt.newPayIdList), "Payment method identifiers.");
+}
+
+}  // namespace felt::script
