@@ -55,7 +55,8 @@ template <>
 struct Field<gtkind::Int> {
   static void get(lua_State* L, const int& v) { lua_pushinteger(L, v); }
   static void set(lua_State* L, int& v, const char* name) {
-    v = static_cast<int>(integerAt(L, name, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    v = static_cast<int>(
+        integerAt(L, name, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
   }
 };
 
@@ -63,7 +64,8 @@ template <>
 struct Field<gtkind::Int64> {
   static void get(lua_State* L, const std::int64_t& v) { lua_pushinteger(L, v); }
   static void set(lua_State* L, std::int64_t& v, const char* name) {
-    v = integerAt(L, name, std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max());
+    v = integerAt(L, name, std::numeric_limits<std::int64_t>::min(),
+                  std::numeric_limits<std::int64_t>::max());
   }
 };
 
@@ -235,7 +237,9 @@ struct Field<gtkind::ChannelApk> {
   }
 };
 
-[[noreturn]] void readOnly(const char* name) { throw ArgError(fmt::format("gt.{} is read-only", name)); }
+[[noreturn]] void readOnly(const char* name) {
+  throw ArgError(fmt::format("gt.{} is read-only", name));
+}
 
 // cocos2d-x's platform numbers, which modules compare against.
 int platformNumber(TargetPlatform platform) {
@@ -266,13 +270,17 @@ struct Ops {
 template <auto Member>
 struct Ops<gtkind::OptAddress, Member> {
   static void get(lua_State* L, GlobalState& gt) { pushLoginServerView(L, gt); }
-  static void set(lua_State* L, GlobalState& gt, const char* name) { Field<gtkind::OptAddress>::set(L, gt.*Member, name); }
+  static void set(lua_State* L, GlobalState& gt, const char* name) {
+    Field<gtkind::OptAddress>::set(L, gt.*Member, name);
+  }
 };
 
 template <auto Member>
 struct Ops<gtkind::ChannelApk, Member> {
   static void get(lua_State* L, GlobalState& gt) { pushChannelApkView(L, gt); }
-  static void set(lua_State* L, GlobalState& gt, const char* name) { Field<gtkind::ChannelApk>::set(L, gt.*Member, name); }
+  static void set(lua_State* L, GlobalState& gt, const char* name) {
+    Field<gtkind::ChannelApk>::set(L, gt.*Member, name);
+  }
 };
 
 template <auto Member>
@@ -313,9 +321,8 @@ struct FieldOps {
 };
 
 const std::unordered_map<std::string_view, FieldOps>& fields() {
-#define FELT_GT_OPS(name, Kind)                                                                     \
-  {#name,                                                                                           \
-   {&Ops<gtkind::Kind, &GlobalState::name>::get, &Ops<gtkind::Kind, &GlobalState::name>::set}},
+#define FELT_GT_OPS(name, Kind) \
+  {#name, {&Ops<gtkind::Kind, &GlobalState::name>::get, &Ops<gtkind::Kind, &GlobalState::name>::set}},
   static const std::unordered_map<std::string_view, FieldOps> table{FELT_GT_FIELDS(FELT_GT_OPS)};
 #undef FELT_GT_OPS
   return table;
@@ -417,9 +424,12 @@ int getClientToken(lua_State* L) {
 const Binding kGtFunctions[] = {
     {"isAndroidPlatform", isAndroidPlatform, "(): boolean", "True on Android."},
     {"isIOSPlatform", isIOSPlatform, "(): boolean", "True on iPhone and iPad."},
-    {"setLastGetServiceTime", setLastGetServiceTime, "(time: integer)", "Saves when the service list was fetched."},
-    {"getLastGetServiceTime", getLastGetServiceTime, "(): integer", "When the service list was last fetched (0: never)."},
-    {"saveLastLoginType", saveLastLoginType, "(loginType: integer)", "Saves the login type for the next start."},
+    {"setLastGetServiceTime", setLastGetServiceTime, "(time: integer)",
+     "Saves when the service list was fetched."},
+    {"getLastGetServiceTime", getLastGetServiceTime, "(): integer",
+     "When the service list was last fetched (0: never)."},
+    {"saveLastLoginType", saveLastLoginType, "(loginType: integer)",
+     "Saves the login type for the next start."},
     {"getLastLoginType", getLastLoginType, "(): integer", "The saved login type."},
     {"clearLoginInfo", clearLoginInfo, "()", "Forgets the login type and the password."},
     {"saveClientToken", saveClientToken, "(token: string)", "Saves the client token."},
@@ -443,14 +453,27 @@ Value newPayIdList(const NewPayIdList& ids) {
 
 Value saveKeys() {
   Value t = Value::table();
-  for (const char* key :
-       {SaveKeyDef::SAVEKEY_IMEI, SaveKeyDef::SAVE_USERNAME, SaveKeyDef::SAVE_PASSWORD, SaveKeyDef::SAVE_SOUND_SET,
-        SaveKeyDef::SAVE_VIBRATE_SET, SaveKeyDef::SAVE_FBTOKEN, SaveKeyDef::SAVE_FBOPENID, SaveKeyDef::SAVE_FBEXPIRES,
-        SaveKeyDef::SAVE_ServerIP, SaveKeyDef::SAVE_ServerPort, SaveKeyDef::SAVE_ClinetToken,
-        SaveKeyDef::SAVE_LastLoginType, SaveKeyDef::SAVE_UPI_NAME, SaveKeyDef::SAVE_UPI_MOBILE,
-        SaveKeyDef::SAVE_GET_SERVICETIME, SaveKeyDef::SAVE_PAYMENT_NAME, SaveKeyDef::SAVE_PAYMENT_PHONE,
-        SaveKeyDef::SAVE_LHD_SOUND_SET, SaveKeyDef::SAVE_LHD_VIBRATE_SET, SaveKeyDef::SAVE_POKERWAR_SOUND_SET,
-        SaveKeyDef::SAVE_POKERWAR_VIBRATE_SET}) {
+  for (const char* key : {SaveKeyDef::SAVEKEY_IMEI,
+                          SaveKeyDef::SAVE_USERNAME,
+                          SaveKeyDef::SAVE_PASSWORD,
+                          SaveKeyDef::SAVE_SOUND_SET,
+                          SaveKeyDef::SAVE_VIBRATE_SET,
+                          SaveKeyDef::SAVE_FBTOKEN,
+                          SaveKeyDef::SAVE_FBOPENID,
+                          SaveKeyDef::SAVE_FBEXPIRES,
+                          SaveKeyDef::SAVE_ServerIP,
+                          SaveKeyDef::SAVE_ServerPort,
+                          SaveKeyDef::SAVE_ClinetToken,
+                          SaveKeyDef::SAVE_LastLoginType,
+                          SaveKeyDef::SAVE_UPI_NAME,
+                          SaveKeyDef::SAVE_UPI_MOBILE,
+                          SaveKeyDef::SAVE_GET_SERVICETIME,
+                          SaveKeyDef::SAVE_PAYMENT_NAME,
+                          SaveKeyDef::SAVE_PAYMENT_PHONE,
+                          SaveKeyDef::SAVE_LHD_SOUND_SET,
+                          SaveKeyDef::SAVE_LHD_VIBRATE_SET,
+                          SaveKeyDef::SAVE_POKERWAR_SOUND_SET,
+                          SaveKeyDef::SAVE_POKERWAR_VIBRATE_SET}) {
     t.set(key, key);
   }
   return t;
@@ -491,7 +514,8 @@ void publishGtState(lua_State* L) {
   events.set("NETWORK_ERROR", EventType::NETWORK_ERROR);
   publishValue(L, "gt", "EventType", events, "Numeric bus event names.");
   publishValue(L, "gt", "SaveKeyDef", saveKeys(), "Keys of the user-defaults store.");
-  publishValue(L, "gt", "newPayIdList", newPayIdList(contextOf(L).gt.newPayIdList), "Payment method identifiers.");
+  publishValue(L, "gt", "newPayIdList", newPayIdList(contextOf(L).gt.newPayIdList),
+               "Payment method identifiers.");
 }
 
 }  // namespace felt::script

@@ -109,7 +109,8 @@ int listNewIndex(lua_State* L) {
     list.pop_back();
     return 0;
   }
-  if (lua_type(L, 3) != LUA_TNUMBER) throw ArgError(fmt::format("a number list holds numbers, got {}", luaL_typename(L, 3)));
+  if (lua_type(L, 3) != LUA_TNUMBER)
+    throw ArgError(fmt::format("a number list holds numbers, got {}", luaL_typename(L, 3)));
   if (at == list.size()) {
     list.push_back(lua_tonumber(L, 3));
   } else {
@@ -145,7 +146,8 @@ int listPairs(lua_State* L) {
 // --- records -------------------------------------------------------------------
 
 std::string textField(lua_State* L, const char* field) {
-  if (lua_type(L, 3) != LUA_TSTRING) throw ArgError(fmt::format("{} takes a string, got {}", field, luaL_typename(L, 3)));
+  if (lua_type(L, 3) != LUA_TSTRING)
+    throw ArgError(fmt::format("{} takes a string, got {}", field, luaL_typename(L, 3)));
   return lua_tostring(L, 3);
 }
 

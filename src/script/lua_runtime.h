@@ -50,7 +50,7 @@ struct Runtime {
   int anchors = LUA_NOREF;      // handles with a peer that C++ still holds
   int errorMeta = LUA_NOREF;    // marks the message handler's error tables
   int messageHandler = LUA_NOREF;
-  int viewCache = LUA_NOREF;    // C++ table address -> its gt view, weak values
+  int viewCache = LUA_NOREF;  // C++ table address -> its gt view, weak values
   std::vector<std::shared_ptr<void>> released;
   std::vector<std::string> warnings;
   std::string warningPiece;
