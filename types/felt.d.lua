@@ -38,18 +38,397 @@ function writeLog2File(message) end
 ---@class felt
 felt = {}
 
+---@class felt.Action
+felt.Action = {}
+
+---@class felt.ActionEase: felt.ActionInterval
+felt.ActionEase = {}
+
+---@class felt.ActionInstant: felt.FiniteTimeAction
+felt.ActionInstant = {}
+
+---@class felt.ActionInterval: felt.FiniteTimeAction
+felt.ActionInterval = {}
+
+---@class felt.ActionTimeline: felt.Action
+felt.ActionTimeline = {}
+
+--- Blending factors for Sprite:setBlendFunc.
+felt.BlendFactor = {}
+
+---@class felt.Button: felt.Widget
+felt.Button = {}
+
+---@class felt.CallFunc: felt.ActionInstant
+felt.CallFunc = {}
+
+---@class felt.ClippingNode: felt.Node
+felt.ClippingNode = {}
+
+---@class felt.DelayTime: felt.ActionInterval
+felt.DelayTime = {}
+
 ---@class felt.Director
 felt.Director = {}
+
+---@class felt.EaseBackIn: felt.ActionEase
+felt.EaseBackIn = {}
+
+---@class felt.EaseBackOut: felt.ActionEase
+felt.EaseBackOut = {}
+
+---@class felt.EaseIn: felt.ActionEase
+felt.EaseIn = {}
+
+---@class felt.EaseOut: felt.ActionEase
+felt.EaseOut = {}
+
+---@class felt.EditBox: felt.Widget
+felt.EditBox = {}
+
+---@class felt.FadeIn: felt.FadeTo
+felt.FadeIn = {}
+
+---@class felt.FadeOut: felt.FadeTo
+felt.FadeOut = {}
+
+---@class felt.FadeTo: felt.ActionInterval
+felt.FadeTo = {}
+
+---@class felt.FiniteTimeAction: felt.Action
+felt.FiniteTimeAction = {}
+
+---@class felt.GLProgram
+felt.GLProgram = {}
+
+---@class felt.GLProgramState
+felt.GLProgramState = {}
+
+---@class felt.ImageView: felt.Widget
+felt.ImageView = {}
+
+---@class felt.Label: felt.Node
+felt.Label = {}
+
+---@class felt.LayerColor: felt.Node
+felt.LayerColor = {}
+
+---@class felt.Layout: felt.Widget
+felt.Layout = {}
+
+---@class felt.LoadingBar: felt.Widget
+felt.LoadingBar = {}
+
+---@class felt.MoveBy: felt.ActionInterval
+felt.MoveBy = {}
+
+---@class felt.MoveTo: felt.MoveBy
+felt.MoveTo = {}
 
 ---@class felt.Node
 felt.Node = {}
 
+---@class felt.Place: felt.ActionInstant
+felt.Place = {}
+
+---@class felt.RemoveSelf: felt.ActionInstant
+felt.RemoveSelf = {}
+
+---@class felt.RenderTexture: felt.Node
+felt.RenderTexture = {}
+
+---@class felt.Repeat: felt.ActionInterval
+felt.Repeat = {}
+
+---@class felt.RepeatForever: felt.Action
+felt.RepeatForever = {}
+
+---@class felt.RotateBy: felt.ActionInterval
+felt.RotateBy = {}
+
+---@class felt.Scale9Sprite: felt.Node
+felt.Scale9Sprite = {}
+
+---@class felt.ScaleBy: felt.ScaleTo
+felt.ScaleBy = {}
+
+---@class felt.ScaleTo: felt.ActionInterval
+felt.ScaleTo = {}
+
 ---@class felt.Scene: felt.Node
 felt.Scene = {}
+
+---@class felt.Scheduler
+felt.Scheduler = {}
+
+---@class felt.ScrollView: felt.Layout
+felt.ScrollView = {}
+
+---@class felt.Sequence: felt.ActionInterval
+felt.Sequence = {}
+
+---@class felt.SkeletonAnimation: felt.Node
+felt.SkeletonAnimation = {}
+
+---@class felt.Spawn: felt.ActionInterval
+felt.Spawn = {}
+
+---@class felt.Sprite: felt.Node
+felt.Sprite = {}
+
+---@class felt.SpriteFrame
+felt.SpriteFrame = {}
+
+---@class felt.TableView: felt.ScrollView
+felt.TableView = {}
+
+---@class felt.TableViewCell: felt.Node
+felt.TableViewCell = {}
+
+---@class felt.Text: felt.Widget
+felt.Text = {}
+
+---@class felt.TextBMFont: felt.Widget
+felt.TextBMFont = {}
+
+--- Horizontal text alignment.
+felt.TextHAlignment = {}
+
+--- Vertical text alignment.
+felt.TextVAlignment = {}
+
+---@class felt.Texture
+felt.Texture = {}
+
+--- Where a widget's image comes from: a file or a cached frame.
+felt.TextureResType = {}
+
+---@class felt.Touch
+felt.Touch = {}
+
+---@class felt.TouchDispatcher
+felt.TouchDispatcher = {}
+
+--- The phases a widget's touch handler hears.
+felt.TouchEventType = {}
+
+---@class felt.TouchListener
+felt.TouchListener = {}
+
+---@class felt.Widget: felt.Node
+felt.Widget = {}
 
 --- Lua values held by C++ slots right now (callbacks, bus entries).
 ---@return integer
 function felt.liveRefs() end
+
+--- The tag (-1 unless set).
+---@return integer
+function felt.Action:getTag() end
+
+--- The node running it.
+---@return felt.Node?
+function felt.Action:getTarget() end
+
+--- It has finished.
+---@return boolean
+function felt.Action:isDone() end
+
+--- Tags the action for Node:getActionByTag and stopActionByTag.
+---@param tag integer
+function felt.Action:setTag(tag) end
+
+--- The file names an animation so.
+---@param name string
+---@return boolean
+function felt.ActionTimeline:IsAnimationInfoExists(name) end
+
+--- The frame shown.
+---@return integer
+function felt.ActionTimeline:getCurrentFrame() end
+
+--- The last frame of the timeline.
+---@return integer
+function felt.ActionTimeline:getDuration() end
+
+--- Shows one frame and stops there.
+---@param frame integer
+function felt.ActionTimeline:gotoFrameAndPause(frame) end
+
+--- Plays frames start..end (the whole timeline without an end), looping unless false.
+---@param start integer
+---@param end? integer|boolean
+---@param loop? boolean
+function felt.ActionTimeline:gotoFrameAndPlay(start, end, loop) end
+
+--- It advances with the frames.
+---@return boolean
+function felt.ActionTimeline:isPlaying() end
+
+--- Stops advancing.
+function felt.ActionTimeline:pause() end
+
+--- Plays a named animation of the file; false for an unknown name.
+---@param name string
+---@param loop boolean
+---@return boolean
+function felt.ActionTimeline:play(name, loop) end
+
+--- Advances again.
+function felt.ActionTimeline:resume() end
+
+--- Told of the file's frame events as their frames are reached.
+---@param handler? fun(event: string, frame: integer)
+function felt.ActionTimeline:setFrameEventCallFunc(handler) end
+
+--- Told when the played range reaches its end (each round when looping).
+---@param handler? fun()
+function felt.ActionTimeline:setLastFrameCallFunc(handler) end
+
+--- A push button with up to three images, touch enabled, anchored at its centre.
+---@param normal? string
+---@param pressed? string
+---@param disabled? string
+---@param type? integer
+---@return felt.Button
+function felt.Button.create(normal, pressed, disabled, type) end
+
+--- The nine-slice border.
+---@return Rect
+function felt.Button:getCapInsets() end
+
+--- The disabled image's name.
+---@return string
+function felt.Button:getDisabledFile() end
+
+--- The resting image's name.
+---@return string
+function felt.Button:getNormalFile() end
+
+--- The pressed image's name.
+---@return string
+function felt.Button:getPressedFile() end
+
+--- The title's colour.
+---@return Color3B
+function felt.Button:getTitleColor() end
+
+--- The title's font size (0 without a title).
+---@return integer
+function felt.Button:getTitleFontSize() end
+
+--- The title's label; nil before the first title.
+---@return felt.Label?
+function felt.Button:getTitleRenderer() end
+
+--- The title.
+---@return string
+function felt.Button:getTitleText() end
+
+--- The press zoom.
+---@return number
+function felt.Button:getZoomScale() end
+
+--- It zooms while pressed.
+---@return boolean
+function felt.Button:isPressedActionEnabled() end
+
+--- Images stretch in nine slices.
+---@return boolean
+function felt.Button:isScale9Enabled() end
+
+--- The disabled image.
+---@param image string
+---@param type? integer
+---@return boolean
+function felt.Button:loadTextureDisabled(image, type) end
+
+--- The resting image (a file, or a cached frame with felt.TextureResType.PLIST); sizes the button.
+---@param image string
+---@param type? integer
+---@return boolean
+function felt.Button:loadTextureNormal(image, type) end
+
+--- The pressed image.
+---@param image string
+---@param type? integer
+---@return boolean
+function felt.Button:loadTexturePressed(image, type) end
+
+--- Loads the three images at once; false when one fails.
+---@param normal string
+---@param pressed? string
+---@param disabled? string
+---@param type? integer
+---@return boolean
+function felt.Button:loadTextures(normal, pressed, disabled, type) end
+
+--- The nine-slice border.
+---@param insets Rect
+function felt.Button:setCapInsets(insets) end
+
+--- Zooms in by the zoom scale while pressed.
+---@param enabled boolean
+function felt.Button:setPressedActionEnabled(enabled) end
+
+--- Stretches the images in nine slices.
+---@param enabled boolean
+function felt.Button:setScale9Enabled(enabled) end
+
+--- The title's colour.
+---@param color Color3B
+function felt.Button:setTitleColor(color) end
+
+--- The title's font size.
+---@param size integer
+function felt.Button:setTitleFontSize(size) end
+
+--- The title drawn centred on it.
+---@param text string
+function felt.Button:setTitleText(text) end
+
+--- Added to the resting scale while pressed (0.1).
+---@param scale number
+function felt.Button:setZoomScale(scale) end
+
+--- Calls a function with the node running it.
+---@param fn fun(node: felt.Node)
+---@return felt.CallFunc
+function felt.CallFunc.create(fn) end
+
+--- A node showing its children only where the stencil draws.
+---@param stencil? felt.Node
+---@return felt.ClippingNode
+function felt.ClippingNode.create(stencil) end
+
+--- The stencil alpha a pixel must exceed (0..1).
+---@return number
+function felt.ClippingNode:getAlphaThreshold() end
+
+--- The node whose drawing decides what shows.
+---@return felt.Node?
+function felt.ClippingNode:getStencil() end
+
+--- Shows children only outside the stencil.
+---@return boolean
+function felt.ClippingNode:isInverted() end
+
+--- At 1 every drawn stencil pixel counts; lower values skip pixels this transparent.
+---@param threshold number
+function felt.ClippingNode:setAlphaThreshold(threshold) end
+
+--- Inverts the clipping.
+---@param inverted boolean
+function felt.ClippingNode:setInverted(inverted) end
+
+--- Sets the stencil (nil: nothing is clipped).
+---@param stencil felt.Node?
+function felt.ClippingNode:setStencil(stencil) end
+
+--- Waits.
+---@param seconds number
+---@return felt.DelayTime
+function felt.DelayTime.create(seconds) end
 
 --- Seconds per frame.
 ---@return number
@@ -63,6 +442,10 @@ function felt.Director.getInstance() end
 ---@return felt.Scene|nil
 function felt.Director:getRunningScene() end
 
+--- The timers of the shell (also `gt.scheduler`).
+---@return felt.Scheduler
+function felt.Director:getScheduler() end
+
 --- Frames run so far.
 ---@return integer
 function felt.Director:getTotalFrames() end
@@ -71,6 +454,10 @@ function felt.Director:getTotalFrames() end
 ---@return number
 function felt.Director:getTotalTime() end
 
+--- Routes touches to listeners.
+---@return felt.TouchDispatcher
+function felt.Director:getTouchDispatcher() end
+
 --- The visible size (the design size).
 ---@return Size
 function felt.Director:getVisibleSize() end
@@ -78,6 +465,14 @@ function felt.Director:getVisibleSize() end
 --- The design size of the window.
 ---@return Size
 function felt.Director:getWinSize() end
+
+--- A frame is running now.
+---@return boolean
+function felt.Director:isInFrame() end
+
+--- A scene waits to replace the running one at the next frame.
+---@return boolean
+function felt.Director:isSceneChangePending() end
 
 --- Switches to the scene at the start of the next frame.
 ---@param scene felt.Scene
@@ -91,12 +486,626 @@ function felt.Director:runWithScene(scene) end
 ---@param seconds number
 function felt.Director:setAnimationInterval(seconds) end
 
+--- Runs one frame of dt seconds (tests and tools on the manual clock; ignored inside a frame).
+---@param dt number
+function felt.Director:step(dt) end
+
+--- Pulls back first, then runs to the end.
+---@param action felt.ActionInterval
+---@return felt.EaseBackIn
+function felt.EaseBackIn.create(action) end
+
+--- Overshoots the end, then settles.
+---@param action felt.ActionInterval
+---@return felt.EaseBackOut
+function felt.EaseBackOut.create(action) end
+
+--- Runs an action along t^rate: a slow start.
+---@param action felt.ActionInterval
+---@param rate number
+---@return felt.EaseIn
+function felt.EaseIn.create(action, rate) end
+
+--- Runs an action along t^(1/rate): a fast start.
+---@param action felt.ActionInterval
+---@param rate number
+---@return felt.EaseOut
+function felt.EaseOut.create(action, rate) end
+
+--- How an edit box treats its text.
+felt.EditBox.InputFlag = {}
+
+--- What an edit box accepts.
+felt.EditBox.InputMode = {}
+
+--- The return key's label.
+felt.EditBox.KeyboardReturnType = {}
+
+--- A single-line text entry of that size, anchored at its centre.
+---@param size Size
+---@param background? string
+---@return felt.EditBox
+function felt.EditBox.create(size, background) end
+
+--- Deletes the last character while editing.
+function felt.EditBox:deleteBackward() end
+
+--- The background image's name.
+---@return string
+function felt.EditBox:getBackgroundFile() end
+
+--- The text's colour.
+---@return Color4B
+function felt.EditBox:getFontColor() end
+
+--- The font name given.
+---@return string
+function felt.EditBox:getFontName() end
+
+--- The text's font size.
+---@return integer
+function felt.EditBox:getFontSize() end
+
+--- EditBox.InputFlag.
+---@return integer
+function felt.EditBox:getInputFlag() end
+
+--- EditBox.InputMode.
+---@return integer
+function felt.EditBox:getInputMode() end
+
+--- The length limit.
+---@return integer
+function felt.EditBox:getMaxLength() end
+
+--- The placeholder.
+---@return string
+function felt.EditBox:getPlaceHolder() end
+
+--- The placeholder's colour.
+---@return Color4B
+function felt.EditBox:getPlaceholderFontColor() end
+
+--- The placeholder's font size.
+---@return integer
+function felt.EditBox:getPlaceholderFontSize() end
+
+--- EditBox.KeyboardReturnType.
+---@return integer
+function felt.EditBox:getReturnType() end
+
+--- The text.
+---@return string
+function felt.EditBox:getText() end
+
+--- Types text at the end while editing.
+---@param text string
+function felt.EditBox:insertText(text) end
+
+--- It takes typed text now.
+---@return boolean
+function felt.EditBox:isEditing() end
+
+--- Starts editing, as a tap on it does.
+function felt.EditBox:openKeyboard() end
+
+--- The return key: ends editing.
+function felt.EditBox:pressReturn() end
+
+--- Told "began", "changed", "ended" and "return"; replaces the previous handler.
+---@param handler fun(event: string, sender: felt.EditBox)
+function felt.EditBox:registerScriptEditBoxHandler(handler) end
+
+--- The text's colour.
+---@param color Color4B
+function felt.EditBox:setFontColor(color) end
+
+--- Keeps a font name.
+---@param name string
+function felt.EditBox:setFontName(name) end
+
+--- The text's font size.
+---@param size integer
+function felt.EditBox:setFontSize(size) end
+
+--- EditBox.InputFlag; PASSWORD shows stars.
+---@param flag integer
+function felt.EditBox:setInputFlag(flag) end
+
+--- What may be typed (EditBox.InputMode): numeric, decimal and phone modes take only their keys.
+---@param mode integer
+function felt.EditBox:setInputMode(mode) end
+
+--- The limit in characters (0 or less: none).
+---@param length integer
+function felt.EditBox:setMaxLength(length) end
+
+--- Shown while the text is empty.
+---@param text string
+function felt.EditBox:setPlaceHolder(text) end
+
+--- The placeholder's colour.
+---@param color Color4B
+function felt.EditBox:setPlaceholderFontColor(color) end
+
+--- The placeholder's font size.
+---@param size integer
+function felt.EditBox:setPlaceholderFontSize(size) end
+
+--- The return key's label (EditBox.KeyboardReturnType).
+---@param type integer
+function felt.EditBox:setReturnType(type) end
+
+--- Replaces the text (cut to the length limit).
+---@param text string
+function felt.EditBox:setText(text) end
+
+--- Removes the handler.
+function felt.EditBox:unregisterScriptEditBoxHandler() end
+
+--- Fades to fully opaque.
+---@param seconds number
+---@return felt.FadeIn
+function felt.FadeIn.create(seconds) end
+
+--- Fades to fully transparent.
+---@param seconds number
+---@return felt.FadeOut
+function felt.FadeOut.create(seconds) end
+
+--- Changes opacity to a value (0..255).
+---@param seconds number
+---@param opacity integer
+---@return felt.FadeTo
+function felt.FadeTo.create(seconds, opacity) end
+
+---@class felt.FileUtils
+felt.FileUtils = {}
+
+--- Adds a search path (relative to the resources) at the end, or the front; never twice.
+---@param path string
+---@param front? boolean
+function felt.FileUtils.addSearchPath(path, front) end
+
+--- Appends to a file under the writable directory.
+---@param content string
+---@param path string
+---@return boolean
+function felt.FileUtils.appendStringToFile(content, path) end
+
+--- Makes a folder (and missing parents) under the writable directory.
+---@param path string
+---@return boolean
+function felt.FileUtils.createDirectory(path) end
+
+--- The first file of that name along the search paths (writable first); "" when none.
+---@param name string
+---@return string
+function felt.FileUtils.fullPathForFilename(name) end
+
+--- The search paths in order.
+---@return string[]
+function felt.FileUtils.getSearchPaths() end
+
+--- A found file's bytes; nil when none.
+---@param name string
+---@return string?
+function felt.FileUtils.getStringFromFile(name) end
+
+--- The app's writable directory, ending with "/".
+---@return string
+function felt.FileUtils.getWritablePath() end
+
+--- The folder exists (relative paths from the writable directory).
+---@param path string
+---@return boolean
+function felt.FileUtils.isDirectoryExist(path) end
+
+--- A file of that name is found.
+---@param name string
+---@return boolean
+function felt.FileUtils.isFileExist(name) end
+
+--- A folder's entries, sorted; folders end with "/".
+---@param path string
+---@return string[]
+function felt.FileUtils.listFiles(path) end
+
+--- Removes a folder under the writable directory with everything in it.
+---@param path string
+---@return boolean
+function felt.FileUtils.removeDirectory(path) end
+
+--- Removes a file under the writable directory.
+---@param path string
+---@return boolean
+function felt.FileUtils.removeFile(path) end
+
+--- Renames within the writable directory, replacing an existing target.
+---@param from string
+---@param to string
+---@return boolean
+function felt.FileUtils.renameFile(from, to) end
+
+--- Replaces the search paths.
+---@param paths string[]
+function felt.FileUtils.setSearchPaths(paths) end
+
+--- Writes a file under the writable directory (parent folders made); false when refused or failed.
+---@param content string
+---@param path string
+---@return boolean
+function felt.FileUtils.writeStringToFile(content, path) end
+
+--- The same, replacing the old file only once the new one is complete.
+---@param content string
+---@param path string
+---@return boolean
+function felt.FileUtils.writeStringToFileAtomic(content, path) end
+
+--- Seconds (0 for instant actions).
+---@return number
+function felt.FiniteTimeAction:getDuration() end
+
+--- A named program from shader sources.
+---@param name string
+---@param vertexSource? string
+---@param fragmentSource? string
+---@return felt.GLProgram
+function felt.GLProgram.create(name, vertexSource, fragmentSource) end
+
+--- A named program from shader files; nil when one is missing.
+---@param name string
+---@param vsh string
+---@param fsh string
+---@return felt.GLProgram?
+function felt.GLProgram.createWithFilenames(name, vsh, fsh) end
+
+--- The fragment shader's source.
+---@return string
+function felt.GLProgram:getFragmentSource() end
+
+--- The program's name.
+---@return string
+function felt.GLProgram:getName() end
+
+--- The vertex shader's source.
+---@return string
+function felt.GLProgram:getVertexSource() end
+
+--- Uniform values for a program.
+---@param program felt.GLProgram
+---@return felt.GLProgramState
+function felt.GLProgramState.create(program) end
+
+--- The program.
+---@return felt.GLProgram
+function felt.GLProgramState:getGLProgram() end
+
+--- A uniform's numbers; nil when unset.
+---@param name string
+---@return number[]?
+function felt.GLProgramState:getUniform(name) end
+
+--- Sets a float uniform.
+---@param name string
+---@param v number
+function felt.GLProgramState:setUniformFloat(name, v) end
+
+--- Sets a vec2 uniform.
+---@param name string
+---@param x number|Vec2
+---@param y? number
+function felt.GLProgramState:setUniformVec2(name, x, y) end
+
+--- Sets a vec4 uniform.
+---@param name string
+---@param x number
+---@param y number
+---@param z number
+---@param w number
+function felt.GLProgramState:setUniformVec4(name, x, y, z, w) end
+
+--- An image widget.
+---@param image? string
+---@param type? integer
+---@return felt.ImageView
+function felt.ImageView.create(image, type) end
+
+--- The nine-slice border.
+---@return Rect
+function felt.ImageView:getCapInsets() end
+
+--- The image's name.
+---@return string
+function felt.ImageView:getRenderFile() end
+
+--- The frame shown.
+---@return felt.SpriteFrame?
+function felt.ImageView:getSpriteFrame() end
+
+--- It stretches in nine slices.
+---@return boolean
+function felt.ImageView:isScale9Enabled() end
+
+--- Shows an image (file or cached frame); false, with the old one kept, when it cannot be loaded.
+---@param image string
+---@param type? integer
+---@return boolean
+function felt.ImageView:loadTexture(image, type) end
+
+--- The nine-slice border.
+---@param insets Rect
+function felt.ImageView:setCapInsets(insets) end
+
+--- Stretches in nine slices.
+---@param enabled boolean
+function felt.ImageView:setScale9Enabled(enabled) end
+
+--- A text in the default face (18 points unless given).
+---@param text? string
+---@param fontSize? integer
+---@param dimensions? Size
+---@param hAlign? integer
+---@param vAlign? integer
+---@return felt.Label
+function felt.Label.create(text, fontSize, dimensions, hAlign, vAlign) end
+
+--- The same; the font name is kept, the default face draws it.
+---@param text string
+---@param font? string
+---@param fontSize? integer
+---@param dimensions? Size
+---@param hAlign? integer
+---@param vAlign? integer
+---@return felt.Label
+function felt.Label.createWithSystemFont(text, font, fontSize, dimensions, hAlign, vAlign) end
+
+--- Removes outline and shadow.
+function felt.Label:disableEffect() end
+
+--- Draws an outline of `size` pixels around every glyph; the label grows by it.
+---@param color Color4B
+---@param size? integer
+function felt.Label:enableOutline(color, size) end
+
+--- Draws a drop shadow (black, offset 2,-2 by default).
+---@param color? Color4B
+---@param offset? Size
+---@param blur? integer
+function felt.Label:enableShadow(color, offset, blur) end
+
+--- The fixed box; zeros when the text sizes itself.
+---@return Size
+function felt.Label:getDimensions() end
+
+--- The fixed height (0: none).
+---@return number
+function felt.Label:getHeight() end
+
+--- felt.TextHAlignment of the lines.
+---@return integer
+function felt.Label:getHorizontalAlignment() end
+
+--- Extra space between lines.
+---@return number
+function felt.Label:getLineSpacing() end
+
+--- The outline's colour.
+---@return Color4B
+function felt.Label:getOutlineColor() end
+
+--- The outline's width in pixels.
+---@return integer
+function felt.Label:getOutlineSize() end
+
+--- The shadow's blur radius.
+---@return integer
+function felt.Label:getShadowBlurRadius() end
+
+--- The shadow's colour.
+---@return Color4B
+function felt.Label:getShadowColor() end
+
+--- The shadow's offset.
+---@return Size
+function felt.Label:getShadowOffset() end
+
+--- The text.
+---@return string
+function felt.Label:getString() end
+
+--- Lines after wrapping.
+---@return integer
+function felt.Label:getStringNumLines() end
+
+--- The font name given (the default face serves all).
+---@return string
+function felt.Label:getSystemFontName() end
+
+--- The font size in points.
+---@return integer
+function felt.Label:getSystemFontSize() end
+
+--- The glyphs' colour.
+---@return Color4B
+function felt.Label:getTextColor() end
+
+--- felt.TextVAlignment in a fixed box.
+---@return integer
+function felt.Label:getVerticalAlignment() end
+
+--- The fixed width (0: none).
+---@return number
+function felt.Label:getWidth() end
+
+--- An outline is drawn.
+---@return boolean
+function felt.Label:isOutlineEnabled() end
+
+--- A shadow is drawn.
+---@return boolean
+function felt.Label:isShadowEnabled() end
+
+--- Sets both alignments.
+---@param h integer
+---@param v? integer
+function felt.Label:setAlignment(h, v) end
+
+--- Fixes the box; a width alone wraps the text and the height follows it.
+---@param width number
+---@param height number
+function felt.Label:setDimensions(width, height) end
+
+--- Fixes the height.
+---@param height number
+function felt.Label:setHeight(height) end
+
+--- Aligns the lines (felt.TextHAlignment).
+---@param align integer
+function felt.Label:setHorizontalAlignment(align) end
+
+--- Sets the extra space between lines.
+---@param spacing number
+function felt.Label:setLineSpacing(spacing) end
+
+--- Wraps at this width.
+---@param width number
+function felt.Label:setMaxLineWidth(width) end
+
+--- Replaces the text; the size follows.
+---@param text string
+function felt.Label:setString(text) end
+
+--- Keeps a font name.
+---@param name string
+function felt.Label:setSystemFontName(name) end
+
+--- Sets the font size.
+---@param size integer
+function felt.Label:setSystemFontSize(size) end
+
+--- Colours the glyphs.
+---@param color Color4B
+function felt.Label:setTextColor(color) end
+
+--- Aligns in a fixed box (felt.TextVAlignment).
+---@param align integer
+function felt.Label:setVerticalAlignment(align) end
+
+--- Wraps at this width.
+---@param width number
+function felt.Label:setWidth(width) end
+
+--- A solid rectangle (the window's size when no size is given); the colour's alpha is its opacity.
+---@param color Color4B
+---@param width? number
+---@param height? number
+---@return felt.LayerColor
+function felt.LayerColor.create(color, width, height) end
+
+--- A panel.
+---@return felt.Layout
+function felt.Layout.create() end
+
+--- The fill colour.
+---@return Color3B
+function felt.Layout:getBackGroundColor() end
+
+--- The panel is filled.
+---@return boolean
+function felt.Layout:hasBackGroundColor() end
+
+--- Children are clipped.
+---@return boolean
+function felt.Layout:isClippingEnabled() end
+
+--- Fills the panel with a colour.
+---@param color Color3B
+function felt.Layout:setBackGroundColor(color) end
+
+--- The fill's opacity (0..255).
+---@param opacity integer
+function felt.Layout:setBackGroundColorOpacity(opacity) end
+
+--- Clips children to the panel.
+---@param enabled boolean
+function felt.Layout:setClippingEnabled(enabled) end
+
+---@class felt.LayoutReader
+felt.LayoutReader = {}
+
+--- The root node of a layout file found through the search paths; nil (and one log line) when it is bad.
+---@param path string
+---@return felt.Node?
+function felt.LayoutReader.createNode(path) end
+
+--- The root node and the file's timeline (nil when it has none); the timeline is not yet running.
+---@param path string
+---@return felt.Node?, felt.ActionTimeline?
+function felt.LayoutReader.load(path) end
+
+--- The same from layout text; `name` is used in log lines.
+---@param json string
+---@param name? string
+---@return felt.Node?, felt.ActionTimeline?
+function felt.LayoutReader.loadFromText(json, name) end
+
+--- Which side a loading bar fills from.
+felt.LoadingBar.Direction = {}
+
+--- A progress bar.
+---@param image? string
+---@param percent? number
+---@return felt.LoadingBar
+function felt.LoadingBar.create(image, percent) end
+
+--- LoadingBar.Direction.
+---@return integer
+function felt.LoadingBar:getDirection() end
+
+--- The percentage shown.
+---@return number
+function felt.LoadingBar:getPercent() end
+
+--- The bar's image.
+---@param image string
+---@param type? integer
+---@return boolean
+function felt.LoadingBar:loadTexture(image, type) end
+
+--- Fills from the left or right (LoadingBar.Direction).
+---@param direction integer
+function felt.LoadingBar:setDirection(direction) end
+
+--- Shows that much of the image (clamped to 0..100).
+---@param percent number
+function felt.LoadingBar:setPercent(percent) end
+
+--- Moves by an offset; moves running together add up.
+---@param seconds number
+---@param dx number|Vec2
+---@param dy? number
+---@return felt.MoveBy
+function felt.MoveBy.create(seconds, dx, dy) end
+
+--- Moves to a position; the offset is taken when it starts.
+---@param seconds number
+---@param x number|Vec2
+---@param y? number
+---@return felt.MoveTo
+function felt.MoveTo.create(seconds, x, y) end
+
 --- Adds a child; a child that already has a parent is refused (false).
 ---@param child felt.Node
 ---@param zOrder? integer
 ---@param nameOrTag? string|integer
 ---@return boolean
 function felt.Node:addChild(child, zOrder, nameOrTag) end
+
+--- Binds a listener to the node at scene-graph priority; it goes with the node's cleanup.
+---@param listener felt.TouchListener
+function felt.Node:addTouchListener(listener) end
 
 --- A world point in node space.
 ---@param x number|Vec2
@@ -113,6 +1122,11 @@ function felt.Node:convertToWorldSpace(x, y) end
 --- A new empty node.
 ---@return felt.Node
 function felt.Node.create() end
+
+--- Its first action with that tag.
+---@param tag integer
+---@return felt.Action?
+function felt.Node:getActionByTag(tag) end
 
 --- The anchor point.
 ---@return Vec2
@@ -160,6 +1174,10 @@ function felt.Node:getLocalZOrder() end
 ---@return string
 function felt.Node:getName() end
 
+--- Actions it runs now.
+---@return integer
+function felt.Node:getNumberOfRunningActions() end
+
 --- The node's own opacity.
 ---@return integer
 function felt.Node:getOpacity() end
@@ -200,6 +1218,10 @@ function felt.Node:getScaleY() end
 ---@return integer
 function felt.Node:getTag() end
 
+--- The listeners bound to the node.
+---@return felt.TouchListener[]
+function felt.Node:getTouchListeners() end
+
 --- True once the node was cleaned up; every other method then refuses.
 ---@return boolean
 function felt.Node:isDestroyed() end
@@ -233,6 +1255,15 @@ function felt.Node:removeChild(child, cleanup) end
 --- Leaves the parent (cleaned up unless false).
 ---@param cleanup? boolean
 function felt.Node:removeFromParent(cleanup) end
+
+--- Unbinds a listener.
+---@param listener felt.TouchListener
+function felt.Node:removeTouchListener(listener) end
+
+--- Starts an action on the node; it moves while the node runs.
+---@param action felt.Action
+---@return felt.Action
+function felt.Node:runAction(action) end
 
 --- A repeating node timer (0: every frame); returns its key.
 ---@param callback fun(dt: number)
@@ -324,6 +1355,17 @@ function felt.Node:setTag(tag) end
 ---@param visible boolean
 function felt.Node:setVisible(visible) end
 
+--- Stops one of its actions.
+---@param action felt.Action
+function felt.Node:stopAction(action) end
+
+--- Stops its first action with that tag.
+---@param tag integer
+function felt.Node:stopActionByTag(tag) end
+
+--- Stops every action it runs.
+function felt.Node:stopAllActions() end
+
 --- Drops the node-event handler.
 function felt.Node:unregisterScriptHandler() end
 
@@ -334,6 +1376,138 @@ function felt.Node:unschedule(key) end
 --- Stops every node timer.
 function felt.Node:unscheduleAllCallbacks() end
 
+--- Puts the node at a position.
+---@param x number|Vec2
+---@param y? number
+---@return felt.Place
+function felt.Place.create(x, y) end
+
+---@class felt.ProgramCache
+felt.ProgramCache = {}
+
+--- Caches a program under a name.
+---@param program felt.GLProgram
+---@param name string
+function felt.ProgramCache.addGLProgram(program, name) end
+
+--- A cached program.
+---@param name string
+---@return felt.GLProgram?
+function felt.ProgramCache.getGLProgram(name) end
+
+--- Programs cached.
+---@return integer
+function felt.ProgramCache.size() end
+
+--- Detaches the node from its parent (with clean-up unless false).
+---@param cleanup? boolean
+---@return felt.RemoveSelf
+function felt.RemoveSelf.create(cleanup) end
+
+--- Fills the image with a colour.
+---@param color Color4B
+function felt.RenderTexture:clear(color) end
+
+--- An off-screen image of that pixel size; nil for a size that cannot be allocated.
+---@param width integer
+---@param height integer
+---@return felt.RenderTexture?
+function felt.RenderTexture.create(width, height) end
+
+--- Draws a node and its subtree into the image, placed by its own transform from the lower-left corner.
+---@param node felt.Node
+function felt.RenderTexture:drawNode(node) end
+
+--- The sprite showing the image.
+---@return felt.Sprite
+function felt.RenderTexture:getSprite() end
+
+--- The image.
+---@return felt.Texture
+function felt.RenderTexture:getTexture() end
+
+--- Saves the image as PNG under the writable directory; false when refused or failed.
+---@param path string
+---@return boolean
+function felt.RenderTexture:saveToFile(path) end
+
+--- Runs an action that many times in a row.
+---@param action felt.FiniteTimeAction
+---@param times integer
+---@return felt.Repeat
+function felt.Repeat.create(action, times) end
+
+--- Runs an action again and again until stopped.
+---@param action felt.ActionInterval
+---@return felt.RepeatForever
+function felt.RepeatForever.create(action) end
+
+--- Turns clockwise by an angle.
+---@param seconds number
+---@param degrees number
+---@return felt.RotateBy
+function felt.RotateBy.create(seconds, degrees) end
+
+--- A nine-slice sprite of an image file; nil when it cannot be loaded.
+---@param image string
+---@param capInsets? Rect
+---@return felt.Scale9Sprite?
+function felt.Scale9Sprite.create(image, capInsets) end
+
+--- A nine-slice sprite of a frame.
+---@param frame felt.SpriteFrame
+---@param capInsets? Rect
+---@return felt.Scale9Sprite?
+function felt.Scale9Sprite.createWithSpriteFrame(frame, capInsets) end
+
+--- A nine-slice sprite of a cached frame; nil when absent.
+---@param name string
+---@param capInsets? Rect
+---@return felt.Scale9Sprite?
+function felt.Scale9Sprite.createWithSpriteFrameName(name, capInsets) end
+
+--- The fixed border, in image pixels.
+---@return Rect
+function felt.Scale9Sprite:getCapInsets() end
+
+--- The image's own size.
+---@return Size
+function felt.Scale9Sprite:getOriginalSize() end
+
+--- The size it is drawn at.
+---@return Size
+function felt.Scale9Sprite:getPreferredSize() end
+
+--- The frame it stretches.
+---@return felt.SpriteFrame?
+function felt.Scale9Sprite:getSpriteFrame() end
+
+--- Sets the fixed border.
+---@param insets Rect
+function felt.Scale9Sprite:setCapInsets(insets) end
+
+--- Stretches it to a size.
+---@param size Size
+function felt.Scale9Sprite:setPreferredSize(size) end
+
+--- Stretches another frame.
+---@param frame felt.SpriteFrame
+function felt.Scale9Sprite:setSpriteFrame(frame) end
+
+--- Multiplies the scale it starts from.
+---@param seconds number
+---@param scale number
+---@param scaleY? number
+---@return felt.ScaleBy
+function felt.ScaleBy.create(seconds, scale, scaleY) end
+
+--- Scales to a value (per axis with two).
+---@param seconds number
+---@param scale number
+---@param scaleY? number
+---@return felt.ScaleTo
+function felt.ScaleTo.create(seconds, scale, scaleY) end
+
 --- A new scene carrying the class name.
 ---@param className? string
 ---@return felt.Scene
@@ -342,6 +1516,692 @@ function felt.Scene.create(className) end
 --- The class name the scene was made with.
 ---@return string
 function felt.Scene:getClassName() end
+
+--- The timer is still scheduled.
+---@param id integer
+---@return boolean
+function felt.Scheduler:isScheduled(id) end
+
+--- Calls fn once after `delay` seconds (0: next frame); returns the timer's id.
+---@param fn fun(dt: number)
+---@param delay number
+---@return integer
+function felt.Scheduler:scheduleOnce(fn, delay) end
+
+--- Calls fn every `interval` seconds (0: every frame) with the time since it last fired, until unscheduled; returns the timer's id.
+---@param fn fun(dt: number)
+---@param interval number
+---@param paused? boolean
+---@return integer
+function felt.Scheduler:scheduleScriptFunc(fn, interval, paused) end
+
+--- A paused timer keeps its place and does not advance.
+---@param id integer
+---@param paused boolean
+function felt.Scheduler:setEntryPaused(id, paused) end
+
+--- Timers scheduled now.
+---@return integer
+function felt.Scheduler:timerCount() end
+
+--- Ends a timer (a timer may end itself); unknown ids are ignored.
+---@param id integer
+function felt.Scheduler:unscheduleScriptEntry(id) end
+
+--- Which way a scroll view drags.
+felt.ScrollView.Direction = {}
+
+--- A vertically scrolling clipped view.
+---@return felt.ScrollView
+function felt.ScrollView.create() end
+
+--- ScrollView.Direction.
+---@return integer
+function felt.ScrollView:getDirection() end
+
+--- The panel that scrolls; content goes in it.
+---@return felt.Layout
+function felt.ScrollView:getInnerContainer() end
+
+--- The container's position.
+---@return Vec2
+function felt.ScrollView:getInnerContainerPosition() end
+
+--- The scrolled area.
+---@return Size
+function felt.ScrollView:getInnerContainerSize() end
+
+--- Shows the bottom at once.
+function felt.ScrollView:jumpToBottom() end
+
+--- 0 left .. 100 right, at once.
+---@param percent number
+function felt.ScrollView:jumpToPercentHorizontal(percent) end
+
+--- 0 top .. 100 bottom, at once.
+---@param percent number
+function felt.ScrollView:jumpToPercentVertical(percent) end
+
+--- Shows the top at once.
+function felt.ScrollView:jumpToTop() end
+
+--- Scrolls to the bottom over that time.
+---@param seconds number
+function felt.ScrollView:scrollToBottom(seconds) end
+
+--- Scrolls horizontally over that time.
+---@param percent number
+---@param seconds number
+function felt.ScrollView:scrollToPercentHorizontal(percent, seconds) end
+
+--- Scrolls vertically over that time.
+---@param percent number
+---@param seconds number
+function felt.ScrollView:scrollToPercentVertical(percent, seconds) end
+
+--- Scrolls to the top over that time.
+---@param seconds number
+function felt.ScrollView:scrollToTop(seconds) end
+
+--- Which way touches drag (ScrollView.Direction).
+---@param direction integer
+function felt.ScrollView:setDirection(direction) end
+
+--- Moves the container, kept inside the view's edges.
+---@param position Vec2
+function felt.ScrollView:setInnerContainerPosition(position) end
+
+--- The scrolled area (at least the view's size); shows its top.
+---@param size Size
+function felt.ScrollView:setInnerContainerSize(size) end
+
+--- Runs its parts one after another (given one by one or as a list).
+---@param ... felt.FiniteTimeAction|felt.FiniteTimeAction[]
+---@return felt.Sequence
+function felt.Sequence.create(...) end
+
+--- Stops and returns to the setup pose.
+function felt.SkeletonAnimation:clearTracks() end
+
+--- A skeletal animation from its data file and atlas; nil (and one log line) when either is bad.
+---@param json string
+---@param atlas string
+---@param scale? number
+---@return felt.SkeletonAnimation?
+function felt.SkeletonAnimation.createWithJsonFile(json, atlas, scale) end
+
+--- Seconds; -1 for an unknown name.
+---@param name string
+---@return number
+function felt.SkeletonAnimation:getAnimationDuration(name) end
+
+--- Every animation of the data file, sorted.
+---@return string[]
+function felt.SkeletonAnimation:getAnimationNames() end
+
+--- The animation playing ("" for none).
+---@return string
+function felt.SkeletonAnimation:getCurrentAnimationName() end
+
+--- The animation starts over at its end.
+---@return boolean
+function felt.SkeletonAnimation:isLooping() end
+
+--- An animation is running.
+---@return boolean
+function felt.SkeletonAnimation:isPlaying() end
+
+--- Plays an animation from its start on track 0; false for an unknown name or track.
+---@param track integer
+---@param name string
+---@param loop boolean
+---@return boolean
+function felt.SkeletonAnimation:setAnimation(track, name, loop) end
+
+--- Called at each end of a pass; nil removes it.
+---@param handler? fun(track: integer, name: string, loops: integer)
+function felt.SkeletonAnimation:setCompleteListener(handler) end
+
+--- Runs its parts together; lasts as long as the longest.
+---@param ... felt.FiniteTimeAction|felt.FiniteTimeAction[]
+---@return felt.Spawn
+function felt.Spawn.create(...) end
+
+--- A sprite of an image file (nil when it cannot be loaded), or an empty one.
+---@param image? string
+---@return felt.Sprite?
+function felt.Sprite.create(image) end
+
+--- A sprite of a frame.
+---@param frame felt.SpriteFrame
+---@return felt.Sprite?
+function felt.Sprite.createWithSpriteFrame(frame) end
+
+--- A sprite of a frame already in the sprite-frame cache; nil when absent.
+---@param name string
+---@return felt.Sprite?
+function felt.Sprite.createWithSpriteFrameName(name) end
+
+--- A sprite of a whole texture.
+---@param texture felt.Texture
+---@return felt.Sprite?
+function felt.Sprite.createWithTexture(texture) end
+
+--- The source and destination factors.
+---@return integer, integer
+function felt.Sprite:getBlendFunc() end
+
+--- The program it is drawn with.
+---@return felt.GLProgramState?
+function felt.Sprite:getGLProgramState() end
+
+--- The frame shown.
+---@return felt.SpriteFrame?
+function felt.Sprite:getSpriteFrame() end
+
+--- The texture shown.
+---@return felt.Texture?
+function felt.Sprite:getTexture() end
+
+--- Mirrored left to right.
+---@return boolean
+function felt.Sprite:isFlippedX() end
+
+--- Mirrored top to bottom.
+---@return boolean
+function felt.Sprite:isFlippedY() end
+
+--- Blending factors (felt.BlendFactor) for drawing over what is below.
+---@param src integer
+---@param dst integer
+function felt.Sprite:setBlendFunc(src, dst) end
+
+--- Mirrors left to right.
+---@param flip boolean
+function felt.Sprite:setFlippedX(flip) end
+
+--- Mirrors top to bottom.
+---@param flip boolean
+function felt.Sprite:setFlippedY(flip) end
+
+--- Picks the program to draw with.
+---@param state felt.GLProgramState?
+function felt.Sprite:setGLProgramState(state) end
+
+--- Shows a frame, or the cached frame of that name; false when there is none.
+---@param frame felt.SpriteFrame|string
+---@return boolean
+function felt.Sprite:setSpriteFrame(frame) end
+
+--- Shows an image file or a texture; the content size becomes the image's size.
+---@param image string|felt.Texture
+---@return boolean
+function felt.Sprite:setTexture(image) end
+
+--- A frame of a texture (the whole texture without a rectangle).
+---@param texture felt.Texture
+---@param rect? Rect
+---@param name? string
+---@return felt.SpriteFrame
+function felt.SpriteFrame.create(texture, rect, name) end
+
+--- The frame's name.
+---@return string
+function felt.SpriteFrame:getName() end
+
+--- Its rectangle in texture pixels (origin top-left).
+---@return Rect
+function felt.SpriteFrame:getRect() end
+
+--- The texture it is part of.
+---@return felt.Texture
+function felt.SpriteFrame:getTexture() end
+
+---@class felt.SpriteFrameCache
+felt.SpriteFrameCache = {}
+
+--- Caches a frame under a name.
+---@param frame felt.SpriteFrame
+---@param name string
+function felt.SpriteFrameCache.addSpriteFrame(frame, name) end
+
+--- Loads every frame of a sheet (once per sheet); false, with one log line, for a bad sheet.
+---@param sheet string
+---@return boolean
+function felt.SpriteFrameCache.addSpriteFramesWithFile(sheet) end
+
+--- A cached frame.
+---@param name string
+---@return felt.SpriteFrame?
+function felt.SpriteFrameCache.getSpriteFrame(name) end
+
+--- Forgets every frame and sheet.
+function felt.SpriteFrameCache.removeSpriteFrames() end
+
+--- Where a table view's row 0 sits.
+felt.TableView.VerticalFillOrder = {}
+
+--- The cell shown for a row; nil out of view.
+---@param idx integer
+---@return felt.TableViewCell?
+function felt.TableView:cellAtIndex(idx) end
+
+--- A vertical list of rows from data-source handlers.
+---@param viewSize Size
+---@return felt.TableView
+function felt.TableView.create(viewSize) end
+
+--- A row that left the view, for reuse.
+---@return felt.TableViewCell?
+function felt.TableView:dequeueCell() end
+
+--- TableView.VerticalFillOrder.
+---@return integer
+function felt.TableView:getVerticalFillOrder() end
+
+--- Rows since the last reloadData.
+---@return integer
+function felt.TableView:numberOfCells() end
+
+--- Asks the data source again and shows the rows at the top.
+function felt.TableView:reloadData() end
+
+--- Asked for the cell of a row coming into view; take one from dequeueCell when it gives one.
+---@param handler? fun(table: felt.TableView, idx: integer): felt.TableViewCell?
+function felt.TableView:setCellAtIndexHandler(handler) end
+
+--- Asked for each row's size (a number: its height at the table's width); rows count from 0.
+---@param handler? fun(table: felt.TableView, idx: integer): Size|number
+function felt.TableView:setCellSizeHandler(handler) end
+
+--- Told of a tap on a row (a touch that moved less than 10 points).
+---@param handler? fun(table: felt.TableView, cell: felt.TableViewCell)
+function felt.TableView:setCellTouchedHandler(handler) end
+
+--- Asked for the row count on reloadData (at most 100000 are believed).
+---@param handler? fun(table: felt.TableView): integer
+function felt.TableView:setNumberOfCellsHandler(handler) end
+
+--- Row 0 at the top or the bottom (TableView.VerticalFillOrder).
+---@param order integer
+function felt.TableView:setVerticalFillOrder(order) end
+
+--- An empty row for a table view's data source.
+---@return felt.TableViewCell
+function felt.TableViewCell.create() end
+
+--- The row it shows (0-based; -1 before it is shown).
+---@return integer
+function felt.TableViewCell:getIdx() end
+
+--- Sets the row index.
+---@param idx integer
+function felt.TableViewCell:setIdx(idx) end
+
+--- A text widget (20 points unless given).
+---@param text? string
+---@param font? string
+---@param size? integer
+---@return felt.Text
+function felt.Text.create(text, font, size) end
+
+--- The font name given.
+---@return string
+function felt.Text:getFontName() end
+
+--- The font size.
+---@return integer
+function felt.Text:getFontSize() end
+
+--- The text.
+---@return string
+function felt.Text:getString() end
+
+--- The text area (zeros while it adapts).
+---@return Size
+function felt.Text:getTextAreaSize() end
+
+--- The text's colour.
+---@return Color4B
+function felt.Text:getTextColor() end
+
+--- felt.TextHAlignment.
+---@return integer
+function felt.Text:getTextHorizontalAlignment() end
+
+--- felt.TextVAlignment.
+---@return integer
+function felt.Text:getTextVerticalAlignment() end
+
+--- The label that draws the text.
+---@return felt.Label
+function felt.Text:getVirtualRenderer() end
+
+--- The measured text size.
+---@return Size
+function felt.Text:getVirtualRendererSize() end
+
+--- Keeps a font name (the default face draws it).
+---@param name string
+function felt.Text:setFontName(name) end
+
+--- The font size.
+---@param size integer
+function felt.Text:setFontSize(size) end
+
+--- Replaces the text.
+---@param text string
+function felt.Text:setString(text) end
+
+--- Fixes the size and wraps the text in it.
+---@param size Size
+function felt.Text:setTextAreaSize(size) end
+
+--- The text's colour.
+---@param color Color4B
+function felt.Text:setTextColor(color) end
+
+--- Alignment in the text area (felt.TextHAlignment).
+---@param align integer
+function felt.Text:setTextHorizontalAlignment(align) end
+
+--- Alignment in the text area (felt.TextVAlignment).
+---@param align integer
+function felt.Text:setTextVerticalAlignment(align) end
+
+--- A one-line bitmap-font text.
+---@param text? string
+---@param fnt? string
+---@return felt.TextBMFont
+function felt.TextBMFont.create(text, fnt) end
+
+--- The font file.
+---@return string
+function felt.TextBMFont:getFntFile() end
+
+--- The text.
+---@return string
+function felt.TextBMFont:getString() end
+
+--- Draws with a bitmap font (.fnt); false, with the old font kept, when it cannot be loaded.
+---@param fnt string
+---@return boolean
+function felt.TextBMFont:setFntFile(fnt) end
+
+--- Replaces the text.
+---@param text string
+function felt.TextBMFont:setString(text) end
+
+--- The pixel size as a size.
+---@return Size
+function felt.Texture:getContentSize() end
+
+--- Height in pixels.
+---@return integer
+function felt.Texture:height() end
+
+--- The name it was loaded by.
+---@return string
+function felt.Texture:key() end
+
+--- Width in pixels.
+---@return integer
+function felt.Texture:width() end
+
+---@class felt.TextureCache
+felt.TextureCache = {}
+
+--- The decoded image of a file found through the search paths (cached by name); nil when it cannot be loaded.
+---@param path string
+---@return felt.Texture?
+function felt.TextureCache.addImage(path) end
+
+--- Caches a texture under a key.
+---@param key string
+---@param texture felt.Texture
+function felt.TextureCache.addTexture(key, texture) end
+
+--- A cached texture.
+---@param key string
+---@return felt.Texture?
+function felt.TextureCache.getTextureForKey(key) end
+
+--- Forgets every texture (those in use stay alive).
+function felt.TextureCache.removeAllTextures() end
+
+--- Forgets one texture.
+---@param key string
+function felt.TextureCache.removeTextureForKey(key) end
+
+--- Textures cached.
+---@return integer
+function felt.TextureCache.size() end
+
+--- The move since the previous phase.
+---@return Vec2
+function felt.Touch:getDelta() end
+
+--- Counts up with every new touch.
+---@return integer
+function felt.Touch:getId() end
+
+--- Where the finger is, in design points from the lower left.
+---@return Vec2
+function felt.Touch:getLocation() end
+
+--- Where it was one phase before.
+---@return Vec2
+function felt.Touch:getPreviousLocation() end
+
+--- Where it went down.
+---@return Vec2
+function felt.Touch:getStartLocation() end
+
+--- A listener asked before the scene (priority below 0) or after it (above 0); 0 is refused.
+---@param listener felt.TouchListener
+---@param priority integer
+---@return boolean
+function felt.TouchDispatcher:addListenerWithFixedPriority(listener, priority) end
+
+--- Binds a listener to a node: asked in draw order, top first, and gone with the node's cleanup.
+---@param listener felt.TouchListener
+---@param node felt.Node
+function felt.TouchDispatcher:addListenerWithSceneGraphPriority(listener, node) end
+
+--- A touch is in progress.
+---@return boolean
+function felt.TouchDispatcher:isTouchDown() end
+
+--- Removes a listener.
+---@param listener felt.TouchListener
+function felt.TouchDispatcher:removeListener(listener) end
+
+--- A finger goes down (design points).
+---@param x number
+---@param y number
+function felt.TouchDispatcher:touchBegan(x, y) end
+
+--- The touch is cancelled.
+---@param x number
+---@param y number
+function felt.TouchDispatcher:touchCancelled(x, y) end
+
+--- The finger lifts.
+---@param x number
+---@param y number
+function felt.TouchDispatcher:touchEnded(x, y) end
+
+--- The finger moves.
+---@param x number
+---@param y number
+function felt.TouchDispatcher:touchMoved(x, y) end
+
+--- A single-touch listener; bind it with Node:addTouchListener or a fixed priority.
+---@return felt.TouchListener
+function felt.TouchListener.create() end
+
+--- The node it is bound to.
+---@return felt.Node?
+function felt.TouchListener:getOwner() end
+
+--- It takes part in touches.
+---@return boolean
+function felt.TouchListener:isEnabled() end
+
+--- A touch it claims is kept from those below.
+---@return boolean
+function felt.TouchListener:isSwallowTouches() end
+
+--- Asked first; returning true claims the touch, and only a claimer hears the other phases.
+---@param handler? fun(touch: felt.Touch): boolean
+function felt.TouchListener:onTouchBegan(handler) end
+
+--- A claimed touch was cancelled (another began first).
+---@param handler? fun(touch: felt.Touch)
+function felt.TouchListener:onTouchCancelled(handler) end
+
+--- A claimed touch ended.
+---@param handler? fun(touch: felt.Touch)
+function felt.TouchListener:onTouchEnded(handler) end
+
+--- A claimed touch moved.
+---@param handler? fun(touch: felt.Touch)
+function felt.TouchListener:onTouchMoved(handler) end
+
+--- A disabled listener is skipped.
+---@param enabled boolean
+function felt.TouchListener:setEnabled(enabled) end
+
+--- Keeps claimed touches from those below.
+---@param swallow boolean
+function felt.TouchListener:setSwallowTouches(swallow) end
+
+---@class felt.UserDefault
+felt.UserDefault = {}
+
+--- Forgets a key.
+---@param key string
+function felt.UserDefault.deleteValueForKey(key) end
+
+--- Writes the store again; false when the disk refused.
+---@return boolean
+function felt.UserDefault.flush() end
+
+--- A saved boolean ("true"/"false" read as one); the default otherwise.
+---@param key string
+---@param default? boolean
+---@return boolean
+function felt.UserDefault.getBoolForKey(key, default) end
+
+--- A saved integer (a text of a whole number reads as it); the default otherwise.
+---@param key string
+---@param default? integer
+---@return integer
+function felt.UserDefault.getIntegerForKey(key, default) end
+
+--- A saved text (integers and booleans read as their text); the default when absent.
+---@param key string
+---@param default? string
+---@return string
+function felt.UserDefault.getStringForKey(key, default) end
+
+--- A value is saved under the key.
+---@param key string
+---@return boolean
+function felt.UserDefault.hasKey(key) end
+
+--- Saves a boolean.
+---@param key string
+---@param value boolean
+function felt.UserDefault.setBoolForKey(key, value) end
+
+--- Saves an integer.
+---@param key string
+---@param value integer
+function felt.UserDefault.setIntegerForKey(key, value) end
+
+--- Saves a text (on disk at once).
+---@param key string
+---@param value string
+function felt.UserDefault.setStringForKey(key, value) end
+
+--- Called when a touch that began on it ends on it; replaces the previous handler (nil removes it).
+---@param handler? fun(sender: felt.Widget)
+function felt.Widget:addClickEventListener(handler) end
+
+--- Called with each phase (felt.TouchEventType), before the click.
+---@param handler? fun(sender: felt.Widget, type: integer)
+function felt.Widget:addTouchEventListener(handler) end
+
+--- A bare widget.
+---@return felt.Widget
+function felt.Widget.create() end
+
+--- Where the last touch began (world).
+---@return Vec2
+function felt.Widget:getTouchBeganPosition() end
+
+--- Where the last touch ended (world).
+---@return Vec2
+function felt.Widget:getTouchEndPosition() end
+
+--- Where the last touch moved (world).
+---@return Vec2
+function felt.Widget:getTouchMovePosition() end
+
+--- True: the size follows what it shows.
+---@param ignore boolean
+function felt.Widget:ignoreContentAdaptWithSize(ignore) end
+
+--- It is enabled.
+---@return boolean
+function felt.Widget:isEnabled() end
+
+--- A touch presses it now.
+---@return boolean
+function felt.Widget:isHighlighted() end
+
+--- The size follows the content.
+---@return boolean
+function felt.Widget:isIgnoreContentAdaptWithSize() end
+
+--- It swallows the touches it takes.
+---@return boolean
+function felt.Widget:isSwallowTouches() end
+
+--- It takes touches.
+---@return boolean
+function felt.Widget:isTouchEnabled() end
+
+--- The world point is on it and inside every clipping ancestor.
+---@param point Vec2
+---@return boolean
+function felt.Widget:isTouchInside(point) end
+
+--- A disabled widget ignores touches and looks disabled.
+---@param enabled boolean
+function felt.Widget:setEnabled(enabled) end
+
+--- Whether a touch it takes is kept from what lies below.
+---@param swallow boolean
+function felt.Widget:setSwallowTouches(swallow) end
+
+--- Takes touches with a swallowing listener of its own.
+---@param enabled boolean
+function felt.Widget:setTouchEnabled(enabled) end
+
+---@class felt.json
+felt.json = {}
+
+--- The value of a JSON text (null reads as nil); nil and the reason for bad JSON.
+---@param text string
+---@return any, string?
+function felt.json.decode(text) end
+
+--- Compact JSON: a table with keys 1..n is an array, any other an object; cycles are refused.
+---@param value any
+---@return string
+function felt.json.encode(value) end
 
 ---@class gt
 ---@field DaliyConfig table|nil A field of the client state, read and written live.
