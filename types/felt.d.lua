@@ -2250,7 +2250,7 @@ function felt.json.encode(value) end
 ---@field maxLogNum integer A field of the client state, read and written live.
 ---@field openId string A field of the client state, read and written live.
 ---@field packageName string A field of the client state, read and written live.
----@field payChannel integer A field of the client state, read and written live.
+---@field payChannel number|string A field of the client state, read and written live.
 ---@field pmdMsg string A field of the client state, read and written live.
 ---@field pokerGameCount integer A field of the client state, read and written live.
 ---@field preloadRazorpay boolean A field of the client state, read and written live.
@@ -2264,9 +2264,9 @@ function felt.json.encode(value) end
 ---@field scaleFactor number|nil A field of the client state, read and written live.
 ---@field scheduler userdata|nil A field of the client state, read and written live.
 ---@field screen_portrait boolean A field of the client state, read and written live.
----@field shopActiveAddList number[] A field of the client state, read and written live.
----@field shopActiveEndTime integer A field of the client state, read and written live.
----@field shopActiveStartTime integer A field of the client state, read and written live.
+---@field shopActiveAddList (number|string)[] A field of the client state, read and written live.
+---@field shopActiveEndTime number|string A field of the client state, read and written live.
+---@field shopActiveStartTime number|string A field of the client state, read and written live.
 ---@field shopCostList number[] A field of the client state, read and written live.
 ---@field simulatorDisable boolean A field of the client state, read and written live.
 ---@field storagePath string A field of the client state, read and written live.
@@ -2282,8 +2282,8 @@ function felt.json.encode(value) end
 ---@field userInfo table|nil A field of the client state, read and written live.
 ---@field winCenter Vec2 A field of the client state, read and written live.
 ---@field winSize Size A field of the client state, read and written live.
----@field withdrawChannel integer A field of the client state, read and written live.
----@field withdrawWay integer A field of the client state, read and written live.
+---@field withdrawChannel number|string A field of the client state, read and written live.
+---@field withdrawWay number|string A field of the client state, read and written live.
 ---@field writeLog boolean A field of the client state, read and written live.
 ---@field writeLogName boolean A field of the client state, read and written live.
 gt = {}

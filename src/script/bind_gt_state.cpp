@@ -109,6 +109,37 @@ struct Field<gtkind::NumberList> {
 };
 
 template <>
+struct Field<gtkind::Scalar> {
+  static void get(lua_State* L, const Value& v) { pushValue(L, v); }
+  static void set(lua_State* L, Value& v, const char* name) {
+    const int type = lua_type(L, 3);
+    if (type != LUA_TNUMBER && type != LUA_TSTRING) wrongKind(L, name, "a number or a string");
+    v = toValue(L, 3, true);
+  }
+};
+
+template <>
+struct Field<gtkind::ScalarList> {
+  static void get(lua_State* L, std::vector<Value>& v) { pushScalarListView(L, v); }
+  static void set(lua_State* L, std::vector<Value>& v, const char* name) {
+    if (!lua_istable(L, 3)) wrongKind(L, name, "a list of numbers or texts");
+    std::vector<Value> items;
+    const auto n = static_cast<lua_Integer>(luaL_len(L, 3));
+    for (lua_Integer i = 1; i <= n; ++i) {
+      lua_geti(L, 3, i);
+      const int type = lua_type(L, -1);
+      Value item = toValue(L, -1, false);
+      lua_pop(L, 1);
+      if (type != LUA_TNUMBER && type != LUA_TSTRING) {
+        throw ArgError(fmt::format("gt.{} takes a list of numbers or texts (item {} is neither)", name, i));
+      }
+      items.push_back(std::move(item));
+    }
+    v = std::move(items);
+  }
+};
+
+template <>
 struct Field<gtkind::Table> {
   static void get(lua_State* L, const Value& v) { pushValueView(L, v); }
   static void set(lua_State* L, Value& v, const char* name) {

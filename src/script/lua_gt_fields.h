@@ -11,6 +11,8 @@ struct Int64 {};
 struct Number {};
 struct Text {};
 struct NumberList {};  // std::vector<double>, a view
+struct Scalar {};      // Value holding a number or a text, as the back end sent it
+struct ScalarList {};  // std::vector<Value> of numbers or texts, a view
 struct Table {};       // Value, a view while it holds a table
 struct OptText {};
 struct OptNumber {};
@@ -75,16 +77,16 @@ struct ConstScheduler {};
   X(pmdMsg, Text)                  \
   X(emergency, Bool)               \
   X(clickLobbyHead, Bool)          \
-  X(shopActiveStartTime, Int64)    \
-  X(shopActiveEndTime, Int64)      \
-  X(shopActiveAddList, NumberList) \
+  X(shopActiveStartTime, Scalar)    \
+  X(shopActiveEndTime, Scalar)      \
+  X(shopActiveAddList, ScalarList) \
   X(shopCostList, NumberList)      \
-  X(withdrawWay, Int)              \
+  X(withdrawWay, Scalar)              \
   X(depositGold, Number)           \
   X(canWithDrawGold, Number)       \
   X(totalGold, Number)             \
-  X(withdrawChannel, Int)          \
-  X(payChannel, Int)               \
+  X(withdrawChannel, Scalar)          \
+  X(payChannel, Scalar)               \
   X(threeCardGameCount, Int)       \
   X(pokerGameCount, Int)           \
   X(rummyGameCount, Int)           \

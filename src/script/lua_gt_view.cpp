@@ -14,10 +14,11 @@ namespace felt::script {
 namespace {
 
 struct ViewBox {
-  enum class Kind { Table, NumberList, LoginServer, ChannelApk };
+  enum class Kind { Table, NumberList, ScalarList, LoginServer, ChannelApk };
   Kind kind;
   TablePtr table;
   std::vector<double>* list = nullptr;
+  std::vector<Value>* scalars = nullptr;
   GlobalState* gt = nullptr;
 };
 
@@ -81,55 +82,77 @@ int tablePairs(lua_State* L) {
   return 3;
 }
 
-// --- number lists --------------------------------------------------------------
+// --- lists of numbers (or of numbers and texts) ---------------------------------
+
+std::size_t listSize(const ViewBox& box) {
+  return box.list ? box.list->size() : box.scalars->size();
+}
+
+void pushItem(lua_State* L, const ViewBox& box, std::size_t at) {
+  if (box.list) {
+    lua_pushnumber(L, (*box.list)[at]);
+  } else {
+    pushValue(L, (*box.scalars)[at]);
+  }
+}
 
 int listIndex(lua_State* L) {
-  std::vector<double>& list = *boxOf(L).list;
+  const ViewBox& box = boxOf(L);
   int ok = 0;
   const lua_Integer i = lua_tointegerx(L, 2, &ok);
-  if (ok && i >= 1 && static_cast<std::size_t>(i) <= list.size()) {
-    lua_pushnumber(L, list[static_cast<std::size_t>(i - 1)]);
+  if (ok && i >= 1 && static_cast<std::size_t>(i) <= listSize(box)) {
+    pushItem(L, box, static_cast<std::size_t>(i - 1));
   } else {
     lua_pushnil(L);
   }
   return 1;
 }
 
-// Items are numbers; the list grows by one at its end and shrinks from it.
+// The list grows by one at its end and shrinks from it.
 int listNewIndex(lua_State* L) {
-  std::vector<double>& list = *boxOf(L).list;
+  ViewBox& box = boxOf(L);
+  const std::size_t size = listSize(box);
   int ok = 0;
   const lua_Integer i = lua_tointegerx(L, 2, &ok);
-  if (!ok || i < 1 || static_cast<std::size_t>(i) > list.size() + 1) {
-    throw ArgError(fmt::format("a number list takes positions 1..{}", list.size() + 1));
+  if (!ok || i < 1 || static_cast<std::size_t>(i) > size + 1) {
+    throw ArgError(fmt::format("the list takes positions 1..{}", size + 1));
   }
   const auto at = static_cast<std::size_t>(i - 1);
   if (lua_isnil(L, 3)) {
-    if (at + 1 != list.size()) throw ArgError("only the last item of a number list can be removed");
-    list.pop_back();
+    if (at + 1 != size) throw ArgError("only the last item of the list can be removed");
+    if (box.list) {
+      box.list->pop_back();
+    } else {
+      box.scalars->pop_back();
+    }
     return 0;
   }
-  if (lua_type(L, 3) != LUA_TNUMBER)
-    throw ArgError(fmt::format("a number list holds numbers, got {}", luaL_typename(L, 3)));
-  if (at == list.size()) {
-    list.push_back(lua_tonumber(L, 3));
+  const int type = lua_type(L, 3);
+  if (type != LUA_TNUMBER && (box.list || type != LUA_TSTRING)) {
+    throw ArgError(fmt::format("the list holds {}, got {}", box.list ? "numbers" : "numbers and texts",
+                               luaL_typename(L, 3)));
+  }
+  if (box.list) {
+    if (at == size) box.list->push_back(0);
+    (*box.list)[at] = lua_tonumber(L, 3);
   } else {
-    list[at] = lua_tonumber(L, 3);
+    if (at == size) box.scalars->emplace_back();
+    (*box.scalars)[at] = toValue(L, 3, true);
   }
   return 0;
 }
 
 int listLen(lua_State* L) {
-  lua_pushinteger(L, static_cast<lua_Integer>(boxOf(L).list->size()));
+  lua_pushinteger(L, static_cast<lua_Integer>(listSize(boxOf(L))));
   return 1;
 }
 
 int listNext(lua_State* L) {
-  std::vector<double>& list = *boxOf(L).list;
+  const ViewBox& box = boxOf(L);
   const lua_Integer i = lua_isnil(L, 2) ? 1 : lua_tointeger(L, 2) + 1;
-  if (i < 1 || static_cast<std::size_t>(i) > list.size()) return 0;
+  if (i < 1 || static_cast<std::size_t>(i) > listSize(box)) return 0;
   lua_pushinteger(L, i);
-  lua_pushnumber(L, list[static_cast<std::size_t>(i - 1)]);
+  pushItem(L, box, static_cast<std::size_t>(i - 1));
   return 2;
 }
 
@@ -318,19 +341,27 @@ void pushNumberListView(lua_State* L, std::vector<double>& list) {
   cacheView(L, &list);
 }
 
+void pushScalarListView(lua_State* L, std::vector<Value>& list) {
+  if (cachedView(L, &list)) return;
+  ViewBox box{ViewBox::Kind::ScalarList, nullptr};
+  box.scalars = &list;
+  pushNewView(L, std::move(box), kListMeta);
+  cacheView(L, &list);
+}
+
 void pushLoginServerView(lua_State* L, GlobalState& gt) {
   if (!gt.LoginServer) {
     lua_pushnil(L);
     return;
   }
   if (cachedView(L, &gt.LoginServer)) return;
-  pushNewView(L, ViewBox{ViewBox::Kind::LoginServer, nullptr, nullptr, &gt}, kAddressMeta);
+  pushNewView(L, ViewBox{ViewBox::Kind::LoginServer, nullptr, nullptr, nullptr, &gt}, kAddressMeta);
   cacheView(L, &gt.LoginServer);
 }
 
 void pushChannelApkView(lua_State* L, GlobalState& gt) {
   if (cachedView(L, &gt.debugChannelApk)) return;
-  pushNewView(L, ViewBox{ViewBox::Kind::ChannelApk, nullptr, nullptr, &gt}, kChannelMeta);
+  pushNewView(L, ViewBox{ViewBox::Kind::ChannelApk, nullptr, nullptr, nullptr, &gt}, kChannelMeta);
   cacheView(L, &gt.debugChannelApk);
 }
 

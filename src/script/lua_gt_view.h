@@ -19,6 +19,8 @@ namespace felt::script {
 // A table Value as its view; other values as plain Lua values.
 void pushValueView(lua_State* L, const Value& value);
 void pushNumberListView(lua_State* L, std::vector<double>& list);
+// A list of numbers or texts.
+void pushScalarListView(lua_State* L, std::vector<Value>& list);
 // gt.LoginServer ({ip=, port=}) and gt.debugChannelApk.
 void pushLoginServerView(lua_State* L, GlobalState& gt);
 void pushChannelApkView(lua_State* L, GlobalState& gt);

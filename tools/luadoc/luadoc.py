@@ -18,7 +18,7 @@ STUBS = "types/felt.d.lua"
 
 FIELD_TYPES = {
     "Bool": "boolean", "Int": "integer", "Int64": "integer", "Number": "number", "Text": "string",
-    "NumberList": "number[]", "Table": "table|nil", "OptText": "string|nil", "OptNumber": "number|nil",
+    "NumberList": "number[]", "Scalar": "number|string", "ScalarList": "(number|string)[]", "Table": "table|nil", "OptText": "string|nil", "OptNumber": "number|nil",
     "OptInt64": "integer|nil", "OptBool": "boolean|nil", "OptAddress": "AddressRecord|nil",
     "ChannelApk": "table", "ConstSize": "Size", "ConstVec2": "Vec2", "ConstPlatform": "integer",
     "ConstScheduler": "userdata|nil",
