@@ -27,6 +27,12 @@
 ---@field ip string
 ---@field port string
 
+---@class HttpFileDownLoadUtil
+HttpFileDownLoadUtil = {}
+
+---@class IconDownLoadManager: Node
+IconDownLoadManager = {}
+
 --- The name of this run's log file.
 ---@return string
 function getLogFileName() end
@@ -34,6 +40,127 @@ function getLogFileName() end
 --- Appends a line to this run's log file when file logging is on.
 ---@param message string
 function writeLog2File(message) end
+
+--- Starts the stored request (nothing without a URL); returns the instance.
+---@return HttpFileDownLoadUtil
+function HttpFileDownLoadUtil:execute() end
+
+--- The cache file of a URL: its decoded last segment in the folder ("" when it names no file).
+---@param mUrl string
+---@param folderPath string
+---@return string
+function HttpFileDownLoadUtil:getFileCachePath(mUrl, folderPath) end
+
+--- The shared instance.
+---@return HttpFileDownLoadUtil
+function HttpFileDownLoadUtil.getInstance() end
+
+--- Status "wait", parent folder "res", save folder "resource".
+function HttpFileDownLoadUtil:initData() end
+
+--- An instance of its own (initData already run).
+---@return HttpFileDownLoadUtil
+function HttpFileDownLoadUtil.new() end
+
+--- Called with (readyState, status) after a failure; returns the instance.
+---@param callback? function
+---@return HttpFileDownLoadUtil
+function HttpFileDownLoadUtil:onError(callback) end
+
+--- Called with ("down load ok", id) after a download; returns the instance.
+---@param callback? function
+---@return HttpFileDownLoadUtil
+function HttpFileDownLoadUtil:onSuccess(callback) end
+
+--- Stores the request (GET unless "POST"; postData defaults to {}) and executes it.
+---@param url string
+---@param id any
+---@param callBackFunc? function
+---@param requestType? string
+---@param postData? table
+function HttpFileDownLoadUtil:sendHttpRequest(url, id, callBackFunc, requestType, postData) end
+
+--- The general callback: ("success", "down load ok", path, id) or ("error", readyState, status).
+---@param callback? function
+function HttpFileDownLoadUtil:setCallBackFunc(callback) end
+
+--- The cache folder: writable directory + parentFolder + "/" + folderName, created when missing.
+---@param folderName string
+function HttpFileDownLoadUtil:setSaveFolder(folderName) end
+
+--- The non-empty pieces between one-character delimiters.
+---@param text string
+---@param delimiter string
+---@return string[]
+function HttpFileDownLoadUtil:split_str(text, delimiter) end
+
+--- Clips the avatar to its frame's shape.
+---@param parent felt.Node
+---@param headSpr felt.Node
+function IconDownLoadManager:addHeadMask(parent, headSpr) end
+
+--- Shows the cached avatar (or the default) and downloads a new one when missing or the URL changed; false when an uncached avatar has no usable URL.
+---@param headSpr felt.Node
+---@param playerUID integer
+---@param headURL string
+---@return boolean?
+function IconDownLoadManager:attach(headSpr, playerUID, headURL) end
+
+--- A manager node; add it to the scene.
+---@return IconDownLoadManager
+function IconDownLoadManager.create() end
+
+--- Forgets the sprite's pending download.
+---@param headSpr felt.Node
+function IconDownLoadManager:detach(headSpr) end
+
+--- Forgets every pending download and stops the tick.
+function IconDownLoadManager:detachAll() end
+
+--- The same for a module icon.
+---@param headSpr felt.Node
+---@param moduleName string
+---@param id integer
+---@param headURL string
+---@param defaultIcon? string
+---@return boolean?
+function IconDownLoadManager:downloadIcon(headSpr, moduleName, id, headURL, defaultIcon) end
+
+--- The tick: takes over every download whose file has appeared.
+---@param dt? number
+function IconDownLoadManager:update(dt) end
+
+--- The tick for module icons (one tick serves both).
+---@param dt? number
+function IconDownLoadManager:updateEx(dt) end
+
+---@class Sdk
+Sdk = {}
+
+--- Turns the activity (1 landscape, 2 portrait) and adapts the frame and design size.
+---@param orientation integer
+function Sdk.changedActivityOrientation(orientation) end
+
+--- Starts the Facebook login (registerFBLoginCallback reports).
+function Sdk.doFaceBookLogin() end
+
+--- Shares to Facebook and toasts the outcome.
+---@param shareType integer
+---@param url string
+---@param imgPath string
+---@param caption string
+---@param quote string
+---@param pathType? string
+function Sdk.doFaceBookShare(shareType, url, imgPath, caption, quote, pathType) end
+
+--- Shares through WhatsApp.
+---@param link string
+---@param text string
+function Sdk.doWhatsShare(link, text) end
+
+--- Opens a WhatsApp chat.
+---@param id string
+function Sdk.openWhatsAppWithId(id) end
 
 ---@class felt
 felt = {}
@@ -217,6 +344,13 @@ felt.TouchListener = {}
 
 ---@class felt.Widget: felt.Node
 felt.Widget = {}
+
+--- Calls the native host: arguments are texts, integers, booleans, fractional numbers (32-bit floats) and functions (callbacks called later with one text). Returns the success flag and the answer.
+---@param className string
+---@param methodName string
+---@param args? any[]
+---@return boolean, any
+function felt.callStaticMethod(className, methodName, args) end
 
 --- Lua values held by C++ slots right now (callbacks, bus entries).
 ---@return integer
@@ -1548,6 +1682,38 @@ function felt.Scheduler:timerCount() end
 ---@param id integer
 function felt.Scheduler:unscheduleScriptEntry(id) end
 
+---@class felt.ScriptedHost
+felt.ScriptedHost = {}
+
+--- ... with a boolean.
+---@param classMethod string
+---@param value boolean
+function felt.ScriptedHost.answerBool(classMethod, value) end
+
+--- ... successfully, without a value.
+---@param classMethod string
+function felt.ScriptedHost.answerNothing(classMethod) end
+
+--- The scripted host answers "Class.method" with a text.
+---@param classMethod string
+---@param text string
+function felt.ScriptedHost.answerText(classMethod, text) end
+
+--- The argument lists of every call made to the method (callbacks as "<callback>").
+---@param classMethod string
+---@return any[][]
+function felt.ScriptedHost.calls(classMethod) end
+
+--- Queues text for the last callback handed to the method; it runs on the next frame.
+---@param classMethod string
+---@param text string
+---@return boolean
+function felt.ScriptedHost.fireCallback(classMethod, text) end
+
+--- The method fails again, as one the host lacks.
+---@param classMethod string
+function felt.ScriptedHost.forget(classMethod) end
+
 --- Which way a scroll view drags.
 felt.ScrollView.Direction = {}
 
@@ -2297,17 +2463,86 @@ gt.EventType = {}
 --- Keys of the user-defaults store.
 gt.SaveKeyDef = {}
 
+--- Reports an attribution event; an empty token only logs.
+---@param token string
+function gt.adEvent(token) end
+
+--- Reports a revenue event.
+---@param token string
+---@param revenue number
+function gt.adEventRevenue(token, revenue) end
+
+--- The update-started event of the channel index.
+function gt.adEventUpdate() end
+
+--- The update-failed (download) event.
+function gt.adEventUpdateFailDownload() end
+
+--- The update-failed (network) event.
+function gt.adEventUpdateFailNetwork() end
+
+--- A sprite of the image at the window centre, added to parentView.
+---@param filePath string
+---@param parentView felt.Node
+---@return felt.Sprite?
+function gt.addSpriteWithPath(filePath, parentView) end
+
+--- Makes sure of the camera and storage permissions, then calls back.
+---@param callback? function
+function gt.cameraPhoto(callback) end
+
+--- Takes, scales, saves and uploads a photo (Android, client 1.1.0 on).
+---@param uploadUrl string
+---@param uploadParam string
+---@param callback function
+---@param picQuility integer
+---@param imgWidth integer
+---@param imgHeight integer
+---@param isOnlySave? boolean
+---@param photoName? string
+function gt.cameraPhotoAndUpload(uploadUrl, uploadParam, callback, picQuility, imgWidth, imgHeight, isOnlySave, photoName) end
+
 --- True when file logging is on.
 ---@return boolean
 function gt.canWriteLog() end
 
+--- True when granted; false when refused, on failure and off Android.
+---@param permission string
+---@return boolean
+function gt.checkPermission(permission) end
+
 --- Forgets the login type and the password.
 function gt.clearLoginInfo() end
+
+--- Counts one opening of a game (and product) in the saved click record.
+---@param gameId any
+---@param productId? any
+function gt.dealClicksData(gameId, productId) end
 
 --- Calls every subscriber, newest first, as method(target, eventType, ...).
 ---@param eventType string|number
 ---@param ... any
 function gt.dispatchEvent(eventType, ...) end
+
+--- Reports a tracking event; true when the host took it.
+---@param eventName string
+---@param eventValue string
+---@return boolean?
+function gt.doAppsFlyerTrackEvent(eventName, eventValue) end
+
+--- Takes an avatar photo and uploads it (Android).
+---@param url string
+---@param token string
+---@param userId integer
+function gt.doCustomHead(url, token, userId) end
+
+--- Fetches image_<module>_<id>.png into the writable directory and calls back with its path.
+---@param url string
+---@param module string
+---@param id integer
+---@param isRefresh boolean
+---@param callBack? function
+function gt.downLoadIcon(url, module, id, isRefresh, callBack) end
 
 --- Prints a value with its nested tables.
 ---@param value any
@@ -2315,9 +2550,78 @@ function gt.dispatchEvent(eventType, ...) end
 ---@param nesting? integer
 function gt.dump(value, description, nesting) end
 
+--- Ends the app (Android).
+function gt.exitApp() end
+
+--- The app's display name, cached.
+---@return string
+function gt.getAppName() end
+
+--- The baseband version or "".
+---@return string
+function gt.getBaseband_Ver() end
+
+--- The app channel id, cached in gt.channelId; 0 off Android.
+---@return integer
+function gt.getChannelId() end
+
+--- The channel id / 10000, 0 counting as 1.
+---@return integer
+function gt.getChannelIndex() end
+
 --- The saved client token.
 ---@return string
 function gt.getClientToken() end
+
+--- The installed client version, cached.
+---@return string
+function gt.getClientVersion() end
+
+--- The scenes' default avatar.
+---@return string
+function gt.getDefaultHeadPath() end
+
+--- The board name or "".
+---@return string
+function gt.getDeviceBoardName() end
+
+--- The boot loader version or "".
+---@return string
+function gt.getDeviceBootLoader() end
+
+--- The phone's maker, cached.
+---@return string
+function gt.getDeviceBrand() end
+
+--- The persistent client mark sent with every login.
+---@return string
+function gt.getDeviceImei() end
+
+--- One second later, asks for the location when fine location is already granted.
+function gt.getDeviceLocation() end
+
+--- The package's Facebook app id, else the build's default.
+---@return string
+function gt.getFacebookId() end
+
+--- The package's Facebook app secret, else the build's.
+---@return string
+function gt.getFacebookKey() end
+
+--- GET a JSON answer (10 s by default): successFun(decoded), or failFun(body text | request table).
+---@param url string
+---@param successFun? function
+---@param failFun? function
+---@param timeout? number
+function gt.getHttp(url, successFun, failFun, timeout) end
+
+--- False; a module may replace gt.getIsSimulator, and getPlatformNumber and the login use the replacement.
+---@return boolean
+function gt.getIsSimulator() end
+
+--- The host's key hash; "nil" off Android.
+---@return string
+function gt.getKeyHash() end
 
 --- When the service list was last fetched (0: never).
 ---@return integer
@@ -2331,6 +2635,57 @@ function gt.getLastLoginType() end
 ---@return string
 function gt.getLogFileName() end
 
+--- A package metadata entry (Android); "" elsewhere.
+---@param key string
+---@return any
+function gt.getMetaData(key) end
+
+--- The FB_ID entry as text.
+---@return string
+function gt.getPackFacebookId() end
+
+--- The FB_SECRET entry as text.
+---@return string
+function gt.getPackFacebookSecret() end
+
+--- The UNI_ID entry as text ("nil" when absent).
+---@return string
+function gt.getPackUniIdStr() end
+
+--- The package name (the build's default off Android).
+---@return string
+function gt.getPackageName() end
+
+--- "mcc,mnc" of the network; nil off Android.
+---@return string?
+function gt.getPhoneMccAndMnc() end
+
+--- -1 on a simulator (gt.getIsSimulator), else 0.
+---@return integer
+function gt.getPlatformNumber() end
+
+--- The invitation text with the player's id.
+---@return string
+function gt.getShareContent() end
+
+--- A JPEG copy for sharing; its path at once, callBack(path) once written; nil for a missing image.
+---@param shareimage string
+---@param callBack? function
+---@return string?
+function gt.getShareImgFile(shareimage, callBack) end
+
+--- The phone model, cached.
+---@return string
+function gt.getSystemModel() end
+
+--- key_value, per entry; "" for a non-table.
+---@param tbl table
+---@return string
+function gt.getUploadParam(tbl) end
+
+--- Logs the host's version code and name (1.1.2 on).
+function gt.getVersionCodeAndName() end
+
 --- True on Android.
 ---@return boolean
 function gt.isAndroidPlatform() end
@@ -2339,6 +2694,14 @@ function gt.isAndroidPlatform() end
 ---@return boolean
 function gt.isIOSPlatform() end
 
+--- The host's answer; nil on failure and off Android.
+---@return boolean?
+function gt.isLocationEnabled() end
+
+--- Logs a location text.
+---@param location string
+function gt.locationCallback(location) end
+
 --- Writes a diagnostic line (debug builds only); a nil argument ends the list.
 ---@param message any
 ---@param ... any
@@ -2346,6 +2709,50 @@ function gt.log(message, ...) end
 
 --- Payment method identifiers.
 gt.newPayIdList = {}
+
+--- The share page with ?channel= in the browser.
+function gt.openDownLoadURL() end
+
+--- Opens the device's location settings.
+---@param callback function
+function gt.openLocation(callback) end
+
+--- WhatsApp's click-to-chat for the number (gt.customer by default) in the browser.
+---@param phone? string
+function gt.openSevicesURL(phone) end
+
+--- Picks an avatar from the album and uploads it (Android).
+---@param url string
+---@param token string
+---@param userId integer
+function gt.openSysAlbum(url, token, userId) end
+
+--- The same for an album photo.
+---@param uploadUrl string
+---@param uploadParam string
+---@param callback function
+---@param picQuility integer
+---@param imgWidth integer
+---@param imgHeight integer
+---@param isOnlySave? boolean
+function gt.openSysAlbumAndUpload(uploadUrl, uploadParam, callback, picQuility, imgWidth, imgHeight, isOnlySave) end
+
+--- Makes sure of the storage permission, then calls back.
+---@param callback? function
+function gt.openSysPhotoAlbum(callback) end
+
+--- The host's web view.
+---@param url string
+---@param title string
+---@param landscape boolean
+function gt.openWebView(url, title, landscape) end
+
+--- POST postData as JSON and decode the JSON answer, with the callbacks of getHttp.
+---@param url string
+---@param successFun? function
+---@param failFun? function
+---@param postData? table
+function gt.postHttp(url, successFun, failFun, postData) end
 
 --- Prints the texture cache's use.
 function gt.printMemory() end
@@ -2359,6 +2766,14 @@ function gt.printTable(t) end
 ---@param target table|userdata
 ---@param method function
 function gt.registerEventListener(eventType, target, method) end
+
+--- The Facebook login outcome callback; a non-function is refused with a log line.
+---@param callback function
+function gt.registerFBLoginCallback(callback) end
+
+--- The Facebook share outcome callback ("success", "cancel" or a failure text).
+---@param callback function
+function gt.registerFBShareCallback(callback) end
 
 --- Releases unused textures.
 function gt.releaseSceneMemory() end
@@ -2375,6 +2790,29 @@ function gt.removeTargetAllEventListener(target) end
 ---@param eventType string|number
 function gt.removeTargetEventListenerByType(target, eventType) end
 
+--- Asks for the camera; callback("name,code"), code "0" granted.
+---@param callback function
+function gt.requestCameraPermission(callback) end
+
+--- Asks for the location.
+---@param callback function
+function gt.requestLocationPermission(callback) end
+
+--- Asks for the coarse location.
+---@param callback function
+function gt.requestLocationPermissionEx(callback) end
+
+--- Asks for reading storage.
+---@param callback function
+function gt.requestReadStoragePermission(callback) end
+
+--- Asks for writing storage.
+---@param callback function
+function gt.requestWriteStoragePermission(callback) end
+
+--- Restarts the app (Android).
+function gt.restartApp() end
+
 --- Saves the client token.
 ---@param token string
 function gt.saveClientToken(token) end
@@ -2383,9 +2821,59 @@ function gt.saveClientToken(token) end
 ---@param loginType integer
 function gt.saveLastLoginType(loginType) end
 
+--- Sends nothing; kept for its callers.
+---@param clickId any
+---@param clickCount integer
+---@param message string
+function gt.sendClicksData(clickId, clickCount, message) end
+
+--- The result callback of openSysAlbum; a non-function changes nothing.
+---@param callback function
+function gt.setAlbumHeadCallback(callback) end
+
+--- The result callback of doCustomHead; a non-function changes nothing.
+---@param callback function
+function gt.setCameraHeadCallback(callback) end
+
+--- Copies to the clipboard and toasts CopyTextAlready.
+---@param text string
+function gt.setClipText(text) end
+
 --- Saves when the service list was fetched.
 ---@param time integer
 function gt.setLastGetServiceTime(time) end
+
+--- Asks the host for the location; callback(text).
+---@param callback function
+function gt.setLocation(callback) end
+
+--- The result callback of uploadImage; a non-function changes nothing.
+---@param callback function
+function gt.setUploadImageCallback(callback) end
+
+--- The system share chooser; nothing without a text.
+---@param text? string
+function gt.shareToChooser(text) end
+
+--- Has no effect.
+function gt.shareToFacebook() end
+
+--- Shares the invitation through WhatsApp.
+function gt.shareToWhatsapp() end
+
+--- Uploads an image file (Android).
+---@param filePath string
+---@param url string
+---@param token string
+---@param userId integer
+function gt.uploadImage(filePath, url, token, userId) end
+
+--- Uploads an existing photo (Android, client 1.1.0 on).
+---@param filePath string
+---@param uploadUrl string
+---@param params string
+---@param requestCode integer
+function gt.uploadPhoto(filePath, uploadUrl, params, requestCode) end
 
 --- Appends a line to this run's log file when file logging is on.
 ---@param message string
