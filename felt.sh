@@ -8,6 +8,7 @@ PACKAGES=(
   liblua5.4-dev libprotobuf-dev libprotoc-dev protobuf-compiler nlohmann-json3-dev
   libcurl4-openssl-dev libssl-dev libzip-dev libsodium-dev libfmt-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
+  libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
   fonts-dejavu-core fonts-noto-core libcpp-httplib-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
 )

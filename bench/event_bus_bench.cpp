@@ -56,7 +56,10 @@ void reportAllocations(benchmark::State& state, std::size_t before) {
       benchmark::Counter(static_cast<double>(made) / static_cast<double>(state.iterations()));
 }
 
-void BM_BusDispatch(benchmark::State& state) {
+// Publishers resolve their event's name once (EventBus::key) and dispatch by
+// the key; BM_BusDispatchByName is the text path that finds the name each time.
+template <bool kByName>
+void busDispatch(benchmark::State& state) {
   const auto k = static_cast<std::size_t>(state.range(0));
   NullSink sink;
   EventBus bus(sink);
@@ -66,14 +69,26 @@ void BM_BusDispatch(benchmark::State& state) {
     bus.registerEventListener(kEventName, {{&target, &sum}, {}, makeSubscriber(sum)});
   }
   const Value name(kEventName);
+  const EventBus::Key key = bus.key(name);
   const Value args[] = {Value(1)};
   std::size_t before = gAllocations.load(std::memory_order_relaxed);
   for (auto _ : state) {
-    bus.dispatchEvent(name, args);
+    if constexpr (kByName) {
+      bus.dispatchEvent(name, args);
+    } else {
+      bus.dispatchEvent(key, args);
+    }
     benchmark::ClobberMemory();
   }
   reportAllocations(state, before);
   benchmark::DoNotOptimize(sum);
+}
+
+void BM_BusDispatch(benchmark::State& state) {
+  busDispatch<false>(state);
+}
+void BM_BusDispatchByName(benchmark::State& state) {
+  busDispatch<true>(state);
 }
 
 void BM_DirectCall(benchmark::State& state) {
@@ -93,6 +108,7 @@ void BM_DirectCall(benchmark::State& state) {
 }
 
 BENCHMARK(BM_BusDispatch)->Arg(1)->Arg(8)->Arg(64);
+BENCHMARK(BM_BusDispatchByName)->Arg(1)->Arg(8)->Arg(64);
 BENCHMARK(BM_DirectCall)->Arg(1)->Arg(8)->Arg(64);
 
 }  // namespace

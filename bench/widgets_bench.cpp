@@ -5,7 +5,9 @@
 
 #include "base/line_sink.h"
 #include "engine/cache/assets.h"
-#include "engine/render/renderer.h"
+#include "engine/render/gl_device.h"
+#include "engine/render/gl_renderer.h"
+#include "engine/render/software_renderer.h"
 #include "engine/render/text_layout.h"
 #include "engine/widgets/clipping_node.h"
 #include "engine/widgets/label.h"
@@ -19,6 +21,49 @@ namespace {
 std::string resources() {
   return (std::filesystem::path(FELT_SOURCE_DIR) / "res").string() + "/";
 }
+
+// Where a bench frame is drawn: the software canvas (the fallback, and the
+// renderer of before) or the GPU (on this machine Mesa's llvmpipe), which
+// draws into its kept frame buffer and is waited for.
+enum class Path { Software, Gpu };
+
+class FrameDrawer {
+ public:
+  explicit FrameDrawer(Path path) : target_(Texture::blank(1334, 750, "bench")), canvas_(target_->surface()) {
+    if (path == Path::Gpu && (device_ = GlDevice::shared())) gpu_ = std::make_unique<GlRenderer>(*device_);
+  }
+  bool ready(benchmark::State& state) {
+    if (device_ || !gpu_wanted_) return true;
+    state.SkipWithError("no GL context");
+    return false;
+  }
+  void draw(Node& root) {
+    if (gpu_) {
+      GlTarget* t = device_->frameTarget(1334, 750);
+      gpu_->draw({t->framebuffer, 0, 0, 1334, 750, 1334, 750, true}, root, AffineTransform::identity(),
+                 Color4B{0, 0, 0, 255});
+      device_->gl().Finish();
+      return;
+    }
+    canvas_.clear({0, 0, 0, 255});
+    software_.drawTree(canvas_, root);
+  }
+  int drawCalls() const { return gpu_ ? gpu_->lastDrawCalls() : 0; }
+
+ private:
+  TexturePtr target_;
+  SoftwareCanvas canvas_;
+  SoftwareRenderer software_;
+  GlDevice* device_ = nullptr;
+  std::unique_ptr<GlRenderer> gpu_;
+  bool gpu_wanted_ = false;
+
+ public:
+  FrameDrawer& wantGpu(bool wanted) {
+    gpu_wanted_ = wanted;
+    return *this;
+  }
+};
 
 struct Env {
   NullSink log;
@@ -48,8 +93,11 @@ void BM_LabelSetStringWrapped(benchmark::State& state) {
 BENCHMARK(BM_LabelSetStringWrapped);
 
 // One off-screen frame of a 2,000-node lobby-like scene: a background, 40
-// panels of 40 small sprites each, and labels.
+// panels of 40 small sprites each, and labels; by path (0 software, 1 GPU).
 void BM_RenderFrame2000Nodes(benchmark::State& state) {
+  const auto path = static_cast<Path>(state.range(0));
+  FrameDrawer drawer(path);
+  if (!drawer.wantGpu(path == Path::Gpu).ready(state)) return;
   Env env;
   auto root = Node::create();
   root->addChild(LayerColor::create({20, 60, 40, 255}, 1334, 750));
@@ -71,16 +119,11 @@ void BM_RenderFrame2000Nodes(benchmark::State& state) {
     l->setPosition(100.0f * (nodes % 10) + 60, 720);
     root->addChild(l);
   }
-  Renderer renderer;
-  TexturePtr target = Texture::blank(1334, 750, "bench");
-  Canvas canvas(target->surface());
-  for (auto _ : state) {
-    canvas.clear({0, 0, 0, 255});
-    renderer.drawTree(canvas, *root);
-  }
+  for (auto _ : state) drawer.draw(*root);
   state.counters["nodes"] = nodes;
+  state.counters["draw_calls"] = drawer.drawCalls();
 }
-BENCHMARK(BM_RenderFrame2000Nodes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RenderFrame2000Nodes)->ArgName("gpu")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // A frame of 40 head sprites (96 points, opaque) over a background; each head
 // is either drawn plainly (the baseline), cut by the circle icon mask, or
@@ -88,6 +131,9 @@ BENCHMARK(BM_RenderFrame2000Nodes)->Unit(benchmark::kMicrosecond);
 enum class HeadClip { None, CircleMask, Rectangle };
 
 void BM_RenderFrameOf40Heads(benchmark::State& state) {
+  const auto path = static_cast<Path>(state.range(1));
+  FrameDrawer drawer(path);
+  if (!drawer.wantGpu(path == Path::Gpu).ready(state)) return;
   Env env;
   const auto clip = static_cast<HeadClip>(state.range(0));
   env.assets.spriteFrames().addSpriteFramesWithFile("images/ui/icon/icon_mask.plist");
@@ -117,25 +163,20 @@ void BM_RenderFrameOf40Heads(benchmark::State& state) {
     node->addChild(head);
     root->addChild(node);
   }
-  Renderer renderer;
-  TexturePtr target = Texture::blank(1334, 750, "bench");
-  Canvas canvas(target->surface());
-  for (auto _ : state) {
-    canvas.clear({0, 0, 0, 255});
-    renderer.drawTree(canvas, *root);
-  }
+  for (auto _ : state) drawer.draw(*root);
+  state.counters["draw_calls"] = drawer.drawCalls();
 }
 BENCHMARK(BM_RenderFrameOf40Heads)
-    ->ArgName("clip")
-    ->Arg(static_cast<int>(HeadClip::None))
-    ->Arg(static_cast<int>(HeadClip::CircleMask))
-    ->Arg(static_cast<int>(HeadClip::Rectangle))
+    ->ArgNames({"clip", "gpu"})
+    ->ArgsProduct({{static_cast<int>(HeadClip::None), static_cast<int>(HeadClip::CircleMask),
+                    static_cast<int>(HeadClip::Rectangle)},
+                   {0, 1}})
     ->Unit(benchmark::kMicrosecond);
 
 // Baseline for the frame: clearing the same surface only.
 void BM_ClearFrame(benchmark::State& state) {
   TexturePtr target = Texture::blank(1334, 750, "bench");
-  Canvas canvas(target->surface());
+  SoftwareCanvas canvas(target->surface());
   for (auto _ : state) canvas.clear({0, 0, 0, 255});
 }
 BENCHMARK(BM_ClearFrame)->Unit(benchmark::kMicrosecond);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 namespace felt {
 
@@ -56,7 +57,9 @@ bool sameName(const Value& stored, const Value& asked) {
 class EventBus::Visit {
  public:
   Visit(EventBus& bus, List& list) : bus_(bus), list_(list) { ++list_.visiting; }
-  ~Visit() { bus_.endVisit(list_); }
+  ~Visit() {
+    if (--list_.visiting == 0 && (list_.removedCount > 0 || list_.retired)) bus_.endVisit(list_);
+  }
   Visit(const Visit&) = delete;
   Visit& operator=(const Visit&) = delete;
 
@@ -65,7 +68,7 @@ class EventBus::Visit {
   List& list_;
 };
 
-EventBus::List* EventBus::find(const Value& eventType) const {
+EventBus::Topic* EventBus::find(const Value& eventType) const {
   if (eventsListener_.empty()) return nullptr;
   // Only numbers need normalising; copying a text name could allocate.
   const bool integral = isIntegralNumber(eventType);
@@ -73,25 +76,25 @@ EventBus::List* EventBus::find(const Value& eventType) const {
   const std::size_t mask = eventsListener_.size() - 1;
   for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
     const Named& slot = eventsListener_[i];
-    if (!slot.list) return nullptr;
-    if (slot.hash == hash &&
-        (integral ? slot.name == Value(eventType.asInteger()) : sameName(slot.name, eventType))) {
-      return slot.list.get();
+    if (!slot.topic) return nullptr;
+    if (slot.hash == hash && (integral ? slot.topic->name == Value(eventType.asInteger())
+                                       : sameName(slot.topic->name, eventType))) {
+      return slot.topic.get();
     }
   }
 }
 
-EventBus::List& EventBus::findOrAdd(const Value& eventType) {
-  if (List* list = find(eventType)) return *list;
+EventBus::Topic& EventBus::findOrAdd(const Value& eventType) {
+  if (Topic* topic = find(eventType)) return *topic;
   // Keep at most three quarters of the slots in use so probes stay short.
   if ((namesUsed_ + 1) * 4 > eventsListener_.size() * 3) {
     std::vector<Named> old = std::move(eventsListener_);
     eventsListener_ = std::vector<Named>(old.empty() ? 16 : old.size() * 2);
     const std::size_t mask = eventsListener_.size() - 1;
     for (Named& named : old) {
-      if (!named.list) continue;
+      if (!named.topic) continue;
       std::size_t i = named.hash & mask;
-      while (eventsListener_[i].list) i = (i + 1) & mask;
+      while (eventsListener_[i].topic) i = (i + 1) & mask;
       eventsListener_[i] = std::move(named);
     }
   }
@@ -99,15 +102,20 @@ EventBus::List& EventBus::findOrAdd(const Value& eventType) {
   const std::size_t hash = nameHash(name);
   const std::size_t mask = eventsListener_.size() - 1;
   std::size_t i = hash & mask;
-  while (eventsListener_[i].list) i = (i + 1) & mask;
-  eventsListener_[i] = Named{hash, std::move(name), std::make_unique<List>()};
+  while (eventsListener_[i].topic) i = (i + 1) & mask;
+  eventsListener_[i] = Named{hash, std::make_unique<Topic>(Topic{std::move(name), std::make_unique<List>()})};
   ++namesUsed_;
-  return *eventsListener_[i].list;
+  return *eventsListener_[i].topic;
+}
+
+EventBus::Key EventBus::key(const Value& eventType) {
+  if (!eventType.truthy()) return Key();
+  return Key(&findOrAdd(eventType));
 }
 
 void EventBus::registerEventListener(const Value& eventType, ListenerEntry entry) {
   if (!eventType.truthy() || !entry.key.target || !entry.key.method || !entry.call) return;
-  List& list = findOrAdd(eventType);
+  List& list = *findOrAdd(eventType).list;
   for (const auto& slot : list.slots) {
     if (!slot->removed && slot->entry.key == entry.key) return;
   }
@@ -116,7 +124,15 @@ void EventBus::registerEventListener(const Value& eventType, ListenerEntry entry
 
 void EventBus::dispatchEvent(const Value& eventType, std::span<const Value> args) {
   if (!eventType.truthy()) return;
-  List* list = find(eventType);
+  Topic* topic = find(eventType);
+  dispatchTo(topic ? topic->list.get() : nullptr, eventType, args);
+}
+
+void EventBus::dispatchEvent(Key key, std::span<const Value> args) {
+  if (key.topic_) dispatchTo(key.topic_->list.get(), key.topic_->name, args);
+}
+
+void EventBus::dispatchTo(List* list, const Value& eventType, std::span<const Value> args) {
   std::size_t called = 0;
   bool empty = true;
   if (list) {
@@ -140,6 +156,10 @@ void EventBus::dispatchEvent(const Value& eventType, std::span<const Value> args
     }
     empty = list->slots.size() == list->removedCount;
   }
+  if (empty || trace_) reportDispatch(eventType, called, empty);
+}
+
+void EventBus::reportDispatch(const Value& eventType, std::size_t called, bool empty) {
   if (empty) log_.line("###### >>> 分发消息失败！未监听消息:" + eventType.toText());
   if (trace_ && trace_->enabled()) {
     Value fields = Value::table();
@@ -150,7 +170,6 @@ void EventBus::dispatchEvent(const Value& eventType, std::span<const Value> args
 }
 
 void EventBus::endVisit(List& list) {
-  if (--list.visiting > 0) return;
   if (list.removedCount > 0) {
     std::erase_if(list.slots, [](const std::unique_ptr<Slot>& slot) { return slot->removed; });
     list.removedCount = 0;
@@ -176,30 +195,35 @@ void EventBus::removeTarget(List& list, const void* target) {
 
 void EventBus::removeTargetEventListenerByType(const void* target, const Value& eventType) {
   if (!target || !eventType.truthy()) return;
-  if (List* list = find(eventType)) removeTarget(*list, target);
+  if (Topic* topic = find(eventType)) removeTarget(*topic->list, target);
 }
 
 void EventBus::removeTargetAllEventListener(const void* target) {
   if (!target) return;
   for (Named& named : eventsListener_) {
-    if (named.list) removeTarget(*named.list, target);
+    if (named.topic) removeTarget(*named.topic->list, target);
   }
 }
 
 void EventBus::removeAllEventListener() {
+  // Names stay for the keys; a list a dispatch still visits is swapped for
+  // an empty one and kept until that dispatch ends.
   for (Named& named : eventsListener_) {
-    if (named.list && named.list->visiting > 0) {
-      named.list->retired = true;
-      retired_.push_back(std::move(named.list));
+    if (!named.topic) continue;
+    std::unique_ptr<List>& list = named.topic->list;
+    if (list->visiting == 0) {
+      list->slots.clear();
+      list->removedCount = 0;
+      continue;
     }
+    list->retired = true;
+    retired_.push_back(std::exchange(list, std::make_unique<List>()));
   }
-  eventsListener_.clear();
-  namesUsed_ = 0;
 }
 
 std::size_t EventBus::listenerCount(const Value& eventType) const {
-  const List* list = find(eventType);
-  return list ? list->slots.size() - list->removedCount : 0;
+  const Topic* topic = find(eventType);
+  return topic ? topic->list->slots.size() - topic->list->removedCount : 0;
 }
 
 }  // namespace felt

@@ -54,15 +54,35 @@ ListenerEntry memberListener(Target& target, LifeWatch life = {}) {
 // while a dispatch runs are only marked and are swept when the last dispatch
 // over their list ends, so positions never shift under a running visit.
 class EventBus {
+  struct Topic;
+
  public:
+  // An event name resolved once: dispatching by it skips finding the name.
+  // A key stays valid for the bus's whole life; a default key names nothing.
+  class Key {
+   public:
+    Key() = default;
+    explicit operator bool() const { return topic_ != nullptr; }
+
+   private:
+    friend class EventBus;
+    explicit Key(Topic* topic) : topic_(topic) {}
+    Topic* topic_ = nullptr;
+  };
+
   explicit EventBus(LineSink& log) : log_(log) {}
   EventBus(const EventBus&) = delete;
   EventBus& operator=(const EventBus&) = delete;
 
   void attachTrace(Trace* trace) { trace_ = trace; }
 
+  // The key of `eventType`; a default key for a name that is not truthy.
+  Key key(const Value& eventType);
+
   void registerEventListener(const Value& eventType, ListenerEntry entry);
   void dispatchEvent(const Value& eventType, std::span<const Value> args);
+  // Subscribers hear the name as the key holds it (1.0 is held as 1).
+  void dispatchEvent(Key key, std::span<const Value> args);
   template <ValueArg... Args>
   void dispatchEvent(const Value& eventType, const Args&... args) {
     const std::array<Value, sizeof...(Args)> values{Value(args)...};
@@ -89,10 +109,17 @@ class EventBus {
     int visiting = 0;
     bool retired = false;
   };
+  // A name and its current list; it never moves, so keys can point at it.
+  struct Topic {
+    Value name;
+    std::unique_ptr<List> list;
+  };
   class Visit;
 
-  List* find(const Value& eventType) const;
-  List& findOrAdd(const Value& eventType);
+  Topic* find(const Value& eventType) const;
+  Topic& findOrAdd(const Value& eventType);
+  void dispatchTo(List* list, const Value& eventType, std::span<const Value> args);
+  void reportDispatch(const Value& eventType, std::size_t called, bool empty);
   void removeTarget(List& list, const void* target);
   void endVisit(List& list);
 
@@ -100,12 +127,11 @@ class EventBus {
   Trace* trace_ = nullptr;
   bool endRequested_ = false;
   // Event name -> list: open addressing over a power-of-two table, since a
-  // dispatch's lookup dominates its cost. Names are only ever added, or all
-  // dropped at once, so no slot is ever vacated singly.
+  // dispatch's lookup dominates its cost. Names are only ever added (keys
+  // point at them), so no slot is ever vacated.
   struct Named {
     std::size_t hash = 0;
-    Value name;
-    std::unique_ptr<List> list;
+    std::unique_ptr<Topic> topic;
   };
   std::vector<Named> eventsListener_;
   std::size_t namesUsed_ = 0;

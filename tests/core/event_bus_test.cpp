@@ -56,6 +56,31 @@ TEST_F(EventBusTest, CallsNewestFirstWithTheNameAndArguments) {
   EXPECT_TRUE(log.lines.empty());
 }
 
+TEST_F(EventBusTest, AKeyReachesTheNamesSubscribersWhenEverTheyCameAndOutlivesRemoveAll) {
+  EventBus::Key ping = bus.key("Ping");
+  ASSERT_TRUE(ping);
+  bus.registerEventListener("Ping", memberListener<&Subscriber::onEvent>(a));
+  EXPECT_EQ(bus.key("Ping").operator bool(), true);
+  const Value args[] = {Value(1)};
+  bus.dispatchEvent(ping, args);
+  EXPECT_EQ(journal, (std::vector<std::string>{"A"}));
+
+  bus.removeAllEventListener();
+  bus.dispatchEvent(ping, args);
+  EXPECT_EQ(log.lines.size(), 1u) << "a key with no subscribers is reported like its name";
+  bus.registerEventListener("Ping", memberListener<&Subscriber::onEvent>(b));
+  bus.dispatchEvent(ping, args);
+  EXPECT_EQ(journal, (std::vector<std::string>{"A", "B"}));
+
+  std::vector<Value> heard;
+  bus.registerEventListener(7.0, {{&c, &heard}, {}, [&](const Value& name, auto) { heard.push_back(name); }});
+  bus.dispatchEvent(bus.key(7), args);
+  EXPECT_EQ(heard, (std::vector<Value>{Value(7)}));
+  EXPECT_FALSE(bus.key(Value()));
+  bus.dispatchEvent(EventBus::Key(), args);
+  EXPECT_EQ(log.lines.size(), 1u) << "a default key names nothing and dispatches nothing";
+}
+
 TEST_F(EventBusTest, SameTargetAndMethodRegisteredTwiceIsCalledOnce) {
   bus.registerEventListener("Ping", memberListener<&Subscriber::onEvent>(a));
   bus.registerEventListener("Ping", memberListener<&Subscriber::onEvent>(a));

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <atomic>
+
 namespace felt {
 
 // Larger textures than this are refused rather than attempted: a hostile
@@ -29,6 +31,11 @@ std::shared_ptr<Texture> Texture::blank(int width, int height, std::string key) 
   if (!s) return nullptr;
   SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 0, 0, 0, 0));
   return adopt(s, std::move(key));
+}
+
+Texture::Texture(SDL_Surface* surface, std::string key) : surface_(surface), key_(std::move(key)) {
+  static std::atomic<std::uint64_t> next{1};
+  id_ = next.fetch_add(1, std::memory_order_relaxed);
 }
 
 Texture::~Texture() {

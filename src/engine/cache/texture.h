@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -8,7 +9,7 @@ struct SDL_Surface;
 namespace felt {
 
 // Decoded pixels of an image (or of a render target), RGBA, owned here.
-class Texture {
+class Texture : public std::enable_shared_from_this<Texture> {
  public:
   // Takes ownership of `surface`, converting it to 32-bit RGBA; nullptr for a
   // null or unconvertible surface.
@@ -27,10 +28,19 @@ class Texture {
   // The name it was loaded by (the path asked for, or a render target's key).
   const std::string& key() const { return key_; }
 
+  // Never reused within a process, unlike the address: what GPU copies are
+  // keyed by.
+  std::uint64_t id() const { return id_; }
+  // Bumped by whoever writes the pixels after creation, so GPU copies follow.
+  std::uint64_t version() const { return version_; }
+  void markChanged() { ++version_; }
+
  private:
-  Texture(SDL_Surface* surface, std::string key) : surface_(surface), key_(std::move(key)) {}
+  Texture(SDL_Surface* surface, std::string key);
   SDL_Surface* surface_;
   std::string key_;
+  std::uint64_t id_;
+  std::uint64_t version_ = 0;
 };
 
 using TexturePtr = std::shared_ptr<Texture>;

@@ -27,8 +27,7 @@ void ImageSlot::draw(Canvas& canvas, const AffineTransform& world, Size box, boo
                      const Rect& capInsets, std::uint8_t opacity, Color3B tint) const {
   if (!frame) return;
   if (scale9) return drawNineSlice(canvas, world, *frame, capInsets, box, opacity, tint);
-  canvas.drawImage(world, frame->texture->surface(), frame->rect, {0, 0, box.width, box.height}, opacity,
-                   tint);
+  canvas.drawImage(world, *frame->texture, frame->rect, {0, 0, box.width, box.height}, opacity, tint);
 }
 
 }  // namespace felt

@@ -128,15 +128,14 @@ void Label::draw(Canvas& canvas, const AffineTransform& world, std::uint8_t opac
     PixelRect all{0, 0, glyph->width(), glyph->height()};
     if (shadow_) {
       Rect at{x + shadowOffset_.width, lineTop - h + shadowOffset_.height, w, h};
-      canvas.drawImage(world, glyph->surface(), all, at, alpha(shadowColor_), tinted(shadowColor_));
+      canvas.drawImage(world, *glyph, all, at, alpha(shadowColor_), tinted(shadowColor_));
     }
     if (const TexturePtr& outline = outlines_[i]) {
       float ow = static_cast<float>(outline->width()), oh = static_cast<float>(outline->height());
-      canvas.drawImage(world, outline->surface(), {0, 0, outline->width(), outline->height()},
+      canvas.drawImage(world, *outline, {0, 0, outline->width(), outline->height()},
                        {x - pad, lineTop - h - pad, ow, oh}, alpha(outlineColor_), tinted(outlineColor_));
     }
-    canvas.drawImage(world, glyph->surface(), all, {x, lineTop - h, w, h}, alpha(textColor_),
-                     tinted(textColor_));
+    canvas.drawImage(world, *glyph, all, {x, lineTop - h, w, h}, alpha(textColor_), tinted(textColor_));
   }
 }
 

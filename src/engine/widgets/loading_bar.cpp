@@ -38,7 +38,7 @@ void LoadingBar::draw(Canvas& canvas, const AffineTransform& world, std::uint8_t
     src.x = f.rect.x + f.rect.w - srcW;
     dst.origin.x = box.width - w;
   }
-  canvas.drawImage(world, f.texture->surface(), src, dst, opacity, getDisplayedColor());
+  canvas.drawImage(world, *f.texture, src, dst, opacity, getDisplayedColor());
 }
 
 }  // namespace felt

@@ -38,7 +38,7 @@ void drawNineSlice(Canvas& canvas, const AffineTransform& world, const SpriteFra
       PixelRect src{r.x + sx[col], r.y + sy[row], sx[col + 1] - sx[col], sy[row + 1] - sy[row]};
       Rect dst{dx[col], dy[row + 1], dx[col + 1] - dx[col], dy[row] - dy[row + 1]};
       if (src.w <= 0 || src.h <= 0 || dst.size.width <= 0 || dst.size.height <= 0) continue;
-      canvas.drawImage(world, frame.texture->surface(), src, dst, opacity, tint, blend);
+      canvas.drawImage(world, *frame.texture, src, dst, opacity, tint, blend);
     }
   }
 }

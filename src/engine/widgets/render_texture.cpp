@@ -1,5 +1,7 @@
 #include "engine/widgets/render_texture.h"
 
+#include "engine/render/software_canvas.h"
+
 namespace felt {
 
 RenderTexture::Ptr RenderTexture::create(int width, int height) {
@@ -15,13 +17,13 @@ RenderTexture::Ptr RenderTexture::create(int width, int height) {
 }
 
 void RenderTexture::clear(Color4B color) {
-  Canvas canvas(texture_->surface());
+  SoftwareCanvas canvas(texture_->surface());
   canvas.clear(color);
+  texture_->markChanged();
 }
 
 void RenderTexture::drawNode(Node& node) {
-  Canvas canvas(texture_->surface());
-  renderer_.drawTree(canvas, node);
+  renderer_.drawOnto(*texture_, node);
 }
 
 }  // namespace felt

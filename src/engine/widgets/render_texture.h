@@ -8,9 +8,10 @@
 
 namespace felt {
 
-// An off-screen image that nodes are drawn into; its sprite shows it. The
-// image is stored upright (top row first), so a sprite on its texture needs
-// no vertical flip, unlike on GPU render targets.
+// An off-screen image that nodes are drawn into (on the GPU, through a
+// framebuffer on its texture; the pixels are read back so they can be
+// saved); its sprite shows it. The image is stored upright (top row first),
+// so a sprite on its texture needs no vertical flip.
 class RenderTexture : public Node {
  public:
   using Ptr = std::shared_ptr<RenderTexture>;

@@ -185,7 +185,7 @@ void SkeletonAnimation::draw(Canvas& canvas, const AffineTransform& world, std::
     if (!b.attachment) continue;
     const PixelRect& rect = b.attachment->rect;
     float w = static_cast<float>(rect.w), h = static_cast<float>(rect.h);
-    canvas.drawImage(at[i], b.attachment->texture->surface(), rect, {-w / 2, -h / 2, w, h},
+    canvas.drawImage(at[i], *b.attachment->texture, rect, {-w / 2, -h / 2, w, h},
                      static_cast<std::uint8_t>(opacity * b.alpha), getDisplayedColor());
   }
 }

@@ -58,7 +58,7 @@ void Sprite::setSpriteFrame(SpriteFramePtr frame) {
 void Sprite::draw(Canvas& canvas, const AffineTransform& world, std::uint8_t opacity) {
   if (!frame_) return;
   Size s = getContentSize();
-  canvas.drawImage(world, frame_->texture->surface(), frame_->rect, {0, 0, s.width, s.height}, opacity,
+  canvas.drawImage(world, *frame_->texture, frame_->rect, {0, 0, s.width, s.height}, opacity,
                    getDisplayedColor(), blend_, flipX_, flipY_);
 }
 

@@ -42,7 +42,7 @@ void TextBMFont::draw(Canvas& canvas, const AffineTransform& world, std::uint8_t
     if (g.width > 0 && g.height > 0) {
       Rect at{x + g.xoffset, top - g.yoffset - g.height, static_cast<float>(g.width),
               static_cast<float>(g.height)};
-      canvas.drawImage(world, font_->texture->surface(), {g.x, g.y, g.width, g.height}, at, opacity,
+      canvas.drawImage(world, *font_->texture, {g.x, g.y, g.width, g.height}, at, opacity,
                        getDisplayedColor());
     }
     x += g.xadvance;

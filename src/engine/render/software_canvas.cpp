@@ -1,10 +1,11 @@
-#include "engine/render/canvas.h"
+#include "engine/render/software_canvas.h"
 
 #include <SDL.h>
 
 #include <algorithm>
 #include <cmath>
 
+#include "engine/cache/texture.h"
 #include "engine/render/pixel_math.h"
 
 namespace felt {
@@ -85,18 +86,19 @@ PixelBox PixelBox::intersect(const PixelBox& o) const {
   return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
 }
 
-Canvas::Canvas(SDL_Surface* target) : target_(target), width_(target->w), height_(target->h) {}
+SoftwareCanvas::SoftwareCanvas(SDL_Surface* target)
+    : target_(target), width_(target->w), height_(target->h) {}
 
-void Canvas::clear(Color4B c) {
+void SoftwareCanvas::clear(Color4B c) {
   SDL_FillRect(target_, nullptr, SDL_MapRGBA(target_->format, c.r, c.g, c.b, c.a));
 }
 
-PixelBox Canvas::pixelsAround(const Rect& r) const {
+PixelBox SoftwareCanvas::pixelsAround(const Rect& r) const {
   return {floorPixel(r.getMinX()), floorPixel(height_ - r.getMaxY()), ceilPixel(r.getMaxX()),
           ceilPixel(height_ - r.getMinY())};
 }
 
-PixelBox Canvas::pixelsCentredIn(const AffineTransform& world, const Rect& rect) const {
+PixelBox SoftwareCanvas::pixelsCentredIn(const AffineTransform& world, const Rect& rect) const {
   PixelBox all{0, 0, width_, height_};
   AffineTransform flip{1, 0, 0, -1, 0, static_cast<float>(height_)};
   AffineTransform full = flip * world;
@@ -108,20 +110,20 @@ PixelBox Canvas::pixelsCentredIn(const AffineTransform& world, const Rect& rect)
   return box.intersect(all);
 }
 
-ClipRegion Canvas::clipRegion() const {
+ClipRegion SoftwareCanvas::clipRegion() const {
   if (!clips_.empty()) return clips_.back();
   ClipRegion whole;
   whole.box = {0, 0, width_, height_};
   return whole;
 }
 
-void Canvas::pushClip(const Rect& r) {
+void SoftwareCanvas::pushClip(const Rect& r) {
   ClipRegion region = clipRegion();
   region.box = region.box.intersect(pixelsAround(r));
   clips_.push_back(region);
 }
 
-void Canvas::pushClip(const ClipRegion& r) {
+void SoftwareCanvas::pushClip(const ClipRegion& r) {
   ClipRegion region = clipRegion();
   region.box = region.box.intersect(r.box);
   if (r.mask) {
@@ -131,17 +133,17 @@ void Canvas::pushClip(const ClipRegion& r) {
   clips_.push_back(region);
 }
 
-void Canvas::popClip() {
+void SoftwareCanvas::popClip() {
   if (!clips_.empty()) clips_.pop_back();
 }
 
-void Canvas::setCoverage(int alphaRef) {
+void SoftwareCanvas::setCoverage(int alphaRef) {
   coverageRef_ = std::clamp(alphaRef, -1, 254);
   touched_ = {};
 }
 
-inline void Canvas::put(std::uint8_t* d, unsigned r, unsigned g, unsigned b, unsigned a,
-                        BlendFunc blend) const {
+inline void SoftwareCanvas::put(std::uint8_t* d, unsigned r, unsigned g, unsigned b, unsigned a,
+                                BlendFunc blend) const {
   if (coverageRef_ != kNoCoverage) {
     if (static_cast<int>(a) > coverageRef_) d[3] = 255;
     return;
@@ -149,7 +151,7 @@ inline void Canvas::put(std::uint8_t* d, unsigned r, unsigned g, unsigned b, uns
   blendPixel(d, r, g, b, a, blend);
 }
 
-PixelBox Canvas::boundsOf(const AffineTransform& world, const Rect& rect) {
+PixelBox SoftwareCanvas::boundsOf(const AffineTransform& world, const Rect& rect) {
   AffineTransform flip{1, 0, 0, -1, 0, static_cast<float>(height_)};
   Rect b = (flip * world).applyToRect(rect);
   PixelBox box{floorPixel(b.getMinX()), floorPixel(b.getMinY()), ceilPixel(b.getMaxX()),
@@ -164,7 +166,7 @@ PixelBox Canvas::boundsOf(const AffineTransform& world, const Rect& rect) {
 }
 
 template <typename Shade>
-void Canvas::rasterize(const AffineTransform& world, const Rect& rect, Shade shade) {
+void SoftwareCanvas::rasterize(const AffineTransform& world, const Rect& rect, Shade shade) {
   if (rect.size.width <= 0 || rect.size.height <= 0) return;
   PixelBox box = boundsOf(world, rect);
   if (box.empty()) return;
@@ -186,7 +188,7 @@ void Canvas::rasterize(const AffineTransform& world, const Rect& rect, Shade sha
   }
 }
 
-void Canvas::fillRect(const AffineTransform& world, const Rect& rect, Color4B c, BlendFunc blend) {
+void SoftwareCanvas::fillRect(const AffineTransform& world, const Rect& rect, Color4B c, BlendFunc blend) {
   if (shadesNothing(c.a, blend)) return;
   AffineTransform flip{1, 0, 0, -1, 0, static_cast<float>(height_)};
   AffineTransform full = flip * world;
@@ -216,9 +218,10 @@ void Canvas::fillRect(const AffineTransform& world, const Rect& rect, Color4B c,
   SDL_UnlockSurface(target_);
 }
 
-void Canvas::drawImage(const AffineTransform& world, const SDL_Surface* image, PixelRect src,
-                       const Rect& dest, std::uint8_t opacity, Color3B tint, BlendFunc blend, bool flipX,
-                       bool flipY) {
+void SoftwareCanvas::drawImage(const AffineTransform& world, const Texture& texture, PixelRect src,
+                               const Rect& dest, std::uint8_t opacity, Color3B tint, BlendFunc blend,
+                               bool flipX, bool flipY) {
+  const SDL_Surface* image = texture.surface();
   if (!image || src.w <= 0 || src.h <= 0 || shadesNothing(opacity, blend)) return;
   src.w = std::min(src.w, image->w - src.x);
   src.h = std::min(src.h, image->h - src.y);

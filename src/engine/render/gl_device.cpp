@@ -1,0 +1,305 @@
+#include "engine/render/gl_device.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/cache/texture.h"
+
+namespace felt {
+namespace {
+
+const char* const kVertexShader = R"(
+attribute vec2 a_position;
+attribute vec2 a_texCoord;
+attribute vec4 a_color;
+uniform vec4 u_projection;
+varying vec2 v_texCoord;
+varying vec4 v_color;
+void main() {
+  v_texCoord = a_texCoord;
+  v_color = a_color;
+  gl_Position = vec4(a_position * u_projection.xy + u_projection.zw, 0.0, 1.0);
+}
+)";
+
+// Texture coordinates need full precision for nearest sampling of large
+// sheets. A drawing whose alpha (0..255, truncated like the software canvas)
+// is not above u_alphaRef is discarded: that is how stencils count pixels.
+// Exact alphas times 255 fall on multiples of 1/255, so a nudge smaller
+// than that absorbs the float error without changing any result.
+const char* const kFragmentShader = R"(
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+#else
+precision mediump float;
+#endif
+uniform sampler2D u_texture;
+uniform float u_alphaRef;
+uniform float u_solid;
+varying vec2 v_texCoord;
+varying vec4 v_color;
+void main() {
+  vec4 c = v_color;
+  if (v_texCoord.x >= -0.5) c *= texture2D(u_texture, v_texCoord);
+  if (floor(c.a * 255.0 + 0.003) <= u_alphaRef) discard;
+  gl_FragColor = u_solid > 0.5 ? vec4(1.0) : c;
+}
+)";
+
+GLuint compile(const GlFunctions& gl, GLenum kind, const char* source) {
+  GLuint shader = gl.CreateShader(kind);
+  gl.ShaderSource(shader, 1, &source, nullptr);
+  gl.CompileShader(shader);
+  GLint ok = 0;
+  gl.GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[512] = {};
+    gl.GetShaderInfoLog(shader, sizeof log, nullptr, log);
+    SDL_Log("GL shader: %s", log);
+    gl.DeleteShader(shader);
+    return 0;
+  }
+  return shader;
+}
+
+bool wantsSoftware() {
+  const char* choice = std::getenv("FELT_RENDERER");
+  return choice && std::strcmp(choice, "software") == 0;
+}
+
+void requestContext() {
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+}
+
+std::unique_ptr<GlDevice>& sharedSlot() {
+  static std::unique_ptr<GlDevice>* slot = new std::unique_ptr<GlDevice>();
+  return *slot;
+}
+
+}  // namespace
+
+bool GlFunctions::load() {
+  bool all = true;
+#define FELT_GL_LOAD(type, name)                                    \
+  name = reinterpret_cast<type>(SDL_GL_GetProcAddress("gl" #name)); \
+  all = all && name != nullptr;
+  FELT_GL_FUNCTIONS(FELT_GL_LOAD)
+#undef FELT_GL_LOAD
+  return all;
+}
+
+GlDevice* GlDevice::shared() {
+  static bool tried = false;
+  if (!tried) {
+    tried = true;
+    if (wantsSoftware()) return nullptr;
+    // Headless: the off-screen driver gives a GL ES context without a display.
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && !std::getenv("SDL_VIDEODRIVER"))
+      SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
+    requestContext();
+    SDL_Window* hidden = SDL_CreateWindow("felt-gl", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (hidden) sharedSlot() = open(hidden, true);
+  }
+  return sharedSlot().get();
+}
+
+GlDevice* GlDevice::attachWindow(SDL_Window* window) {
+  if (wantsSoftware() || !window) return nullptr;
+  if (GlDevice* device = sharedSlot().get()) {
+    if (SDL_GL_MakeCurrent(window, device->context_) != 0) return nullptr;
+    device->window_ = window;
+    return device;
+  }
+  requestContext();
+  sharedSlot() = open(window, false);
+  return sharedSlot().get();
+}
+
+std::unique_ptr<GlDevice> GlDevice::open(SDL_Window* window, bool ownsWindow) {
+  SDL_GLContext context = SDL_GL_CreateContext(window);
+  if (!context) {
+    if (ownsWindow) SDL_DestroyWindow(window);
+    return nullptr;
+  }
+  std::unique_ptr<GlDevice> device(new GlDevice());
+  device->window_ = window;
+  device->context_ = context;
+  if (!device->gl_.load() || !device->setUp()) {
+    SDL_GL_DeleteContext(context);
+    if (ownsWindow) SDL_DestroyWindow(window);
+    return nullptr;
+  }
+  // Presenting waits for nothing: the loop paces itself.
+  SDL_GL_SetSwapInterval(0);
+  return device;
+}
+
+bool GlDevice::setUp() {
+  const GlFunctions& gl = gl_;
+  GLuint vs = compile(gl, GL_VERTEX_SHADER, kVertexShader);
+  GLuint fs = compile(gl, GL_FRAGMENT_SHADER, kFragmentShader);
+  if (!vs || !fs) return false;
+  GLuint program = gl.CreateProgram();
+  gl.AttachShader(program, vs);
+  gl.AttachShader(program, fs);
+  gl.BindAttribLocation(program, 0, "a_position");
+  gl.BindAttribLocation(program, 1, "a_texCoord");
+  gl.BindAttribLocation(program, 2, "a_color");
+  gl.LinkProgram(program);
+  gl.DeleteShader(vs);
+  gl.DeleteShader(fs);
+  GLint linked = 0;
+  gl.GetProgramiv(program, GL_LINK_STATUS, &linked);
+  if (!linked) return false;
+  program_ = {program, gl.GetUniformLocation(program, "u_projection"),
+              gl.GetUniformLocation(program, "u_alphaRef"), gl.GetUniformLocation(program, "u_solid"),
+              gl.GetUniformLocation(program, "u_texture")};
+  gl.UseProgram(program);
+  gl.Uniform1i(program_.sampler, 0);
+
+  // Every quad is two triangles over four vertices: one index list serves all.
+  std::vector<GLushort> indices(static_cast<std::size_t>(kMaxQuads) * 6);
+  for (int q = 0; q < kMaxQuads; ++q) {
+    const auto v = static_cast<GLushort>(q * 4);
+    const GLushort quad[6] = {v,
+                              static_cast<GLushort>(v + 1),
+                              static_cast<GLushort>(v + 2),
+                              static_cast<GLushort>(v + 2),
+                              static_cast<GLushort>(v + 1),
+                              static_cast<GLushort>(v + 3)};
+    std::memcpy(&indices[static_cast<std::size_t>(q) * 6], quad, sizeof quad);
+  }
+  gl.GenBuffers(1, &indexBuffer_);
+  gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+  gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLushort)),
+                indices.data(), GL_STATIC_DRAW);
+  gl.GenBuffers(1, &vertexBuffer_);
+  gl.BindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+  gl.EnableVertexAttribArray(0);
+  gl.EnableVertexAttribArray(1);
+  gl.EnableVertexAttribArray(2);
+  gl.PixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  gl.PixelStorei(GL_PACK_ALIGNMENT, 4);
+  gl.ActiveTexture(GL_TEXTURE0);
+  gl.Disable(GL_DEPTH_TEST);
+  gl.Disable(GL_CULL_FACE);
+  gl.Enable(GL_BLEND);
+  return true;
+}
+
+GLuint GlDevice::textureFor(const Texture& texture) {
+  const GlFunctions& gl = gl_;
+  Copy& copy = copies_[texture.id()];
+  const bool fresh = copy.id == 0;
+  if (!fresh && copy.version == texture.version()) return copy.id;
+  if (fresh) {
+    copy.texture = texture.weak_from_this();
+    gl.GenTextures(1, &copy.id);
+    gl.BindTexture(GL_TEXTURE_2D, copy.id);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  } else {
+    gl.BindTexture(GL_TEXTURE_2D, copy.id);
+  }
+  const SDL_Surface* s = texture.surface();
+  gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, s->w, s->h, 0, GL_RGBA, GL_UNSIGNED_BYTE, s->pixels);
+  copy.version = texture.version();
+  ++uploads_;
+  return copy.id;
+}
+
+void GlDevice::adoptDrawn(const Texture& texture) {
+  if (auto it = copies_.find(texture.id()); it != copies_.end()) it->second.version = texture.version();
+}
+
+void GlDevice::sweepTextures() {
+  for (auto it = copies_.begin(); it != copies_.end();) {
+    if (it->second.texture.expired()) {
+      gl_.DeleteTextures(1, &it->second.id);
+      it = copies_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+bool GlDevice::makeTarget(GlTarget& target, GLuint color, int width, int height) {
+  const GlFunctions& gl = gl_;
+  target.width = width;
+  target.height = height;
+  if (color) {
+    target.color = color;
+    target.ownsColor = false;
+  } else {
+    gl.GenTextures(1, &target.color);
+    gl.BindTexture(GL_TEXTURE_2D, target.color);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  }
+  gl.GenRenderbuffers(1, &target.stencil);
+  gl.BindRenderbuffer(GL_RENDERBUFFER, target.stencil);
+  gl.RenderbufferStorage(GL_RENDERBUFFER, GL_STENCIL_INDEX8, width, height);
+  gl.GenFramebuffers(1, &target.framebuffer);
+  gl.BindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+  gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target.color, 0);
+  gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, target.stencil);
+  if (gl.CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    release(target);
+    return false;
+  }
+  return true;
+}
+
+void GlDevice::release(GlTarget& target) {
+  const GlFunctions& gl = gl_;
+  gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (target.framebuffer) gl.DeleteFramebuffers(1, &target.framebuffer);
+  if (target.stencil) gl.DeleteRenderbuffers(1, &target.stencil);
+  if (target.color && target.ownsColor) gl.DeleteTextures(1, &target.color);
+  target = GlTarget{};
+}
+
+GlTarget* GlDevice::keptTarget(std::unique_ptr<GlTarget>& slot, int width, int height) {
+  if (slot && slot->width == width && slot->height == height) return slot.get();
+  if (slot) release(*slot);
+  slot = std::make_unique<GlTarget>();
+  if (!makeTarget(*slot, 0, width, height)) slot.reset();
+  return slot.get();
+}
+
+GlTarget* GlDevice::frameTarget(int width, int height) {
+  return keptTarget(frame_, width, height);
+}
+
+GlTarget* GlDevice::coverageTarget(std::size_t level, int width, int height) {
+  if (coverage_.size() <= level) coverage_.resize(level + 1);
+  return keptTarget(coverage_[level], width, height);
+}
+
+std::unique_ptr<GlTarget> GlDevice::targetFor(const Texture& texture) {
+  auto target = std::make_unique<GlTarget>();
+  if (!makeTarget(*target, textureFor(texture), texture.width(), texture.height())) return nullptr;
+  return target;
+}
+
+void GlDevice::readPixels(Texture& texture) {
+  SDL_Surface* s = texture.surface();
+  gl_.ReadPixels(0, 0, s->w, s->h, GL_RGBA, GL_UNSIGNED_BYTE, s->pixels);
+}
+
+}  // namespace felt
