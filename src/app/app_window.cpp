@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include "app/window_input.h"
+#include "engine/render/gl_device.h"
 
 namespace felt {
 
@@ -12,16 +13,24 @@ std::unique_ptr<AppWindow> AppWindow::open(Size designSize, float scale, LineSin
     log.line(fmt::format("window: no display ({})", SDL_GetError()));
     return nullptr;
   }
-  SDL_Window* window = SDL_CreateWindow("Felt", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                        static_cast<int>(designSize.width * scale),
-                                        static_cast<int>(designSize.height * scale), SDL_WINDOW_RESIZABLE);
+  const int w = static_cast<int>(designSize.width * scale), h = static_cast<int>(designSize.height * scale);
+  SDL_Window* window = SDL_CreateWindow("Felt", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_OPENGL);
+  const bool gpu = window && GlDevice::attachWindow(window);
+  if (window && !gpu) {
+    // No GL here: a plain window that the software canvas fills.
+    SDL_DestroyWindow(window);
+    window =
+        SDL_CreateWindow("Felt", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, SDL_WINDOW_RESIZABLE);
+  }
   if (!window) {
     log.line(fmt::format("window: cannot open ({})", SDL_GetError()));
     return nullptr;
   }
+  if (!gpu) log.line("window: no OpenGL ES context, drawing in software");
   // Typed text reaches the edit box being edited (see deliverKeyboardEvent).
   SDL_StartTextInput();
-  return std::unique_ptr<AppWindow>(new AppWindow(window, designSize));
+  return std::unique_ptr<AppWindow>(new AppWindow(window, designSize, gpu));
 }
 
 AppWindow::~AppWindow() {
@@ -50,10 +59,17 @@ Vec2 AppWindow::toDesign(int x, int y) const {
               design_.height - static_cast<float>(y - area.y) * design_.height / static_cast<float>(area.h));
 }
 
+void AppWindow::setInBackground(bool background, Director& director) {
+  background_ = background;
+  if (!background) director.requestRedraw();
+}
+
 bool AppWindow::frame(Director& director, HostNotifications& notifications) {
   TouchDispatcher& touch = director.getTouchDispatcher();
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
+    // Input and window changes (size, exposure) show in the next frame.
+    if (e.type != SDL_MOUSEMOTION || pressed_) director.requestRedraw();
     if (deliverKeyboardEvent(e, director)) continue;
     switch (e.type) {
       case SDL_QUIT:
@@ -89,17 +105,32 @@ bool AppWindow::frame(Director& director, HostNotifications& notifications) {
     }
   }
   Scene* scene = director.getRunningScene();
+  if (!scene || background_ || !director.needsRedraw()) return true;
+  director.frameDrawn();
+  draw(*scene);
+  return true;
+}
+
+void AppWindow::draw(Scene& scene) {
+  SDL_Rect area = placement();
+  ++framesDrawn_;
+  if (gpu_) {
+    int w = 1, h = 1;
+    SDL_GetWindowSize(window_, &w, &h);
+    // GL counts viewport rows from the bottom.
+    renderer_.drawToWindow(scene, design_, area.x, h - (area.y + area.h), area.w, area.h, w, h);
+    return;
+  }
   SDL_Surface* screen = SDL_GetWindowSurface(window_);
-  if (!scene || !screen) return true;
+  if (!screen) return;
   TexturePtr image =
-      renderer_.renderToTexture(*scene, static_cast<int>(design_.width), static_cast<int>(design_.height));
+      renderer_.renderToTexture(scene, static_cast<int>(design_.width), static_cast<int>(design_.height));
   if (image) {
-    SDL_Rect area = placement();
+    // The whole window is written each frame: bars first, then the frame.
     SDL_FillRect(screen, nullptr, 0);
     SDL_BlitScaled(image->surface(), nullptr, screen, &area);
     SDL_UpdateWindowSurface(window_);
   }
-  return true;
 }
 
 }  // namespace felt

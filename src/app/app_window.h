@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "app/display_settings.h"
@@ -13,10 +14,13 @@ struct SDL_Rect;
 
 namespace felt {
 
-// A real desktop window showing the running scene at half the design size.
+// A real desktop window showing the running scene at half the design size,
+// drawn through OpenGL ES when a context opens on it (else in software).
 // Mouse presses are single touches; typed text and keys go to the edit box
 // being edited; losing and regaining focus are the host's background and
-// foreground notifications.
+// foreground notifications. A frame is drawn and presented only when the
+// director says something shown changed, and never while the app is in the
+// background.
 class AppWindow {
  public:
   // nullptr, with one log line, when no display can be opened.
@@ -26,13 +30,20 @@ class AppWindow {
   AppWindow(const AppWindow&) = delete;
   AppWindow& operator=(const AppWindow&) = delete;
 
-  // Handles input and draws one frame; false once the window was closed.
+  // Handles input and draws the frame if it needs it; false once the window
+  // was closed.
   bool frame(Director& director, HostNotifications& notifications);
   // The window's size in pixels.
   Size frameSize() const;
+  bool drawsOnGpu() const { return renderer_.usesGpu() && gpu_; }
+  // While in the background nothing is drawn; coming back draws at once.
+  void setInBackground(bool background, Director& director);
+  std::uint64_t framesDrawn() const { return framesDrawn_; }
 
  private:
-  AppWindow(SDL_Window* window, Size designSize) : window_(window), design_(designSize) {}
+  AppWindow(SDL_Window* window, Size designSize, bool gpu)
+      : window_(window), design_(designSize), gpu_(gpu) {}
+  void draw(Scene& scene);
   // Where the design area lands in the window: the fit policy of the
   // current frame keeps the design width or height on screen.
   SDL_Rect placement() const;
@@ -40,8 +51,11 @@ class AppWindow {
 
   SDL_Window* window_;
   Size design_;
+  bool gpu_;
   Renderer renderer_;
   bool pressed_ = false;
+  bool background_ = false;
+  std::uint64_t framesDrawn_ = 0;
 };
 
 }  // namespace felt

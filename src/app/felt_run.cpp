@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "app/app_window.h"
@@ -29,6 +30,11 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr double kDefaultHeadlessSeconds = 3.0;
+// In the background the loop only has to serve timers and the socket: ten
+// frames a second keeps heartbeats and reads timely, and nothing is drawn.
+constexpr float kBackgroundFrameInterval = 0.1f;
+// After the app's own relay of the notifications.
+constexpr int kLoopLifecyclePriority = 100;
 
 std::string withSeparator(std::string dir) {
   if (!dir.empty() && dir.back() != '/') dir += '/';
@@ -187,6 +193,21 @@ int runFelt(const std::vector<std::string>& args, std::ostream& out, std::ostrea
       return 2;
     }
   }
+  std::optional<float> foregroundInterval;  // set while in the background
+  shell.notifications.addListener(HostNotifications::Kind::EnterBackground, kLoopLifecyclePriority,
+                                  [&shell, &window, &foregroundInterval] {
+                                    if (foregroundInterval) return;
+                                    foregroundInterval = shell.director.getAnimationInterval();
+                                    shell.director.setAnimationInterval(kBackgroundFrameInterval);
+                                    if (window) window->setInBackground(true, shell.director);
+                                  });
+  shell.notifications.addListener(HostNotifications::Kind::EnterForeground, kLoopLifecyclePriority,
+                                  [&shell, &window, &foregroundInterval] {
+                                    if (!foregroundInterval) return;
+                                    shell.director.setAnimationInterval(*foregroundInterval);
+                                    foregroundInterval.reset();
+                                    if (window) window->setInBackground(false, shell.director);
+                                  });
   // Headless, the frame is the design size itself.
   shell.ui.frameSize = window ? window->frameSize() : shell.director.getWinSize();
   const DisplaySettings display =

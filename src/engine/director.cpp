@@ -12,7 +12,7 @@ Director::Director(Clock& clock, Trace* trace)
     : clock_(clock),
       manualClock_(dynamic_cast<ManualClock*>(&clock)),
       trace_(trace),
-      touch_([this]() -> Node* { return running_.get(); }) {}
+      touch_([this]() -> Node* { return running_.get(); }, [this] { return orderRevision_; }) {}
 
 Director::~Director() {
   next_.reset();
@@ -39,6 +39,7 @@ void Director::applyPendingScene() {
     old->cleanup();
   }
   running_ = incoming;
+  noteOrderChange();
   if (incoming->getContentSize() == Size()) incoming->setContentSize(winSize_);
   if (trace_) {
     Value fields = Value::table();

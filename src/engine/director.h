@@ -76,6 +76,21 @@ class Director {
   float getAnimationInterval() const { return frameInterval_; }
   void setAnimationInterval(float seconds);
 
+  // Whether the next frame needs drawing: something shown changed since
+  // the last drawn frame (node and widget setters, tree changes, a scene
+  // switch, input). The window draws only then and calls frameDrawn().
+  void requestRedraw() { redraw_ = true; }
+  bool needsRedraw() const { return redraw_; }
+  void frameDrawn() { redraw_ = false; }
+  // Counts changes of the running tree's draw order (children added or
+  // removed, z-orders, visibility, scene switches): a draw order collected
+  // at one count holds until it moves.
+  std::uint64_t getOrderRevision() const { return orderRevision_; }
+  void noteOrderChange() {
+    ++orderRevision_;
+    redraw_ = true;
+  }
+
   std::uint64_t getTotalFrames() const { return frames_; }
   // Sum of all frame dts: the loop time the run trace stamps lines with.
   double getTotalTime() const { return totalTime_; }
@@ -101,6 +116,8 @@ class Director {
   std::uint64_t frames_ = 0;
   double totalTime_ = 0;
   bool inFrame_ = false;
+  bool redraw_ = true;
+  std::uint64_t orderRevision_ = 0;
 };
 
 }  // namespace felt

@@ -116,6 +116,46 @@ bool Node::hitTest(Vec2 worldPoint) const {
 
 // --- appearance ------------------------------------------------------------
 
+void Node::setNeedsRedraw() const {
+  if (director_) director_->requestRedraw();
+}
+
+void Node::orderChanged() const {
+  if (director_) director_->noteOrderChange();
+}
+
+void Node::setVisible(bool visible) {
+  if (visible == visible_) return;
+  visible_ = visible;
+  orderChanged();
+}
+
+void Node::setOpacity(std::uint8_t opacity) {
+  opacity_ = opacity;
+  setNeedsRedraw();
+}
+
+void Node::setCascadeOpacityEnabled(bool enabled) {
+  cascadeOpacity_ = enabled;
+  setNeedsRedraw();
+}
+
+void Node::setColor(Color3B color) {
+  color_ = color;
+  setNeedsRedraw();
+}
+
+void Node::setCascadeColorEnabled(bool enabled) {
+  cascadeColor_ = enabled;
+  setNeedsRedraw();
+}
+
+void Node::setGlobalZOrder(float z) {
+  if (z == globalZOrder_) return;
+  globalZOrder_ = z;
+  orderChanged();
+}
+
 std::uint8_t Node::getDisplayedOpacity() const {
   if (!parent_ || !parent_->cascadeOpacity_) return opacity_;
   return static_cast<std::uint8_t>(opacity_ * parent_->getDisplayedOpacity() / 255);
@@ -161,6 +201,7 @@ bool Node::addChild(const Ptr& child, std::int64_t localZOrder) {
 }
 
 void Node::insertChild(const Ptr& child) {
+  orderChanged();
   auto at = std::upper_bound(children_.begin(), children_.end(), child->localZOrder_,
                              [](std::int64_t z, const Ptr& c) { return z < c->localZOrder_; });
   children_.insert(at, child);
@@ -197,6 +238,7 @@ void Node::detachChild(std::size_t index, bool cleanup) {
   // cannot remove it twice.
   Ptr child = std::move(children_[index]);
   children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(index));
+  orderChanged();
   child->parent_ = nullptr;
   if (child->running_) {
     child->exitTransitionStart();
@@ -208,6 +250,7 @@ void Node::detachChild(std::size_t index, bool cleanup) {
 void Node::removeAllChildren(bool cleanup) {
   std::vector<Ptr> children = std::move(children_);
   children_.clear();
+  if (!children.empty()) orderChanged();
   for (auto& child : children) child->parent_ = nullptr;
   for (auto& child : children) {
     if (child->running_) {

@@ -82,18 +82,23 @@ class Node : public std::enable_shared_from_this<Node> {
 
   // --- appearance ---------------------------------------------------------
   bool isVisible() const { return visible_; }
-  void setVisible(bool visible) { visible_ = visible; }
+  void setVisible(bool visible);
   std::uint8_t getOpacity() const { return opacity_; }
-  virtual void setOpacity(std::uint8_t opacity) { opacity_ = opacity; }
+  virtual void setOpacity(std::uint8_t opacity);
   // Own opacity times the displayed opacity of a cascading parent.
   std::uint8_t getDisplayedOpacity() const;
   bool isCascadeOpacityEnabled() const { return cascadeOpacity_; }
-  void setCascadeOpacityEnabled(bool enabled) { cascadeOpacity_ = enabled; }
+  void setCascadeOpacityEnabled(bool enabled);
   Color3B getColor() const { return color_; }
-  virtual void setColor(Color3B color) { color_ = color; }
+  virtual void setColor(Color3B color);
   Color3B getDisplayedColor() const;
   bool isCascadeColorEnabled() const { return cascadeColor_; }
-  void setCascadeColorEnabled(bool enabled) { cascadeColor_ = enabled; }
+  void setCascadeColorEnabled(bool enabled);
+
+  // Tells the director of the running scene that what this node shows
+  // changed, so the next frame is drawn (setters here call it; widgets call
+  // it for their own state). Nothing happens while the node is not running.
+  void setNeedsRedraw() const;
 
   // --- tree ---------------------------------------------------------------
   Node* getParent() const { return parent_; }
@@ -121,7 +126,7 @@ class Node : public std::enable_shared_from_this<Node> {
   // Draw order across the whole scene; nodes of equal global order keep the
   // tree's order. 0 for everything not lifted explicitly.
   float getGlobalZOrder() const { return globalZOrder_; }
-  void setGlobalZOrder(float z) { globalZOrder_ = z; }
+  void setGlobalZOrder(float z);
 
   // --- life ---------------------------------------------------------------
   bool isRunning() const { return running_; }
@@ -202,7 +207,12 @@ class Node : public std::enable_shared_from_this<Node> {
   };
 
   void notify(const char* event);
-  void markTransformDirty() { transformDirty_ = true; }
+  void markTransformDirty() {
+    transformDirty_ = true;
+    if (director_) setNeedsRedraw();
+  }
+  // The draw order of the running scene changed.
+  void orderChanged() const;
   bool canAdopt(const Ptr& child) const;
   void insertChild(const Ptr& child);
   void detachChild(std::size_t index, bool cleanup);

@@ -35,7 +35,12 @@ void TouchDispatcher::gatherCandidates() {
   for (; it != fixed_.end() && it->priority < 0; ++it) candidates_.push_back(it->listener);
   Node* root = root_ ? root_() : nullptr;
   if (root && root->isRunning()) {
-    root->collectDrawOrder(order_);
+    const std::uint64_t revision = revision_ ? revision_() : 0;
+    if (!revision_ || root != orderRoot_ || revision != orderRevision_) {
+      root->collectDrawOrder(order_);
+      orderRoot_ = root;
+      orderRevision_ = revision;
+    }
     for (auto node = order_.rbegin(); node != order_.rend(); ++node) {
       for (const auto& listener : (*node)->getTouchListeners()) candidates_.push_back(listener);
     }

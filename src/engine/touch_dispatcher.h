@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -16,8 +17,12 @@ class Node;
 class TouchDispatcher {
  public:
   using RootSource = std::function<Node*()>;
+  // The running tree's draw-order revision: while it holds, the order
+  // collected for the last touch is reused instead of walking the tree.
+  using RevisionSource = std::function<std::uint64_t()>;
 
-  explicit TouchDispatcher(RootSource root) : root_(std::move(root)) {}
+  explicit TouchDispatcher(RootSource root, RevisionSource revision = {})
+      : root_(std::move(root)), revision_(std::move(revision)) {}
   TouchDispatcher(const TouchDispatcher&) = delete;
   TouchDispatcher& operator=(const TouchDispatcher&) = delete;
 
@@ -48,6 +53,9 @@ class TouchDispatcher {
   void finish(void (*phase)(TouchListener&, const Touch&));
 
   RootSource root_;
+  RevisionSource revision_;
+  const Node* orderRoot_ = nullptr;  // whose order order_ holds, at orderRevision_
+  std::uint64_t orderRevision_ = 0;
   std::vector<Fixed> fixed_;
   Touch touch_;
   bool down_ = false;

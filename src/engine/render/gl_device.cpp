@@ -99,7 +99,7 @@ bool GlFunctions::load() {
 
 GlDevice* GlDevice::shared() {
   static bool tried = false;
-  if (!tried) {
+  if (!tried && !sharedSlot()) {
     tried = true;
     if (wantsSoftware()) return nullptr;
     // Headless: the off-screen driver gives a GL ES context without a display.

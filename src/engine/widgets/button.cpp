@@ -16,6 +16,7 @@ Button::Ptr Button::create(Assets& assets, const std::string& normal, const std:
 }
 
 bool Button::load(ImageSlot& slot, const std::string& name, TextureResType type) {
+  setNeedsRedraw();
   if (name.empty()) return false;
   return slot.load(assets_, name, type);
 }

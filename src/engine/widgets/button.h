@@ -28,9 +28,15 @@ class Button : public Widget, public Drawable {
   const std::string& getPressedFile() const { return pressed_.path; }
   const std::string& getDisabledFile() const { return disabled_.path; }
 
-  void setScale9Enabled(bool enabled) { scale9_ = enabled; }
+  void setScale9Enabled(bool enabled) {
+    scale9_ = enabled;
+    setNeedsRedraw();
+  }
   bool isScale9Enabled() const { return scale9_; }
-  void setCapInsets(Rect insets) { capInsets_ = insets; }
+  void setCapInsets(Rect insets) {
+    capInsets_ = insets;
+    setNeedsRedraw();
+  }
   Rect getCapInsets() const { return capInsets_; }
 
   void setPressedActionEnabled(bool enabled) { zoomOnPress_ = enabled; }

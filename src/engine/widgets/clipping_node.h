@@ -25,11 +25,20 @@ class ClippingNode : public Node, public StencilSource {
   static Ptr create(Node::Ptr stencil = nullptr);
 
   const Node::Ptr& getStencil() const { return stencil_; }
-  void setStencil(Node::Ptr stencil) { stencil_ = std::move(stencil); }
+  void setStencil(Node::Ptr stencil) {
+    stencil_ = std::move(stencil);
+    setNeedsRedraw();
+  }
   float getAlphaThreshold() const { return alphaThreshold_; }
-  void setAlphaThreshold(float threshold) { alphaThreshold_ = threshold; }
+  void setAlphaThreshold(float threshold) {
+    alphaThreshold_ = threshold;
+    setNeedsRedraw();
+  }
   bool isInverted() const { return inverted_; }
-  void setInverted(bool inverted) { inverted_ = inverted; }
+  void setInverted(bool inverted) {
+    inverted_ = inverted;
+    setNeedsRedraw();
+  }
 
   std::optional<Stencil> stencil() const override;
   std::optional<Rect> clipRectInNodeSpace() const override;

@@ -46,18 +46,22 @@ EditBox::Ptr EditBox::create(Assets& assets, Size size, const std::string& backg
 }
 
 void EditBox::setText(const std::string& text) {
+  setNeedsRedraw();
   std::u32string chars = decodeUtf8(text);
   if (maxLength_ > 0 && chars.size() > static_cast<std::size_t>(maxLength_)) chars.resize(maxLength_);
   text_ = encodeUtf8(chars);
 }
 
 void EditBox::setPlaceHolder(const std::string& text) {
+  setNeedsRedraw();
   placeholder_ = text;
 }
 void EditBox::setFontSize(int size) {
+  setNeedsRedraw();
   fontSize_ = std::max(1, size);
 }
 void EditBox::setPlaceholderFontSize(int size) {
+  setNeedsRedraw();
   placeholderFontSize_ = std::max(1, size);
 }
 

@@ -46,9 +46,15 @@ class EditBox : public Widget, public Drawable, public TextInputTarget {
   int getFontSize() const { return fontSize_; }
   void setPlaceholderFontSize(int size);
   int getPlaceholderFontSize() const { return placeholderFontSize_; }
-  void setFontColor(Color4B color) { fontColor_ = color; }
+  void setFontColor(Color4B color) {
+    fontColor_ = color;
+    setNeedsRedraw();
+  }
   Color4B getFontColor() const { return fontColor_; }
-  void setPlaceholderFontColor(Color4B color) { placeholderColor_ = color; }
+  void setPlaceholderFontColor(Color4B color) {
+    placeholderColor_ = color;
+    setNeedsRedraw();
+  }
   Color4B getPlaceholderFontColor() const { return placeholderColor_; }
   // In characters (code points); texts are cut to it. 0 or less: no limit.
   void setMaxLength(int length);

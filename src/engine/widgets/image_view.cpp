@@ -10,12 +10,14 @@ ImageView::Ptr ImageView::create(Assets& assets, const std::string& image, Textu
 }
 
 bool ImageView::loadTexture(const std::string& name, TextureResType type) {
+  setNeedsRedraw();
   if (name.empty() || !image_.load(assets_, name, type)) return false;
   onAdaptChanged();
   return true;
 }
 
 void ImageView::setScale9Enabled(bool enabled) {
+  setNeedsRedraw();
   scale9_ = enabled;
   if (enabled) ignoreContentAdaptWithSize(false);
 }

@@ -25,7 +25,10 @@ class ImageView : public Widget, public Drawable {
   const SpriteFramePtr& getSpriteFrame() const { return image_.frame; }
   void setScale9Enabled(bool enabled);
   bool isScale9Enabled() const { return scale9_; }
-  void setCapInsets(Rect insets) { capInsets_ = insets; }
+  void setCapInsets(Rect insets) {
+    capInsets_ = insets;
+    setNeedsRedraw();
+  }
   Rect getCapInsets() const { return capInsets_; }
 
   void draw(Canvas& canvas, const AffineTransform& world, std::uint8_t opacity) override;

@@ -56,12 +56,14 @@ void Label::setContentSize(Size size) {
 }
 
 void Label::enableOutline(Color4B color, int size) {
+  setNeedsRedraw();
   outlineColor_ = color;
   outlineSize_ = std::max(0, size);
   relayout();
 }
 
 void Label::enableShadow(Color4B color, Size offset, int blurRadius) {
+  setNeedsRedraw();
   shadow_ = true;
   shadowColor_ = color;
   shadowOffset_ = offset;
@@ -85,6 +87,7 @@ void Label::relayout() {
   setContentSize(size);
   settingSize_ = false;
   rendered_ = false;
+  setNeedsRedraw();
   if (relayoutObserver_) relayoutObserver_();
 }
 

@@ -51,13 +51,25 @@ class Label : public Node, public Drawable {
   float getLineSpacing() const { return lineSpacing_; }
   void setLineSpacing(float spacing);
   TextHAlignment getHorizontalAlignment() const { return hAlign_; }
-  void setHorizontalAlignment(TextHAlignment a) { hAlign_ = a; }
+  void setHorizontalAlignment(TextHAlignment a) {
+    hAlign_ = a;
+    setNeedsRedraw();
+  }
   TextVAlignment getVerticalAlignment() const { return vAlign_; }
-  void setVerticalAlignment(TextVAlignment a) { vAlign_ = a; }
-  void setAlignment(TextHAlignment h, TextVAlignment v) { hAlign_ = h, vAlign_ = v; }
+  void setVerticalAlignment(TextVAlignment a) {
+    vAlign_ = a;
+    setNeedsRedraw();
+  }
+  void setAlignment(TextHAlignment h, TextVAlignment v) {
+    hAlign_ = h, vAlign_ = v;
+    setNeedsRedraw();
+  }
 
   Color4B getTextColor() const { return textColor_; }
-  void setTextColor(Color4B color) { textColor_ = color; }
+  void setTextColor(Color4B color) {
+    textColor_ = color;
+    setNeedsRedraw();
+  }
   // Outline of `size` pixels around every glyph; the label grows by it.
   void enableOutline(Color4B color, int size = -1);
   void enableShadow(Color4B color = {0, 0, 0, 255}, Size offset = {2, -2}, int blurRadius = 0);

@@ -15,11 +15,20 @@ class Layout : public Widget, public Drawable, public ClipSource {
 
   static Ptr create();
 
-  void setBackGroundColor(Color3B color) { bgColor_ = color, hasBg_ = true; }
-  void setBackGroundColorOpacity(std::uint8_t opacity) { bgOpacity_ = opacity; }
+  void setBackGroundColor(Color3B color) {
+    bgColor_ = color, hasBg_ = true;
+    setNeedsRedraw();
+  }
+  void setBackGroundColorOpacity(std::uint8_t opacity) {
+    bgOpacity_ = opacity;
+    setNeedsRedraw();
+  }
   bool hasBackGroundColor() const { return hasBg_; }
   Color3B getBackGroundColor() const { return bgColor_; }
-  void setClippingEnabled(bool enabled) { clipping_ = enabled; }
+  void setClippingEnabled(bool enabled) {
+    clipping_ = enabled;
+    setNeedsRedraw();
+  }
   bool isClippingEnabled() const { return clipping_; }
 
   void draw(Canvas& canvas, const AffineTransform& world, std::uint8_t opacity) override;

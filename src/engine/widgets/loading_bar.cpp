@@ -16,12 +16,14 @@ LoadingBar::Ptr LoadingBar::create(Assets& assets, const std::string& image, flo
 }
 
 bool LoadingBar::loadTexture(const std::string& name, TextureResType type) {
+  setNeedsRedraw();
   if (!image_.load(assets_, name, type)) return false;
   setContentSize(image_.size());
   return true;
 }
 
 void LoadingBar::setPercent(float percent) {
+  setNeedsRedraw();
   percent_ = std::isnan(percent) ? 0 : std::clamp(percent, 0.0f, 100.0f);
 }
 

@@ -22,7 +22,10 @@ class LoadingBar : public Widget, public Drawable {
   // Clamped to 0..100.
   void setPercent(float percent);
   float getPercent() const { return percent_; }
-  void setDirection(Direction d) { direction_ = d; }
+  void setDirection(Direction d) {
+    direction_ = d;
+    setNeedsRedraw();
+  }
   Direction getDirection() const { return direction_; }
 
   void draw(Canvas& canvas, const AffineTransform& world, std::uint8_t opacity) override;

@@ -26,6 +26,7 @@ Size Scale9Sprite::getOriginalSize() const {
 }
 
 void Scale9Sprite::setSpriteFrame(SpriteFramePtr frame) {
+  setNeedsRedraw();
   if (!frame) return;
   bool first = !frame_;
   frame_ = std::move(frame);

@@ -20,7 +20,10 @@ class Scale9Sprite : public Node, public Drawable {
   static Ptr createWithSpriteFrame(SpriteFramePtr frame, Rect capInsets = {});
 
   Rect getCapInsets() const { return capInsets_; }
-  void setCapInsets(Rect insets) { capInsets_ = insets; }
+  void setCapInsets(Rect insets) {
+    capInsets_ = insets;
+    setNeedsRedraw();
+  }
   Size getPreferredSize() const { return getContentSize(); }
   void setPreferredSize(Size size) { setContentSize(size); }
   Size getOriginalSize() const;

@@ -98,6 +98,7 @@ SkeletonAnimation::Ptr SkeletonAnimation::createWithJsonFile(Assets& assets, con
 }
 
 bool SkeletonAnimation::setAnimation(int trackIndex, const std::string& name, bool loop) {
+  setNeedsRedraw();
   if (trackIndex != 0 || !animations_.count(name)) return false;
   current_ = name;
   loop_ = loop;
@@ -145,6 +146,7 @@ void SkeletonAnimation::pose(float time) {
 }
 
 void SkeletonAnimation::update(float dt) {
+  setNeedsRedraw();
   if (!playing_) return;
   const float duration = animations_.at(current_).duration;
   time_ += dt;

@@ -44,12 +44,14 @@ bool Sprite::setTexture(Assets& assets, const std::string& imagePath) {
 }
 
 void Sprite::setTexture(TexturePtr texture) {
+  setNeedsRedraw();
   if (!texture) return;
   std::string key = texture->key();
   setSpriteFrame(SpriteFrame::wholeOf(std::move(texture), std::move(key)));
 }
 
 void Sprite::setSpriteFrame(SpriteFramePtr frame) {
+  setNeedsRedraw();
   if (!frame) return;
   frame_ = std::move(frame);
   setContentSize({static_cast<float>(frame_->rect.w), static_cast<float>(frame_->rect.h)});

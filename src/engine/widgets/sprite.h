@@ -31,11 +31,20 @@ class Sprite : public Node, public Drawable {
   TexturePtr getTexture() const { return frame_ ? frame_->texture : nullptr; }
 
   BlendFunc getBlendFunc() const { return blend_; }
-  void setBlendFunc(BlendFunc blend) { blend_ = blend; }
+  void setBlendFunc(BlendFunc blend) {
+    blend_ = blend;
+    setNeedsRedraw();
+  }
   bool isFlippedX() const { return flipX_; }
   bool isFlippedY() const { return flipY_; }
-  void setFlippedX(bool flip) { flipX_ = flip; }
-  void setFlippedY(bool flip) { flipY_ = flip; }
+  void setFlippedX(bool flip) {
+    flipX_ = flip;
+    setNeedsRedraw();
+  }
+  void setFlippedY(bool flip) {
+    flipY_ = flip;
+    setNeedsRedraw();
+  }
   const GLProgramStatePtr& getGLProgramState() const { return programState_; }
   void setGLProgramState(GLProgramStatePtr state) { programState_ = std::move(state); }
 

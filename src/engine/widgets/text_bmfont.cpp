@@ -13,6 +13,7 @@ TextBMFont::Ptr TextBMFont::create(Assets& assets, const std::string& text, cons
 }
 
 bool TextBMFont::setFntFile(const std::string& fntFile) {
+  setNeedsRedraw();
   auto font = assets_.bitmapFont(fntFile);
   if (!font) return false;
   font_ = std::move(font);
@@ -22,6 +23,7 @@ bool TextBMFont::setFntFile(const std::string& fntFile) {
 }
 
 void TextBMFont::setString(const std::string& text) {
+  setNeedsRedraw();
   text_ = text;
   measure();
 }

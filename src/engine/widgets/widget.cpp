@@ -36,6 +36,7 @@ void Widget::setTouchEnabled(bool enabled) {
 }
 
 void Widget::setEnabled(bool enabled) {
+  setNeedsRedraw();
   enabled_ = enabled;
   if (!enabled) highlighted_ = false;
   onPressStateChanged();
@@ -68,6 +69,7 @@ void Widget::onCleanup() {
 }
 
 void Widget::setHighlighted(bool highlighted) {
+  setNeedsRedraw();
   if (highlighted == highlighted_) return;
   highlighted_ = highlighted;
   onPressStateChanged();

@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "engine/render/gl_device.h"
+#include "engine/render/renderer.h"
+#include "engine/render/software_renderer.h"
+#include "engine/widgets/clipping_node.h"
+#include "engine/widgets/label.h"
+#include "engine/widgets/layer_color.h"
+#include "engine/widgets/render_texture.h"
+#include "engine/widgets/scale9_sprite.h"
+#include "engine/widgets/sprite.h"
+#include "pixel_probe.h"
+#include "widgets_fixture.h"
+
+namespace felt {
+namespace {
+
+using test::pixelAt;
+using test::WidgetsFixture;
+
+// The machines this runs on have Mesa's software GL (felt.sh installs it),
+// so the pixel tests of this suite go through the GPU path.
+TEST(GpuRenderer, DrawsOnTheGpuWhereAContextOpens) {
+  if (const char* choice = std::getenv("FELT_RENDERER"); choice && std::string(choice) == "software")
+    GTEST_SKIP() << "software rendering was asked for";
+  Renderer renderer;
+  EXPECT_TRUE(renderer.usesGpu());
+}
+
+// One scene of every kind of drawing: colour layers with alpha, sprites
+// scaled, rotated and flipped, a nine-slice, a label, a circle-masked head
+// and an inverted rectangle clip.
+void buildMixedScene(WidgetsFixture& f) {
+  f.scene->addChild(LayerColor::create({30, 80, 60, 255}, 400, 300));
+  auto veil = LayerColor::create({200, 200, 255, 90}, 150, 120);
+  veil->setPosition(20, 150);
+  f.scene->addChild(veil);
+  auto button = Sprite::create(f.assets, "rcommon/newPopup/ui_button_no.png");
+  button->setPosition(120, 60);
+  button->setScale(0.7f, -0.5f);
+  button->setRotation(15);
+  f.scene->addChild(button);
+  auto panel = Scale9Sprite::create(f.assets, "login/common_img_ts1.png", {22, 22, 24, 24});
+  panel->setPreferredSize({160, 70});
+  panel->setPosition(300, 230);
+  panel->setOpacity(180);
+  f.scene->addChild(panel);
+  auto label = Label::create(f.assets, "Felt 42", 28);
+  label->setPosition(300, 60);
+  label->setTextColor({255, 220, 40, 255});
+  f.scene->addChild(label);
+  f.assets.spriteFrames().addSpriteFramesWithFile("images/ui/icon/icon_mask.plist");
+  auto head = ClippingNode::create(Sprite::createWithSpriteFrameName(f.assets, "circle_icon_mask.png"));
+  head->setAlphaThreshold(0);
+  head->setPosition(200, 150);
+  head->addChild(LayerColor::create({250, 120, 20, 255}, 60, 60));
+  f.scene->addChild(head);
+  auto hole = LayerColor::create({0, 0, 0, 255}, 40, 40);
+  auto inverted = ClippingNode::create(hole);
+  inverted->setInverted(true);
+  inverted->setPosition(330, 130);
+  auto ring = LayerColor::create({255, 255, 255, 255}, 80, 80);
+  ring->setPosition(-20, -20);
+  inverted->addChild(ring);
+  f.scene->addChild(inverted);
+}
+
+TEST(GpuRenderer, AgreesWithTheSoftwareCanvasPixelForPixel) {
+  WidgetsFixture f;
+  buildMixedScene(f);
+  Renderer renderer;
+  if (!renderer.usesGpu()) GTEST_SKIP() << "no GL context";
+  TexturePtr gpu = renderer.renderToTexture(*f.scene, 400, 300);
+  TexturePtr cpu = Texture::blank(400, 300, "cpu");
+  SoftwareCanvas canvas(cpu->surface());
+  canvas.clear({0, 0, 0, 255});
+  SoftwareRenderer().drawTree(canvas, *f.scene);
+  // Blends round a unit or two apart (float against the canvas's integer
+  // steps, so every half-transparent pixel may); edges of rotated shapes may
+  // pick the neighbouring texel. Nothing else may differ.
+  int far = 0;
+  for (int y = 0; y < 300; ++y) {
+    for (int x = 0; x < 400; ++x) {
+      const Color4B a = pixelAt(*gpu, x, y), b = pixelAt(*cpu, x, y);
+      const int d =
+          std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b), std::abs(a.a - b.a)});
+      if (d > 2) ++far;
+    }
+  }
+  EXPECT_LT(far, 400 * 300 / 200) << "pixels more than two units apart";
+}
+
+TEST(GpuRenderer, TexturesAreUploadedOnceAndAgainOnlyWhenTheyChange) {
+  WidgetsFixture f;
+  GlDevice* device = GlDevice::shared();
+  if (!device) GTEST_SKIP() << "no GL context";
+  TexturePtr image = test::solidTexture(8, 8, {255, 0, 0, 255});
+  auto a = Sprite::createWithTexture(image);
+  auto b = Sprite::createWithTexture(image);
+  a->setPosition(10, 10);
+  b->setPosition(30, 10);
+  f.scene->addChild(a);
+  f.scene->addChild(b);
+  Renderer renderer;
+  const std::uint64_t before = device->uploads();
+  for (int frame = 0; frame < 3; ++frame) renderer.renderToTexture(*f.scene, 40, 20);
+  EXPECT_EQ(device->uploads() - before, 1u);
+  EXPECT_EQ(renderer.lastDrawCalls(), 1) << "two sprites of one texture are one draw call";
+
+  SDL_FillRect(image->surface(), nullptr, SDL_MapRGBA(image->surface()->format, 0, 0, 255, 255));
+  image->markChanged();
+  TexturePtr frame = renderer.renderToTexture(*f.scene, 40, 20);
+  EXPECT_EQ(device->uploads() - before, 2u);
+  EXPECT_EQ(pixelAt(*frame, 10, 10), Color4B(0, 0, 255, 255));
+}
+
+TEST(GpuRenderer, ARenderTextureDrawnTwiceKeepsBothDrawings) {
+  WidgetsFixture f;
+  auto rt = RenderTexture::create(20, 20);
+  auto left = LayerColor::create({255, 0, 0, 255}, 10, 20);
+  auto right = LayerColor::create({0, 255, 0, 255}, 10, 20);
+  right->setPosition(10, 0);
+  rt->drawNode(*left);
+  rt->drawNode(*right);
+  EXPECT_EQ(pixelAt(*rt->getTexture(), 5, 10), Color4B(255, 0, 0, 255));
+  EXPECT_EQ(pixelAt(*rt->getTexture(), 15, 10), Color4B(0, 255, 0, 255));
+  // Shown by a sprite, the drawn texture needs no second upload to be right.
+  auto sprite = Sprite::createWithTexture(rt->getTexture());
+  sprite->setPosition(10, 10);
+  f.scene->addChild(sprite);
+  Renderer renderer;
+  TexturePtr frame = renderer.renderToTexture(*f.scene, 20, 20);
+  EXPECT_EQ(pixelAt(*frame, 15, 10), Color4B(0, 255, 0, 255));
+}
+
+}  // namespace
+}  // namespace felt
