@@ -196,6 +196,8 @@ int runFelt(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   std::optional<float> foregroundInterval;  // set while in the background
   shell.notifications.addListener(HostNotifications::Kind::EnterBackground, kLoopLifecyclePriority,
                                   [&shell, &window, &foregroundInterval] {
+                                    // The app may be killed from here: nothing waits.
+                                    shell.userDefault.flush();
                                     if (foregroundInterval) return;
                                     foregroundInterval = shell.director.getAnimationInterval();
                                     shell.director.setAnimationInterval(kBackgroundFrameInterval);

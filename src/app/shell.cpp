@@ -51,7 +51,7 @@ Shell::Shell(const ShellConfig& config)
       gt(director.getWinSize(), config.platform, &director.getScheduler()),
       log(gt, files, *host_, *clock_, config.console ? *config.console : std::cout),
       settingsApplied_(applyBuildSettings(gt, config.settings, log)),
-      userDefault(files, log),
+      userDefault(files, log, UserDefault::kFileName, clock_.get()),
       languageString(LanguageString::load(userDefault, gt.isCanSwitchLanguage)),
       bus(log),
       audio(makeAudio(files, log, config.allowAudioDevice)),
@@ -123,6 +123,7 @@ void Shell::pumpServices() {
   host_->pump();
   http.pump();
   audio->update();
+  userDefault.tick();
   script.frameEnd();
 }
 

@@ -9,9 +9,14 @@ namespace felt {
 
 namespace fs = std::filesystem;
 
-UserDefault::UserDefault(const FileUtils& files, LineSink& sink, std::string fileName)
-    : files_(files), sink_(sink), path_(files.getWritablePath() + fileName) {
+UserDefault::UserDefault(const FileUtils& files, LineSink& sink, std::string fileName, const Clock* clock)
+    : files_(files), sink_(sink), path_(files.getWritablePath() + fileName), clock_(clock) {
+  if (clock_) lastWrite_ = clock_->now() - kWriteInterval;
   load();
+}
+
+UserDefault::~UserDefault() {
+  if (pending_) save();
 }
 
 void UserDefault::load() {
@@ -96,14 +101,23 @@ void UserDefault::setBoolForKey(const std::string& key, bool value) {
 }
 
 void UserDefault::deleteValueForKey(const std::string& key) {
-  if (values_.erase(key) != 0) save();
+  if (values_.erase(key) != 0) changed();
 }
 
 void UserDefault::set(const std::string& key, Stored value) {
   auto it = values_.find(key);
   if (it != values_.end() && it->second == value) return;
   values_[key] = std::move(value);
-  save();
+  changed();
+}
+
+void UserDefault::changed() {
+  pending_ = true;
+  if (!clock_ || clock_->now() - lastWrite_ >= kWriteInterval) save();
+}
+
+void UserDefault::tick() {
+  if (pending_ && clock_->now() - lastWrite_ >= kWriteInterval) save();
 }
 
 bool UserDefault::flush() {
@@ -111,6 +125,8 @@ bool UserDefault::flush() {
 }
 
 bool UserDefault::save() {
+  pending_ = false;
+  if (clock_) lastWrite_ = clock_->now();
   if (!persist_) return false;
   nlohmann::json doc = nlohmann::json::object();
   for (const auto& entry : values_) {

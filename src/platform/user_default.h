@@ -6,13 +6,21 @@
 #include <variant>
 
 #include "base/line_sink.h"
+#include "platform/clock.h"
 #include "platform/file_utils.h"
 
 namespace felt {
 
 // The persistent per-app store of texts, integers and booleans by key. Kept
-// as one JSON object in the writable directory; every change replaces the
-// file atomically, so a crash mid-write keeps the earlier contents.
+// as one JSON object in the writable directory; a write replaces the file
+// atomically, so a crash mid-write keeps the earlier contents.
+//
+// Without a clock every change is written at once. With one, durable writes
+// are coalesced: a change is written at once if the last write is a second
+// old, else it waits for tick() to find its second up (login's several
+// settings make one write, not five fsyncs on the loop thread). flush()
+// writes at once (the app calls it on going to the background), and so does
+// the destructor for a change still waiting.
 //
 // A missing file starts empty. A file that cannot be read or parsed is moved
 // aside (the name plus ".corrupt-<n>") with one line to the sink, and the
@@ -27,7 +35,13 @@ class UserDefault {
  public:
   static constexpr const char* kFileName = "UserDefault.json";
 
-  UserDefault(const FileUtils& files, LineSink& sink, std::string fileName = kFileName);
+  static constexpr double kWriteInterval = 1.0;
+
+  UserDefault(const FileUtils& files, LineSink& sink, std::string fileName = kFileName,
+              const Clock* clock = nullptr);
+  ~UserDefault();
+  UserDefault(const UserDefault&) = delete;
+  UserDefault& operator=(const UserDefault&) = delete;
 
   std::string getStringForKey(const std::string& key, const std::string& def = "") const;
   void setStringForKey(const std::string& key, const std::string& value);
@@ -37,9 +51,11 @@ class UserDefault {
   void setBoolForKey(const std::string& key, bool value);
   void deleteValueForKey(const std::string& key);
   bool hasKey(const std::string& key) const { return values_.count(key) != 0; }
-  // Every change is already on disk; this writes again (and reports) for
-  // callers that ask.
+  // Writes now (also when nothing waits) and reports whether it worked.
   bool flush();
+  // Writes a waiting change once its second is up; called every frame.
+  void tick();
+  bool hasPendingWrite() const { return pending_; }
 
   const std::string& filePath() const { return path_; }
 
@@ -48,6 +64,7 @@ class UserDefault {
   void load();
   void moveAside(const std::string& why);
   void set(const std::string& key, Stored value);
+  void changed();
   bool save();
 
   const FileUtils& files_;
@@ -55,6 +72,9 @@ class UserDefault {
   std::string path_;
   std::map<std::string, Stored> values_;
   bool persist_ = true;
+  const Clock* clock_;
+  bool pending_ = false;
+  double lastWrite_ = -kWriteInterval;
 };
 
 }  // namespace felt

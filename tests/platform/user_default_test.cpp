@@ -152,3 +152,57 @@ TEST(UserDefault, SecretValuesNeverReachTheSink) {
 
 }  // namespace
 }  // namespace felt
+
+namespace felt {
+namespace {
+
+// What the file holds now, read by a second store without a clock.
+std::string onDisk(test::TempDir& res, test::TempDir& writable, const std::string& key) {
+  test::RecordingSink sink;
+  FileUtils files{res.dir(), writable.dir()};
+  return UserDefault(files, sink).getStringForKey(key, "<none>");
+}
+
+TEST(UserDefault, WithAClockChangesReachTheDiskAtMostOnceASecond) {
+  test::TempDir res, writable;
+  FileUtils files{res.dir(), writable.dir()};
+  test::RecordingSink sink;
+  ManualClock clock;
+  UserDefault ud(files, sink, UserDefault::kFileName, &clock);
+  ud.setStringForKey("a", "1");
+  EXPECT_EQ(onDisk(res, writable, "a"), "1") << "the first change is written at once";
+  ud.setStringForKey("b", "2");
+  ud.setStringForKey("c", "3");
+  EXPECT_TRUE(ud.hasPendingWrite());
+  EXPECT_EQ(onDisk(res, writable, "b"), "<none>");
+  clock.advance(0.5);
+  ud.tick();
+  EXPECT_EQ(onDisk(res, writable, "c"), "<none>") << "half a second is too soon";
+  clock.advance(0.5);
+  ud.tick();
+  EXPECT_FALSE(ud.hasPendingWrite());
+  EXPECT_EQ(onDisk(res, writable, "b"), "2");
+  EXPECT_EQ(onDisk(res, writable, "c"), "3");
+
+  ud.deleteValueForKey("a");
+  EXPECT_TRUE(ud.hasPendingWrite()) << "within a second of the last write";
+  EXPECT_TRUE(ud.flush());
+  EXPECT_EQ(onDisk(res, writable, "a"), "<none>") << "flush writes at once";
+}
+
+TEST(UserDefault, AChangeStillWaitingIsWrittenWhenTheStoreCloses) {
+  test::TempDir res, writable;
+  FileUtils files{res.dir(), writable.dir()};
+  test::RecordingSink sink;
+  ManualClock clock;
+  {
+    UserDefault ud(files, sink, UserDefault::kFileName, &clock);
+    ud.setStringForKey("first", "x");
+    ud.setStringForKey("late", "y");
+    EXPECT_TRUE(ud.hasPendingWrite());
+  }
+  EXPECT_EQ(onDisk(res, writable, "late"), "y");
+}
+
+}  // namespace
+}  // namespace felt
