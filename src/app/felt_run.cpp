@@ -9,6 +9,7 @@
 #include "app/app_window.h"
 #include "app/display_settings.h"
 #include "app/live_session.h"
+#include "app/module_reload.h"
 #include "app/my_app.h"
 #include "app/options.h"
 #include "app/screenshots.h"
@@ -18,6 +19,7 @@
 #include "base/build_info.h"
 #include "platform/terminal.h"
 #include "script/api_dump.h"
+#include "script/lua_module_factory.h"
 #include "ui/ui_demo.h"
 #include "update/module_manifest.h"
 #include "update/startup.h"
@@ -156,7 +158,9 @@ int runFelt(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     }
     updates->modulesDir = withSeparator(fs::absolute(options.modulesDir).string());
   }
-  updates->modules = session ? session->modules() : standInModules(shell.director);
+  updates->modules = session ? session->modules() : script::moduleFactory(shell.script);
+  std::unique_ptr<ModuleReloads> reloads;
+  if (options.watch) reloads = std::make_unique<ModuleReloads>(shell, updates->modules, updates->modulesDir);
   if (session) session->setModuleUpdate(moduleUpdateRunner(updates));
 
   // Start-up runs under the error trap: a failure is reported and the loop

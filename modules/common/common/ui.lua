@@ -24,7 +24,7 @@ end
 
 -- A text label; `anchorX` 0 aligns left, 0.5 centres (default), 1 right.
 function ui.label(parent, text, size, x, y, color, anchorX, z)
-  local label = gt.createTTFLabel(tostring(text or ""), size or 24)
+  local label = felt.Label.create(tostring(text or ""), size or 24)
   label:setAnchorPoint(anchorX or 0.5, 0.5)
   label:setPosition(x or 0, y or 0)
   if color then label:setTextColor(color) end
@@ -35,8 +35,23 @@ end
 -- A label with the dark outline that keeps text readable on art.
 function ui.outlined(parent, text, size, x, y, color, anchorX, z)
   local label = ui.label(parent, text, size, x, y, color, anchorX, z)
-  gt.setTTFLabelStroke(label, {r = 30, g = 16, b = 40, a = 255}, 2)
+  label:enableOutline({r = 30, g = 16, b = 40, a = 255}, 2)
   return label
+end
+
+-- Calls `onTap(node)` when a touch that began on the node ends.
+function ui.onTap(node, onTap)
+  local listener = felt.TouchListener.create()
+  listener:setSwallowTouches(true)
+  listener:onTouchBegan(function(touch)
+    if not node:isVisible() then return false end
+    local p = node:convertToNodeSpace(touch:getLocation())
+    local size = node:getContentSize()
+    return p.x >= 0 and p.y >= 0 and p.x <= size.width and p.y <= size.height
+  end)
+  listener:onTouchEnded(function() onTap(node) end)
+  node:addTouchListener(listener)
+  return listener
 end
 
 -- An image button: the click sound and the press feedback of the UI kit,

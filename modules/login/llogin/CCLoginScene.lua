@@ -39,7 +39,7 @@ function CCLoginScene:ctor()
   self.checkbox = ui.button(self, "llogin/img/check_on.png", x - 170, h * 0.29, function() self:toggleAgreement() end)
   ui.label(self, S("agree"), 22, x - 140, h * 0.29 + 13, ui.WHITE, 0)
   local link = ui.label(self, S("agreement"), 22, x - 140, h * 0.29 - 14, ui.GOLD, 0)
-  felt.Touch.onClick(link, function() gt.popupAgreementView() end)
+  ui.onTap(link, function() gt.popupAgreementView() end)
   self:showAgreement()
 
   self.status = ui.label(self, "", 22, x, h * 0.19, ui.DIM)
