@@ -92,10 +92,10 @@ Shell::Shell(const ShellConfig& config)
                                 [this](const std::string& url) { openURL(url); }},
                  ViewFrame{[this] { return ui.frameSize; }, [this](Size size) { ui.frameSize = size; },
                            [this](Size size) { director.setWinSize(size); }}),
-      scriptContext_{gt,          bus,      log,       errorTrap, director, files,     userDefault,
-                     *clock_,     trace,    *host_,    assets,    http,     ui,        soundEngine,
-                     savedLogin,  identity, analytics, random,    httpJson, downloads, icons,
-                     permissions, photo,    social,    appControl},
+      scriptContext_{gt,          bus,      log,       errorTrap,  director,       files,     userDefault,
+                     *clock_,     trace,    *host_,    assets,     http,           ui,        soundEngine,
+                     savedLogin,  identity, analytics, random,     httpJson,       downloads, icons,
+                     permissions, photo,    social,    appControl, languageString, updates,   clientPackage},
       script(scriptContext_) {
   trace.setTimeSource([this] { return director.getTotalTime(); });
   director.getScheduler().setErrorHandler(

@@ -60,29 +60,6 @@ int canWriteLog(lua_State* L) {
   return 1;
 }
 
-int dump(lua_State* L) {
-  luaL_where(L, 1);
-  const std::string caller = lua_tostring(L, -1);
-  lua_pop(L, 1);
-  contextOf(L).log.dump(toValue(L, 1, false), toValue(L, 2, false), toValue(L, 3, false), caller);
-  return 0;
-}
-
-int printTable(lua_State* L) {
-  contextOf(L).log.printTable(toValue(L, 1, false));
-  return 0;
-}
-
-int printMemory(lua_State* L) {
-  contextOf(L).log.printMemory();
-  return 0;
-}
-
-int releaseSceneMemory(lua_State* L) {
-  contextOf(L).log.releaseSceneMemory();
-  return 0;
-}
-
 const Binding kLog[] = {
     {"log", log, "(message: any, ...: any)",
      "Writes a diagnostic line (debug builds only); a nil argument ends the list."},
@@ -91,11 +68,6 @@ const Binding kLog[] = {
     {"getLogFileName", getLogFileName, "(): string",
      "The name of this run's log file (\"null\" before one exists)."},
     {"canWriteLog", canWriteLog, "(): boolean", "True when file logging is on."},
-    {"dump", dump, "(value: any, description?: string, nesting?: integer)",
-     "Prints a value with its nested tables."},
-    {"printTable", printTable, "(t: table)", "Prints a table's entries."},
-    {"printMemory", printMemory, "()", "Prints the texture cache's use."},
-    {"releaseSceneMemory", releaseSceneMemory, "()", "Releases unused textures."},
 };
 
 const Binding kLogGlobals[] = {

@@ -20,6 +20,17 @@ void publishAll(lua_State* L) {
   publishFilesDefaultsJson(L);
   publishWeb(L);
   publishNative(L);
+  publishDump(L);
+  publishFormatting(L);
+  publishLanguageString(L);
+  publishSound(L);
+  publishUiScene(L);
+  publishUiTouch(L);
+  publishUiPopups(L);
+  publishUiKeyboard(L);
+  publishUiToasts(L);
+  publishUiMarquee(L);
+  publishUpdate(L);
 }
 
 }  // namespace felt::script

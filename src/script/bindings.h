@@ -25,5 +25,16 @@ void publishEngineCaches(lua_State* L);
 void publishFilesDefaultsJson(lua_State* L);
 void publishWeb(lua_State* L);
 void publishNative(lua_State* L);
+void publishDump(lua_State* L);
+void publishFormatting(lua_State* L);
+void publishLanguageString(lua_State* L);
+void publishSound(lua_State* L);
+void publishUiScene(lua_State* L);
+void publishUiTouch(lua_State* L);
+void publishUiPopups(lua_State* L);
+void publishUiKeyboard(lua_State* L);
+void publishUiToasts(lua_State* L);
+void publishUiMarquee(lua_State* L);
+void publishUpdate(lua_State* L);
 
 }  // namespace felt::script

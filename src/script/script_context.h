@@ -4,6 +4,8 @@
 // service and fills this in; bindings reach it with contextOf(L). A service
 // of a later issue joins as a member here and one line in the Shell.
 
+#include <memory>
+
 namespace felt {
 class Analytics;
 class AppControl;
@@ -16,7 +18,9 @@ class FileUtils;
 class HttpClient;
 class HttpFileDownLoadUtil;
 class HttpJson;
+class ClientPackage;
 class Identity;
+class LanguageString;
 class Log;
 class NativeBridge;
 class Permissions;
@@ -30,6 +34,7 @@ class UiContext;
 class UserDefault;
 struct GlobalState;
 struct IconServices;
+struct UpdateServices;
 }  // namespace felt
 
 namespace felt::script {
@@ -61,6 +66,10 @@ struct ScriptContext {
   Photo& photo;
   Social& social;
   AppControl& appControl;
+  const LanguageString& language;
+  // Shared: the start-up scenes built from Lua keep it, as the app's do.
+  std::shared_ptr<UpdateServices> updates;
+  ClientPackage& clientPackage;
 };
 
 }  // namespace felt::script
