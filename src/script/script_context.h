@@ -10,6 +10,7 @@ namespace felt {
 class Analytics;
 class AppControl;
 class Assets;
+class ClientPackage;
 class Clock;
 class Director;
 class ErrorTrap;
@@ -18,7 +19,6 @@ class FileUtils;
 class HttpClient;
 class HttpFileDownLoadUtil;
 class HttpJson;
-class ClientPackage;
 class Identity;
 class LanguageString;
 class Log;
