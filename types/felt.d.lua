@@ -27,19 +27,213 @@
 ---@field ip string
 ---@field port string
 
+---@class AssetsManagerImpl
+AssetsManagerImpl = {}
+
+---@class CCLoadingTipsView: LayerColor
+CCLoadingTipsView = {}
+
+---@class CommonPopup: LayerColor
+CommonPopup = {}
+
+---@class DownApkScene: Scene
+DownApkScene = {}
+
+---@class FirstScene: Scene
+FirstScene = {}
+
+---@class GameCommonPopup: CommonPopup
+GameCommonPopup = {}
+
 ---@class HttpFileDownLoadUtil
 HttpFileDownLoadUtil = {}
 
 ---@class IconDownLoadManager: Node
 IconDownLoadManager = {}
 
+---@class Keyboard: LayerColor
+Keyboard = {}
+
+---@class MyApp
+MyApp = {}
+
+---@class PMDMsg: Node
+PMDMsg = {}
+
+---@class Sound
+Sound = {}
+
+---@class UpdateBackground
+UpdateBackground = {}
+
+---@class UpdateFail: LayerColor
+UpdateFail = {}
+
+---@class UpdateScene: Scene
+UpdateScene = {}
+
+--- The current local time as "%Y%m%d-%H:%M:%S".
+---@return string
+function getCurrentTimeStr() end
+
+--- The timestamp's local time as "%Y%m%d-%H:%M:%S".
+---@param timestamp integer
+---@return string
+function getGivedTimeStr(timestamp) end
+
+--- The timestamp unchanged when gt.curTimeStampIndia, else two and a half hours earlier.
+---@param timestamp number
+---@return number
+function getIndiaTimeTamp(timestamp) end
+
 --- The name of this run's log file.
 ---@return string
 function getLogFileName() end
 
+--- The text without leading and trailing white space.
+---@param text string
+---@return string
+function trim(text) end
+
 --- Appends a line to this run's log file when file logging is on.
 ---@param message string
 function writeLog2File(message) end
+
+--- Appends the module's two search paths.
+function AssetsManagerImpl:addSearchPath() end
+
+--- Brings the module up to date: 0 when ready, 1 when it failed; progress while downloading.
+---@param completeCallback? fun(isFail: integer)
+---@param progressCallback? fun(percent: integer)
+function AssetsManagerImpl:checkUpdate(completeCallback, progressCallback) end
+
+--- Removes the module's unpacked folder.
+function AssetsManagerImpl:deleteDir() end
+
+--- Forgets the recorded version, so the next check fetches again.
+function AssetsManagerImpl:deleteVersion() end
+
+--- Reloads the module and calls its newScene with a function returning runScene.
+---@param sceneName string
+---@return any
+function AssetsManagerImpl.enterScene(sceneName) end
+
+--- True: every platform of this shell updates its modules.
+---@return boolean
+function AssetsManagerImpl.isSupport() end
+
+--- The updater of one module.
+---@param scene string
+---@param runScene? any
+---@return AssetsManagerImpl
+function AssetsManagerImpl.new(scene, runScene) end
+
+--- Drops the facility once it is idle.
+function AssetsManagerImpl:release() end
+
+--- Drops a loaded module and loads it again (updated files first); the module, or nil when it fails.
+---@param moduleName string
+---@return any
+function AssetsManagerImpl.reloadModule(moduleName) end
+
+--- deleteVersion, then deleteDir.
+function AssetsManagerImpl:reset() end
+
+--- The overlay, added to the running scene at LOADING_TIPS (global z-order 100001).
+---@param tipsText? string
+---@return CCLoadingTipsView
+function CCLoadingTipsView.create(tipsText) end
+
+--- Detaches the overlay.
+function CCLoadingTipsView:remove() end
+
+--- Shows the text in a descendant "Label_tips".
+---@param tipsText string
+function CCLoadingTipsView:setTipsText(tipsText) end
+
+--- Button colour names.
+CommonPopup.ColorID = {}
+
+--- Title images by key.
+CommonPopup.TitleID = {}
+
+--- The modal notice, added to the running scene at TIPS_VIEW. A button table is {bgColor, btnText, callback, clickRemoveSelf}.
+---@param titlePath? string
+---@param textStr? string
+---@param textAlign? integer
+---@param fontSize? integer
+---@param btnLeftConfig? table
+---@param btnRightConfig? table
+---@param btnMiddleConfig? table
+---@param clickBlankClosed? boolean
+---@param scrollText? string
+---@param isLittlePop? boolean
+---@param m_opacity? integer
+function CommonPopup.create(titlePath, textStr, textAlign, fontSize, btnLeftConfig, btnRightConfig, btnMiddleConfig, clickBlankClosed, scrollText, isLittlePop, m_opacity) end
+
+--- The close button, so callers can hide it.
+---@return felt.Button?
+function CommonPopup:getCloseBtn() end
+
+--- Popups of the class now open (read live).
+CommonPopup.retainCount = {}
+
+---@class Constant
+Constant = {}
+
+--- The CDN base.
+Constant.OSS_AWS_URL = {}
+
+--- The primary object-storage base.
+Constant.OSS_URL = {}
+
+--- The channel's configuration file.
+---@return string
+function Constant.getConfigUrl() end
+
+--- The channel's folder on the update server.
+---@return string
+function Constant.getFolder() end
+
+--- The channel's base URL.
+---@return string
+function Constant.getOss() end
+
+--- Downloads util's package for configJson.apkVersion and shows its progress.
+---@param completeCallback? function
+---@return DownApkScene
+function DownApkScene.create(completeCallback) end
+
+--- The logo for two seconds, then the update of common, login and util, then the login scene.
+---@return FirstScene
+function FirstScene.create() end
+
+--- The edition's logo.
+---@return string
+function FirstScene:getLogoName() end
+
+--- Button colour names.
+GameCommonPopup.ColorID = {}
+
+--- Title images by key.
+GameCommonPopup.TitleID = {}
+
+--- The same popup for game tables, with its own count and images.
+---@param titlePath? string
+---@param textStr? string
+---@param textAlign? integer
+---@param fontSize? integer
+---@param btnLeftConfig? table
+---@param btnRightConfig? table
+---@param btnMiddleConfig? table
+---@param clickBlankClosed? boolean
+---@param scrollText? string
+---@param isLittlePop? boolean
+---@param m_opacity? integer
+function GameCommonPopup.create(titlePath, textStr, textAlign, fontSize, btnLeftConfig, btnRightConfig, btnMiddleConfig, clickBlankClosed, scrollText, isLittlePop, m_opacity) end
+
+--- GameCommonPopups now open (read live).
+GameCommonPopup.retainCount = {}
 
 --- Starts the stored request (nothing without a URL); returns the instance.
 ---@return HttpFileDownLoadUtil
@@ -134,6 +328,47 @@ function IconDownLoadManager:update(dt) end
 ---@param dt? number
 function IconDownLoadManager:updateEx(dt) end
 
+--- Reports the digits and closes once the limit is reached.
+function Keyboard:checkFinish() end
+
+--- Starts a new entry when the current one is complete.
+function Keyboard:clearFullStr() end
+
+--- The numeric keypad, not yet added to the scene graph.
+---@param limitedLenth? integer
+---@param callback? fun(numberStr: string, closing?: true)
+---@param inputStr? string
+---@return Keyboard
+function Keyboard.create(limitedLenth, callback, inputStr) end
+
+--- Reports the digits with true and closes; once only.
+function Keyboard:removeSelf() end
+
+--- The application object the shell built at start.
+---@return MyApp
+function MyApp.create() end
+
+--- Shows the logo scene, replacing whatever runs.
+function MyApp:run() end
+
+--- A marquee over rootNode's "Panel_pmd" and "Text_pmd"; add it to the scene graph.
+---@param rootNode felt.Node
+---@return PMDMsg
+function PMDMsg.create(rootNode) end
+
+--- Queues a text: -1 repeats until another waits, 0 or 1 once, n n times.
+---@param msgText string
+---@param times number
+function PMDMsg:pushMsg(msgText, times) end
+
+--- Lets the next pass start; callback after every pass.
+---@param callback? function
+function PMDMsg:showMsg(callback) end
+
+--- The 1-second tick (the marquee runs it itself while in the scene graph).
+---@param dt? number
+function PMDMsg:update(dt) end
+
 ---@class Sdk
 Sdk = {}
 
@@ -161,6 +396,89 @@ function Sdk.doWhatsShare(link, text) end
 --- Opens a WhatsApp chat.
 ---@param id string
 function Sdk.openWhatsAppWithId(id) end
+
+--- Sound names by identifier (paths below "sfx/" without ".mp3").
+Sound.SID = {}
+
+--- The run's one sound service (gt.soundEngine).
+---@return Sound
+function Sound.create() end
+
+--- The music volume in percent.
+---@return integer
+function Sound:getMusicVolume() end
+
+--- The effect volume in percent.
+---@return integer
+function Sound:getSoundEffectVolume() end
+
+--- Pauses everything playing.
+function Sound:pauseAllSound() end
+
+--- Pauses the effect; nothing for nil.
+---@param handle? integer
+function Sound:pauseEffect(handle) end
+
+--- Plays the button click once.
+function Sound:playClickBtnSound() end
+
+--- Plays "sfx/<name>.mp3" at the effect volume; the effect's handle, nil for an empty name.
+---@param name string
+---@param loop? boolean
+---@return integer?
+function Sound:playEffect(name, loop) end
+
+--- Replaces the background track, unless the player's music switch for it is off.
+---@param name string
+---@param loop? boolean
+function Sound:playMusic(name, loop) end
+
+--- Plays the file once at full volume, whatever the settings.
+---@param path string
+function Sound:playVoice(path) end
+
+--- Resumes everything paused.
+function Sound:resumeAllSound() end
+
+--- Resumes the effect; nothing for nil.
+---@param handle? integer
+function Sound:resumeEffect(handle) end
+
+--- Sets the music volume, also of the playing track.
+---@param percent integer
+function Sound:setMusicVolume(percent) end
+
+--- Sets the effect volume (0-100).
+---@param percent integer
+function Sound:setSoundEffectVolume(percent) end
+
+--- Stops the effect; nothing for nil.
+---@param handle? integer
+function Sound:stopEffect(handle) end
+
+--- Stops the background track.
+function Sound:stopMusic() end
+
+--- Vibrates the device (1 s) unless the current game's vibration switch is off.
+---@param seconds? number
+function Sound:vibrate(seconds) end
+
+--- The same without a scene: completeCallback(100) once all are ready.
+---@param name string
+---@param completeCallback? fun(percent: integer)
+---@param progressCallback? fun(percent: number)
+---@return UpdateBackground
+function UpdateBackground.create(name, completeCallback, progressCallback) end
+
+--- The failure panel with the client-package link.
+---@return UpdateFail
+function UpdateFail.create() end
+
+--- Updates the comma-separated modules with one progress bar; calls back once all are ready.
+---@param name string
+---@param completeCallback? function
+---@return UpdateScene
+function UpdateScene.create(name, completeCallback) end
 
 ---@class felt
 felt = {}
@@ -2460,6 +2778,11 @@ gt.CommonZOrder = {}
 --- Numeric bus event names.
 gt.EventType = {}
 
+--- A toast in the middle of the running scene for `time` seconds (3), then a 0.5 s fade.
+---@param content string
+---@param time? number
+function gt.Messageage(content, time) end
+
 --- Keys of the user-defaults store.
 gt.SaveKeyDef = {}
 
@@ -2480,6 +2803,48 @@ function gt.adEventUpdateFailDownload() end
 
 --- The update-failed (network) event.
 function gt.adEventUpdateFailNetwork() end
+
+--- Click sound (unless hasSound is false), then listener; the pressed control shrinks by scale (-0.1).
+---@param btn felt.Widget
+---@param listener fun(sender: felt.Widget)
+---@param sfxType? any
+---@param scale? number
+---@param hasSound? boolean
+function gt.addBtnPressedListener(btn, listener, sfxType, scale, hasSound) end
+
+--- listener with attachData; unless press, a pressed look (scale -0.06, highLightPath) while touched.
+---@param btn felt.Widget
+---@param listener fun(sender: felt.Widget, attachData: any)
+---@param attachData? any
+---@param scale? number
+---@param press? boolean
+---@param noramlPath? string
+---@param highLightPath? string
+function gt.addClickEventListenerbtn(btn, listener, attachData, scale, press, noramlPath, highLightPath) end
+
+--- Puts `content` in a new clipping node cut by `stencil`, centred on `parent`.
+---@param parent felt.Node
+---@param stencil felt.Node
+---@param content felt.Node
+function gt.addClipingNode(parent, stencil, content) end
+
+--- listener without sound; the pressed control shrinks by scale (-0.06).
+---@param btn felt.Widget
+---@param listener fun(sender: felt.Widget)
+---@param scale? number
+function gt.addPressedListener(btn, listener, scale) end
+
+--- Plays the animation at winCenter; a non-looping one with completeRemoveSelf removes itself, then calls back.
+---@param jsonPath string
+---@param atlasPath string
+---@param actionName string
+---@param parentNode felt.Node
+---@param isLoop? boolean
+---@param completeRemoveSelf? boolean
+---@param completeCallback? function
+---@param nDelayTime? number
+---@return felt.SkeletonAnimation?
+function gt.addSkeletonAnimation(jsonPath, atlasPath, actionName, parentNode, isLoop, completeRemoveSelf, completeCallback, nDelayTime) end
 
 --- A sprite of the image at the window centre, added to parentView.
 ---@param filePath string
@@ -2506,6 +2871,18 @@ function gt.cameraPhotoAndUpload(uploadUrl, uploadParam, callback, picQuility, i
 ---@return boolean
 function gt.canWriteLog() end
 
+--- True when the text contains an e-mail address.
+---@param text string?
+---@return boolean
+function gt.checkEmail(text) end
+
+--- The name cut to `limit` display units (7; ASCII counts half), ending in '..' unless `noDots`.
+---@param text string
+---@param limit? number
+---@param noDots? boolean
+---@return string
+function gt.checkName(text, limit, noDots) end
+
 --- True when granted; false when refused, on failure and off Android.
 ---@param permission string
 ---@return boolean
@@ -2514,10 +2891,104 @@ function gt.checkPermission(permission) end
 --- Forgets the login type and the password.
 function gt.clearLoginInfo() end
 
+--- Detaches the node; nothing for nil.
+---@param obj felt.Node?
+function gt.closeMaskLayer(obj) end
+
+--- "%m/%d" in local time.
+---@param timestamp integer
+---@return string
+function gt.convertDayMonth(timestamp) end
+
+--- "%d/%m/%Y" in local time.
+---@param timestamp integer
+---@return string
+function gt.convertFullDate(timestamp) end
+
+--- Below 1000000 the number, else the whole thousands and "K".
+---@param number number
+---@return number|string
+function gt.convertNumberForShort(number) end
+
+--- "mm:ss", or "hh:mm:ss" from an hour up, rounded to the second, '-' when negative.
+---@param seconds number
+---@return string
+function gt.convertTimeSpanToString(seconds) end
+
+--- The layout's root and its timeline, already running on the root.
+---@param csbFileName string
+---@param isScale? boolean
+---@return felt.Node?, felt.ActionTimeline?
+function gt.createCSAnimation(csbFileName, isScale) end
+
+--- The root of a layout file; with isScale it takes gt.scaleFactor.
+---@param csbFileName string
+---@param isScale? boolean
+---@return felt.Node?
+function gt.createCSNode(csbFileName, isScale) end
+
+--- An edit box with the client's defaults; events "began", "ended", "return", "changed".
+---@param width number
+---@param height number
+---@param eventCallbackFuc? fun(event: string, box: felt.EditBox)
+---@param bgPath? string
+---@param fontSize? integer
+---@param placeHolderWord? string
+---@return felt.EditBox
+function gt.createEditBox(width, height, eventCallbackFuc, bgPath, fontSize, placeHolderWord) end
+
+--- A black screen-sized layer (gt.MASK_LAYER_OPACITY) that swallows every touch, telling callback on began.
+---@param opacity? integer
+---@param callback? fun(layer: felt.LayerColor)
+---@return felt.LayerColor
+function gt.createMaskLayer(opacity, callback) end
+
+--- The program state of shader/<name>.vsh and .fsh, cached by name.
+---@param shaderName string
+---@return felt.GLProgramState?
+function gt.createShaderState(shaderName) end
+
+--- A left-aligned label in the default face (18 points); the font is ignored.
+---@param text? string
+---@param fontSize? integer
+---@param font? string
+---@return felt.Label
+function gt.createTTFLabel(text, fontSize, font) end
+
+--- A vertical table view filled from the top; install its data source, then reload.
+---@param contentSize Size
+---@param x number
+---@param y number
+---@return felt.TableView
+function gt.createTableView(contentSize, x, y) end
+
+--- A light sweeping across the target's shape for ever; not attached.
+---@param targetSpr felt.Sprite
+---@param lightSpr felt.Sprite
+---@return felt.ClippingNode
+function gt.createTraverseLightSprite(targetSpr, lightSpr) end
+
 --- Counts one opening of a game (and product) in the saved click record.
 ---@param gameId any
 ---@param productId? any
 function gt.dealClicksData(gameId, productId) end
+
+--- Maps the i-th name to start + i - 1.
+---@param start? integer
+---@param names string[]
+---@return table
+function gt.declarEnumWithTable(start, names) end
+
+--- Shows a CommonPopup of the eleven create arguments `time` seconds from now.
+---@param time number
+---@param isShowClose? boolean
+---@param ... any
+function gt.delayCommonPopup(time, isShowClose, ...) end
+
+--- Shows the toast `time` seconds from now, for 3 seconds.
+---@param time number
+---@param content string
+function gt.delayMessageText(time, content) end
 
 --- Calls every subscriber, newest first, as method(target, eventType, ...).
 ---@param eventType string|number
@@ -2544,7 +3015,14 @@ function gt.doCustomHead(url, token, userId) end
 ---@param callBack? function
 function gt.downLoadIcon(url, module, id, isRefresh, callBack) end
 
---- Prints a value with its nested tables.
+--- Starts the package download through the host (Android only); progress 0-100 with one decimal.
+---@param url string
+---@param name string
+---@param progressCallback? fun(percent: number)
+---@return boolean
+function gt.downloadApk(url, name, progressCallback) end
+
+--- Logs an aligned rendering of the value, tables expanded to `nesting` levels (6); shared tables show as *REF*.
 ---@param value any
 ---@param description? string
 ---@param nesting? integer
@@ -2577,6 +3055,10 @@ function gt.getClientToken() end
 ---@return string
 function gt.getClientVersion() end
 
+--- The current local time as "%Y%m%d-%H:%M:%S".
+---@return string
+function gt.getCurrentTimeStr() end
+
 --- The scenes' default avatar.
 ---@return string
 function gt.getDefaultHeadPath() end
@@ -2600,6 +3082,10 @@ function gt.getDeviceImei() end
 --- One second later, asks for the location when fine location is already granted.
 function gt.getDeviceLocation() end
 
+--- The base name of the channel's package.
+---@return string?
+function gt.getDownloadApkName() end
+
 --- The package's Facebook app id, else the build's default.
 ---@return string
 function gt.getFacebookId() end
@@ -2608,6 +3094,31 @@ function gt.getFacebookId() end
 ---@return string
 function gt.getFacebookKey() end
 
+--- The edition's logo for the logo scene.
+---@return string
+function gt.getFirstSceneLogoName() end
+
+--- The file the package downloads into.
+---@return string
+function gt.getForceUpdateApkName() end
+
+--- The window's frame size in pixels.
+---@return Size
+function gt.getFrameSize() end
+
+--- Where the lobby puts its game buttons for the current game list.
+---@return Vec2[]?
+function gt.getGameBtnPositionList() end
+
+--- The lobby's game ids in lobby order.
+---@return integer[]
+function gt.getGameConfig() end
+
+--- The timestamp's local time as "%Y%m%d-%H:%M:%S".
+---@param timestamp integer
+---@return string
+function gt.getGivedTimeStr(timestamp) end
+
 --- GET a JSON answer (10 s by default): successFun(decoded), or failFun(body text | request table).
 ---@param url string
 ---@param successFun? function
@@ -2615,13 +3126,35 @@ function gt.getFacebookKey() end
 ---@param timeout? number
 function gt.getHttp(url, successFun, failFun, timeout) end
 
+--- The timestamp unchanged when gt.curTimeStampIndia, else two and a half hours earlier.
+---@param timestamp number
+---@return number
+function gt.getIndiaTimeTamp(timestamp) end
+
+--- Always false.
+---@return boolean
+function gt.getIsHideStarwell() end
+
+--- Always false.
+---@return boolean
+function gt.getIsMapletApk() end
+
 --- False; a module may replace gt.getIsSimulator, and getPlatformNumber and the login use the replacement.
 ---@return boolean
 function gt.getIsSimulator() end
 
+--- Always false.
+---@return boolean
+function gt.getIsSorvelApk() end
+
 --- The host's key hash; "nil" off Android.
 ---@return string
 function gt.getKeyHash() end
+
+--- Seven {dayMonth, timestamp} entries, the given day first, each next a day earlier.
+---@param timestamp integer
+---@return table
+function gt.getLast7Date(timestamp) end
 
 --- When the service list was last fetched (0: never).
 ---@return integer
@@ -2631,14 +3164,34 @@ function gt.getLastGetServiceTime() end
 ---@return integer
 function gt.getLastLoginType() end
 
+--- The local time at now plus `offset` seconds as "AM hh:mm:ss" or "PM hh:mm:ss".
+---@param offset? number
+---@return string
+function gt.getLocalTimeSpanStr(offset) end
+
 --- The name of this run's log file ("null" before one exists).
 ---@return string
 function gt.getLogFileName() end
+
+--- Background, table, logo, declaration, logo x offset, Google person and Google logo of the edition.
+---@return string, string, string, string, number, string, string
+function gt.getLoginSceneConfig() end
+
+--- The sprite frame cut to the round or square icon mask.
+---@param sprFrameName string
+---@param isCircle boolean
+---@param frameAdapt boolean
+---@return felt.Sprite?
+function gt.getMaskClipSprite(sprFrameName, isCircle, frameAdapt) end
 
 --- A package metadata entry (Android); "" elsewhere.
 ---@param key string
 ---@return any
 function gt.getMetaData(key) end
+
+--- The download URL of the channel's package.
+---@return string?
+function gt.getNewApkUrl() end
 
 --- The FB_ID entry as text.
 ---@return string
@@ -2664,6 +3217,12 @@ function gt.getPhoneMccAndMnc() end
 ---@return integer
 function gt.getPlatformNumber() end
 
+--- A random integer from min to max inclusive.
+---@param min integer
+---@param max integer
+---@return integer
+function gt.getRangeRandom(min, max) end
+
 --- The invitation text with the player's id.
 ---@return string
 function gt.getShareContent() end
@@ -2678,6 +3237,15 @@ function gt.getShareImgFile(shareimage, callBack) end
 ---@return string
 function gt.getSystemModel() end
 
+--- The smallest key; nil for an empty table.
+---@param t table
+---@return any
+function gt.getTableMinKey(t) end
+
+--- The edition's update-scene background and logo.
+---@return string, string
+function gt.getUpdateSceneBgAndLogoName() end
+
 --- key_value, per entry; "" for a non-table.
 ---@param tbl table
 ---@return string
@@ -2686,9 +3254,31 @@ function gt.getUploadParam(tbl) end
 --- Logs the host's version code and name (1.1.2 on).
 function gt.getVersionCodeAndName() end
 
+--- The anchor's position in scene space, ignoring scale and rotation.
+---@param node felt.Node
+---@return {x: number, y: number}
+function gt.getWorldPos(node) end
+
+--- Always false.
+---@return boolean
+function gt.getisBriskenApk() end
+
+--- Always false.
+---@return boolean
+function gt.getisQuilletApk() end
+
+--- True when the installed package is older than gt.clientNewVerion (text order) and the channel has one.
+---@return boolean
+function gt.hasNewClient() end
+
 --- True on Android.
 ---@return boolean
 function gt.isAndroidPlatform() end
+
+--- False when the node or an ancestor is hidden.
+---@param node felt.Node?
+---@return boolean
+function gt.isDisplayVisible(node) end
 
 --- True on iPhone and iPad.
 ---@return boolean
@@ -2709,6 +3299,11 @@ function gt.log(message, ...) end
 
 --- Payment method identifiers.
 gt.newPayIdList = {}
+
+--- A short Chinese amount ("1.0万", "1.0亿"); small amounts unchanged.
+---@param amount number
+---@return number|string|nil
+function gt.onCoinUnitNum(amount) end
 
 --- The share page with ?channel= in the browser.
 function gt.openDownLoadURL() end
@@ -2747,6 +3342,17 @@ function gt.openSysPhotoAlbum(callback) end
 ---@param landscape boolean
 function gt.openWebView(url, title, landscape) end
 
+--- Detaches the top layer with clean-up, calls its destroy() and shows the new top.
+function gt.popLayer() end
+
+--- The sign-up terms in a popup with one OK button.
+function gt.popupAgreementView() end
+
+--- Pops the panel in from scale 0 in 0.2 s (back-out), then calls cbFunc.
+---@param panel felt.Node
+---@param cbFunc? function
+function gt.popupPanelAnimation(panel, cbFunc) end
+
 --- POST postData as JSON and decode the JSON answer, with the callbacks of getHttp.
 ---@param url string
 ---@param successFun? function
@@ -2754,12 +3360,19 @@ function gt.openWebView(url, title, landscape) end
 ---@param postData? table
 function gt.postHttp(url, successFun, failFun, postData) end
 
---- Prints the texture cache's use.
+--- With gt.printMemoryInfo on, prints the texture cache's description.
 function gt.printMemory() end
 
---- Prints a table's entries.
+--- Prints each top-level entry as "key:%s value:%s" to the console, in every build.
 ---@param t table
 function gt.printTable(t) end
+
+--- Hides the top layer unless `visible`, then adds `layer` to rootLayer or the running scene.
+---@param layer felt.Node
+---@param visible? boolean
+---@param rootLayer? felt.Node
+---@param zorder? integer
+function gt.pushLayer(layer, visible, rootLayer, zorder) end
 
 --- Subscribes method of target to the event; a second identical subscription is ignored.
 ---@param eventType string|number
@@ -2775,11 +3388,20 @@ function gt.registerFBLoginCallback(callback) end
 ---@param callback function
 function gt.registerFBShareCallback(callback) end
 
---- Releases unused textures.
+--- With gt.releaseMemory on, empties the texture cache.
 function gt.releaseSceneMemory() end
 
 --- Drops every subscription.
 function gt.removeAllEventListener() end
+
+--- Removes the running scene's loading overlay.
+function gt.removeLoadingTips() end
+
+--- Shrinks the panel to 0 in 0.2 s, then hides or detaches the mask.
+---@param panel felt.Node
+---@param parentMaskLayer felt.Node
+---@param isHide? boolean
+function gt.removePanelAnimation(panel, parentMaskLayer, isHide) end
 
 --- Removes every subscription of target.
 ---@param target table|userdata
@@ -2821,6 +3443,12 @@ function gt.saveClientToken(token) end
 ---@param loginType integer
 function gt.saveLastLoginType(loginType) end
 
+--- The first node of that name in pre-order, the root first.
+---@param rootNode felt.Node?
+---@param name string?
+---@return felt.Node?
+function gt.seekNodeByName(rootNode, name) end
+
 --- Sends nothing; kept for its callers.
 ---@param clickId any
 ---@param clickCount integer
@@ -2831,6 +3459,12 @@ function gt.sendClicksData(clickId, clickCount, message) end
 ---@param callback function
 function gt.setAlbumHeadCallback(callback) end
 
+--- Sets the text wrapped at the widget's width, scaled down to fit its box.
+---@param Label felt.Text
+---@param LabelText string
+---@param LineSpace? number
+function gt.setAutoSizeLabel(Label, LabelText, LineSpace) end
+
 --- The result callback of doCustomHead; a non-function changes nothing.
 ---@param callback function
 function gt.setCameraHeadCallback(callback) end
@@ -2838,6 +3472,14 @@ function gt.setCameraHeadCallback(callback) end
 --- Copies to the clipboard and toasts CopyTextAlready.
 ---@param text string
 function gt.setClipText(text) end
+
+--- Sets gt.pmdMsg to the edition's welcome line.
+function gt.setDefaultPmdMsg() end
+
+--- Gives every descendant (not the node) that global z-order.
+---@param node felt.Node?
+---@param index number
+function gt.setGlobalZOrders(node, index) end
 
 --- Saves when the service list was fetched.
 ---@param time integer
@@ -2847,9 +3489,31 @@ function gt.setLastGetServiceTime(time) end
 ---@param callback function
 function gt.setLocation(callback) end
 
+--- Seeds the client's random generator from the clock.
+function gt.setRandomSeed() end
+
+--- A drop shadow without blur.
+---@param label felt.Label?
+---@param color Color4B
+---@param offset Size
+function gt.setTTFLabelShadow(label, color, offset) end
+
+--- An outline, dark grey and 1 pixel by default.
+---@param label felt.Label?
+---@param color? Color4B
+---@param size? integer
+function gt.setTTFLabelStroke(label, color, size) end
+
 --- The result callback of uploadImage; a non-function changes nothing.
 ---@param callback function
 function gt.setUploadImageCallback(callback) end
+
+--- Shakes the node in 0.12 s cycles for `time`, then puts it at originPos.
+---@param node felt.Node
+---@param time number
+---@param originPos Vec2
+---@param offset? number
+function gt.shakeNode(node, time, originPos, offset) end
 
 --- The system share chooser; nothing without a text.
 ---@param text? string
@@ -2860,6 +3524,32 @@ function gt.shareToFacebook() end
 
 --- Shares the invitation through WhatsApp.
 function gt.shareToWhatsapp() end
+
+--- Opens the keypad in `root` or the running scene, above every other local z-order.
+---@param limitedLenth? integer
+---@param callback? fun(numberStr: string, closing?: true)
+---@param inputStr? string
+---@param root? felt.Node
+---@return Keyboard
+function gt.showKeyboard(limitedLenth, callback, inputStr, root) end
+
+--- The blocking loading overlay, unless the running scene already has one.
+---@param tipsText? string
+function gt.showLoadingTips(tipsText) end
+
+--- The run's Sound, created at start.
+gt.soundEngine = {}
+
+--- The text cut to `number` bytes plus "...", never splitting a character.
+---@param label string
+---@param number integer
+---@return string
+function gt.stringHandle(label, number) end
+
+--- The text without leading and trailing white space.
+---@param text string
+---@return string
+function gt.trim(text) end
 
 --- Uploads an image file (Android).
 ---@param filePath string
@@ -2875,7 +3565,53 @@ function gt.uploadImage(filePath, url, token, userId) end
 ---@param requestCode integer
 function gt.uploadPhoto(filePath, uploadUrl, params, requestCode) end
 
+--- Every %XX as its byte; '+' stays.
+---@param text string
+---@return string
+function gt.urlDecode(text) end
+
+--- Every byte but letters, digits, '.', '-' and blank as %XX, then blanks as '+'.
+---@param text string
+---@return string
+function gt.urlEncode(text) end
+
 --- Appends a line to this run's log file when file logging is on.
 ---@param message string
 function gt.writeLog2File(message) end
+
+---@class languageString
+languageString = {}
+
+--- English display texts by key.
+languageString.English = {}
+
+--- Hindi display texts by key.
+languageString.Hindi = {}
+
+--- The language of this run, "English" or "Hindi"; chosen once at start.
+languageString.language = {}
+
+---@class publicUtils
+publicUtils = {}
+
+--- The speed the game scenes fly emojis at.
+publicUtils.emojiSpeed = {}
+
+--- The direction from `from` to `to` in degrees, -180 to 180.
+---@param from {x: number, y: number}
+---@param to {x: number, y: number}
+---@return number
+function publicUtils.getAngleByPos(from, to) end
+
+--- The straight-line distance; 0 when a point or coordinate is missing.
+---@param from {x: number, y: number}
+---@param to {x: number, y: number}
+---@return number
+function publicUtils.getDistance(from, to) end
+
+--- distance / speed; 0.0001 when either is missing.
+---@param distance number
+---@param speed number
+---@return number
+function publicUtils.getRunTime(distance, speed) end
 
