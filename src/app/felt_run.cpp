@@ -245,6 +245,9 @@ int runFelt(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     shell.director.runFor(Director::Seconds{options.seconds.value_or(kDefaultHeadlessSeconds)}, everyFrame);
   }
   if (screenshots) screenshots->finish();
+  // The scenes' exit events may reach the session and the update services,
+  // which die before the shell.
+  shell.director.end();
   shell.log.flushConsole();
   if (!expectedSceneSeen) {
     err << "felt: the run never reached the scene " << options.expectScene << "\n";

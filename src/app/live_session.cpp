@@ -175,7 +175,10 @@ ModuleFactory LiveSession::loginStartingModules() {
       shell_.gt.LoginServer = proxy_;
       // Timers run after the frame's scene switch, so this runs on the login scene.
       shell_.director.getScheduler().scheduleOnce(
-          [this](float) { connected_ = runStandInLogin(login_, services_, *net_, *manager_); }, 0);
+          [this](float) {
+            runStandInLogin(login_, services_, *net_, *manager_, [this](bool ok) { connected_ = ok; });
+          },
+          0);
     }
     return true;
   };

@@ -125,8 +125,13 @@ void Shell::pumpServices() {
   audio->update();
   userDefault.tick();
   script.frameEnd();
+  trace.flush();
 }
 
-Shell::~Shell() = default;
+// Members die in reverse order, and the director was built before the
+// state and log that its scenes' exit events use: its scene ends first.
+Shell::~Shell() {
+  director.end();
+}
 
 }  // namespace felt

@@ -129,7 +129,8 @@ class Shell {
   bool openUrlsInBrowser = false;
 
   // One frame of the loop's own work after the director's: native callbacks,
-  // HTTP completions, finished sounds, the script host's end of frame.
+  // HTTP completions, finished sounds, the script host's end of frame, the
+  // frame's trace rows.
   void pumpServices();
 
  private:

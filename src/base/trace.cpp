@@ -1,7 +1,8 @@
 #include "base/trace.h"
 
-#include <cmath>
 #include <fmt/format.h>
+
+#include <cmath>
 
 #include "base/json.h"
 
@@ -12,7 +13,17 @@ bool Trace::open(const std::string& path) {
   return out_.is_open();
 }
 
-void Trace::close() { out_.close(); }
+void Trace::close() {
+  flush();
+  out_.close();
+}
+
+void Trace::flush() {
+  if (pending_.empty() || !out_.is_open()) return;
+  out_.write(pending_.data(), static_cast<std::streamsize>(pending_.size()));
+  out_.flush();
+  pending_.clear();
+}
 
 void Trace::emit(std::string_view kind, const Value& fields) {
   if (!out_.is_open()) return;
@@ -24,8 +35,8 @@ void Trace::emit(std::string_view kind, const Value& fields) {
     }
   }
   line += "}\n";
-  out_ << line;
-  out_.flush();
+  pending_ += line;
+  if (pending_.size() >= kFlushAt) flush();
 }
 
 }  // namespace felt

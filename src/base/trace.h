@@ -14,9 +14,18 @@ namespace felt {
 // and the fields of that kind. Module authors read it to debug; end-to-end
 // tests read it to check what happened. Closed by default: emitting costs one
 // branch until a file is opened.
+//
+// Rows are buffered: the loop flushes once per frame, and closing (or
+// destroying) the trace writes what is left, so a busy frame costs one
+// write instead of one per row.
 class Trace {
  public:
   using TimeSource = std::function<double()>;
+
+  Trace() = default;
+  ~Trace() { close(); }
+  Trace(const Trace&) = delete;
+  Trace& operator=(const Trace&) = delete;
 
   bool open(const std::string& path);
   void close();
@@ -25,9 +34,15 @@ class Trace {
 
   // `fields` is a table (or nil); its entries are written beside t and kind.
   void emit(std::string_view kind, const Value& fields = Value());
+  // Writes the buffered rows to the file.
+  void flush();
 
  private:
+  // Past this much, a frame's rows are written at once.
+  static constexpr std::size_t kFlushAt = 64 * 1024;
+
   std::ofstream out_;
+  std::string pending_;
   TimeSource now_;
 };
 

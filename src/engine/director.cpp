@@ -15,6 +15,10 @@ Director::Director(Clock& clock, Trace* trace)
       touch_([this]() -> Node* { return running_.get(); }, [this] { return orderRevision_; }) {}
 
 Director::~Director() {
+  end();
+}
+
+void Director::end() {
   next_.reset();
   if (Scene::Ptr scene = std::move(running_)) {
     scene->exitTransitionStart();

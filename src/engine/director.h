@@ -35,6 +35,7 @@ class Director {
   // With a ManualClock the director advances it by each frame's dt, so wall
   // time and frame time agree in tests.
   explicit Director(Clock& clock, Trace* trace = nullptr);
+  // Ends the running scene (end() below).
   ~Director();
   Director(const Director&) = delete;
   Director& operator=(const Director&) = delete;
@@ -53,6 +54,10 @@ class Director {
   Scene* getRunningScene() const { return running_.get(); }
   Scene::Ptr getRunningSceneRef() const { return running_; }
   bool isSceneChangePending() const { return next_ != nullptr; }
+  // Drops a pending scene and ends the running one: its exit events run and
+  // its tree is cleaned up. The owner calls it while every service the
+  // scenes use is still alive.
+  void end();
 
   // The edit box that typed text goes to; null while none is editing.
   void setTextInputTarget(const std::shared_ptr<TextInputTarget>& target) { textInput_ = target; }

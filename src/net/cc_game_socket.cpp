@@ -45,6 +45,10 @@ CCGameSocket::CCGameSocket(GameSocketServices services, GameSocketSeams seams)
       seams_(std::move(seams)),
       heartBeatReqId_(idOf("Client2SrvHeartBeatReq")),
       heartBeatAckId_(idOf("Client2SrvHeartBeatAck")) {
+  for (const char* kind : {"Login", "MoblieLogin", "TokenLogin"}) {
+    const std::string name(kind);
+    loginPairs_.push_back({idOf("Client2ProxyReq" + name), idOf("Client2ProxyAck" + name)});
+  }
   initSocketBuffer();
   scheduleHandler = scheduler_.scheduleScriptFunc([this](float dt) { update(dt); }, 0, false);
   scheduleCheckNetWork = scheduler_.scheduleScriptFunc([this](float dt) { updateNetWork(dt); }, 1, false);
@@ -62,6 +66,7 @@ CCGameSocket::~CCGameSocket() {
 }
 
 void CCGameSocket::initSocketBuffer() {
+  forgetLoginRequests();
   sendMsgCache.clear();
   sendingBuffer.clear();
   remainSendSize = 0;
@@ -95,8 +100,9 @@ void CCGameSocket::failConnect(const std::string& logLine, const std::string& er
   bus_.dispatchEvent(Value(EventType::NETWORK_ERROR), Value(error));
 }
 
-bool CCGameSocket::connect(const std::string& ip, const Value& port, bool block) {
-  if (ip.empty() || port.isNil() || (port.isText() && port.asText().empty())) return false;
+std::optional<CCGameSocket::ConnectTarget> CCGameSocket::prepareConnect(const std::string& ip,
+                                                                        const Value& port, bool block) {
+  dropPendingConnect();
   initSocketBuffer();
   serverIp = ip;
   serverPort = port.toText();
@@ -107,7 +113,7 @@ bool CCGameSocket::connect(const std::string& ip, const Value& port, bool block)
   if (!answer.ok()) {
     lastResolution.reset();
     failConnect("Connect failed when creating socket | " + answer.error, answer.error);
-    return false;
+    return std::nullopt;
   }
   lastResolution = answer;
   const ResolvedAddress* addr = answer.first("inet");
@@ -120,32 +126,96 @@ bool CCGameSocket::connect(const std::string& ip, const Value& port, bool block)
     log_.line("------->>> no ipv4 and ipv6");
     const std::string error = "no ipv4 or ipv6 address";
     failConnect("Connect failed when creating socket | " + error, error);
-    return false;
+    return std::nullopt;
   }
   std::string error;
   auto socket = TcpSocket::create(family, &error);
   if (!socket) {
     failConnect("Connect failed when creating socket | " + error, error);
-    return false;
+    return std::nullopt;
   }
   tcpConnection = std::move(socket);
   tcpConnection->setNoDelay();
 
   auto portNumber = parsePort(port);
-  error = portNumber ? tcpConnection->connect(addr->addr, *portNumber, block ? connectTimeout_ : 0)
-                     : "invalid port " + serverPort;
-  if (!error.empty()) {
+  if (!portNumber) {
+    error = "invalid port " + serverPort;
     failConnect(std::string("Socket ") + (block ? "Blocked" : "") + " Connect failed | " + error, error);
-    return false;
+    return std::nullopt;
   }
+  return ConnectTarget{addr->addr, *portNumber};
+}
+
+void CCGameSocket::connectSucceeded() {
   isConnectSucc = true;
   isReconnectFlag = false;
   networkError.clear();
   traceConnect("");
+}
+
+bool CCGameSocket::connect(const std::string& ip, const Value& port, bool block) {
+  if (ip.empty() || port.isNil() || (port.isText() && port.asText().empty())) return false;
+  std::optional<ConnectTarget> target = prepareConnect(ip, port, block);
+  if (!target) return false;
+  const std::string error = tcpConnection->connect(target->addr, target->port, block ? connectTimeout_ : 0);
+  if (!error.empty()) {
+    failConnect(std::string("Socket ") + (block ? "Blocked" : "") + " Connect failed | " + error, error);
+    return false;
+  }
+  connectSucceeded();
   return true;
 }
 
+void CCGameSocket::beginConnect(const std::string& ip, const Value& port, std::function<void(bool ok)> done) {
+  if (ip.empty() || port.isNil() || (port.isText() && port.asText().empty())) {
+    if (done) done(false);
+    return;
+  }
+  std::optional<ConnectTarget> target = prepareConnect(ip, port, true);
+  if (!target) {
+    if (done) done(false);
+    return;
+  }
+  std::string error = tcpConnection->startConnect(target->addr, target->port);
+  // A near peer often answers within the call; no need to wait a frame then.
+  if (error == TcpSocket::kInProgress) error = tcpConnection->pollConnect();
+  if (error == TcpSocket::kInProgress) {
+    pendingConnect_ = PendingConnect{clock_.now() + connectTimeout_, std::move(done)};
+    return;
+  }
+  finishConnect(error, std::move(done));
+}
+
+void CCGameSocket::finishConnect(const std::string& error, std::function<void(bool)> done) {
+  if (error.empty()) {
+    connectSucceeded();
+  } else {
+    failConnect("Socket Blocked Connect failed | " + error, error);
+  }
+  if (done) done(error.empty());
+}
+
+void CCGameSocket::pollPendingConnect() {
+  if (!pendingConnect_) return;
+  std::string error = tcpConnection ? tcpConnection->pollConnect() : "closed";
+  if (error == TcpSocket::kInProgress) {
+    if (clock_.now() < pendingConnect_->deadline) return;
+    error = "timeout";
+  }
+  std::function<void(bool)> done = std::move(pendingConnect_->done);
+  pendingConnect_.reset();
+  finishConnect(error, std::move(done));
+}
+
+void CCGameSocket::dropPendingConnect() {
+  if (!pendingConnect_) return;
+  pendingConnect_.reset();
+  // The dropped attempt was the one the series waited for.
+  isReconnectFlag = false;
+}
+
 void CCGameSocket::close(bool noSendMsg) {
+  dropPendingConnect();
   if (tcpConnection && trace_ && trace_->enabled()) {
     Value fields = Value::table();
     fields.set("ip", serverIp);
@@ -158,6 +228,7 @@ void CCGameSocket::close(bool noSendMsg) {
   sendMsgCache.clear();
   sendingBuffer.clear();
   remainSendSize = 0;
+  forgetLoginRequests();
   closeHeartBeat = true;
   isStartGame = false;
   if (!noSendMsg) bus_.dispatchEvent(Value("SocketClosed"), Value::table());
@@ -183,6 +254,7 @@ void CCGameSocket::sendMessage(std::uint32_t msgId, const Value& msgTbl) {
   frame += *body;
   traceFrame("send", msgId, body->size());
   sendMsgCache.push_back(std::move(frame));
+  noteLoginRequest(msgId);
 }
 
 bool CCGameSocket::send() {
@@ -204,11 +276,17 @@ bool CCGameSocket::send() {
   return true;
 }
 
+// Reads at most one tick's budget of bytes and frames, so a peer that keeps
+// sending slows the client down instead of holding the frame: the rest waits
+// in the kernel (whose full buffer slows the peer) for the next tick.
 CCGameSocket::ReadOutcome CCGameSocket::receiveMessage() {
-  for (;;) {
-    IoResult r = tcpConnection->receive(remainRecvSize, recvingBuffer);
+  std::size_t bytesLeft = readBytesPerTick_;
+  std::size_t framesLeft = readFramesPerTick_;
+  while (bytesLeft > 0 && framesLeft > 0) {
+    IoResult r = tcpConnection->receive(std::min(remainRecvSize, bytesLeft), recvingBuffer);
+    remainRecvSize -= r.bytes;
+    bytesLeft -= r.bytes;
     if (r.error == "timeout") {
-      remainRecvSize -= r.bytes;
       if (r.bytes > 0 && gt_.debugMode)
         log_.line("recv timeout, but had other content. size:" + std::to_string(r.bytes));
       return ReadOutcome::Ok;
@@ -217,7 +295,7 @@ CCGameSocket::ReadOutcome CCGameSocket::receiveMessage() {
       log_.line("Recv failed errorinfo:" + r.error);
       return ReadOutcome::Failed;
     }
-    remainRecvSize = 0;
+    if (remainRecvSize > 0) continue;  // the budget ran out inside a header or body
     if (recvState == RecvState::Head) {
       HeadRead head = readMessageHead(recvingBuffer, maxFrameSize_);
       if (!head.ok()) {
@@ -237,21 +315,81 @@ CCGameSocket::ReadOutcome CCGameSocket::receiveMessage() {
           log_.line("###### >>> 提示这是一条空消息，可能有问题 ！！！！！！！！！！！！ ");
       }
     } else {
-      auto id = static_cast<std::uint32_t>(m_msgId);
-      traceFrame("recv", id, recvingBuffer.size());
-      if (rcvMsgListeners.count(id)) {
-        Value msg = probufLib.unpackData(id, recvingBuffer);
-        if (logsMessage(id, heartBeatAckId_)) {
-          if (seams_.parseProbufMsg) seams_.parseProbufMsg(msg, getMsgNameById(id));
-          log_.line("收到内容:" + dumpMessage(msg));
-        }
-        received_.push_back(std::move(msg));
-      }
+      readBody();
+      --framesLeft;
       remainRecvSize = kMessageHeadSize;
       recvingBuffer.clear();
       recvState = RecvState::Head;
     }
   }
+  return ReadOutcome::Ok;
+}
+
+void CCGameSocket::dropFrame(std::uint32_t msgId, std::size_t bodySize, const std::string& why) {
+  if (!trace_ || !trace_->enabled()) return;
+  Value fields = Value::table();
+  fields.set("id", static_cast<std::int64_t>(msgId));
+  fields.set("type", std::string(getMsgNameById(msgId)));
+  fields.set("size", static_cast<std::int64_t>(bodySize));
+  fields.set("why", why);
+  trace_->emit("recv_dropped", fields);
+}
+
+// A complete body: decoded and kept for dispatch when a handler waits for it.
+void CCGameSocket::readBody() {
+  const auto id = static_cast<std::uint32_t>(m_msgId);
+  traceFrame("recv", id, recvingBuffer.size());
+  if (!rcvMsgListeners.count(id)) {
+    takeLoginAnswer(id);
+    return;
+  }
+  Value msg = probufLib.unpackData(id, recvingBuffer);
+  // A body that does not decode is no message: a handler would read defaults
+  // as if the server had sent them (a login as user 0). The codec logged why.
+  if (msg["m_decodeError"].truthy()) return dropFrame(id, recvingBuffer.size(), "undecodable");
+  if (!takeLoginAnswer(id)) {
+    log_.line("Recv: " + std::string(getMsgNameById(id)) + " dropped, a repeat no login request waits for");
+    return dropFrame(id, recvingBuffer.size(), "repeated login answer");
+  }
+  if (logsMessage(id, heartBeatAckId_)) {
+    if (seams_.parseProbufMsg) seams_.parseProbufMsg(msg, getMsgNameById(id));
+    log_.line("收到内容:" + dumpMessage(msg));
+  }
+  received_.push_back(std::move(msg));
+}
+
+void CCGameSocket::forgetLoginRequests() {
+  for (LoginPair& pair : loginPairs_) pair = LoginPair{pair.request, pair.answer};
+  loginAnswersAwaited_ = 0;
+  loginWait_ = 0;
+}
+
+void CCGameSocket::noteLoginRequest(std::uint32_t msgId) {
+  for (LoginPair& pair : loginPairs_) {
+    if (pair.request != msgId) continue;
+    ++pair.awaited;
+    if (loginAnswersAwaited_++ == 0) loginWait_ = 0;
+    return;
+  }
+}
+
+// Each login request takes one answer. Beyond those, the first answer of its
+// kind on a connection is taken (the proxy may answer a login the socket did
+// not queue) and any later one is a repeat: handling it would start the
+// whole session again.
+bool CCGameSocket::takeLoginAnswer(std::uint32_t msgId) {
+  for (LoginPair& pair : loginPairs_) {
+    if (pair.answer != msgId) continue;
+    const bool repeat = pair.awaited == 0 && pair.answered;
+    if (pair.awaited > 0) {
+      --pair.awaited;
+      --loginAnswersAwaited_;
+    }
+    loginWait_ = 0;
+    pair.answered = true;
+    return !repeat;
+  }
+  return true;
 }
 
 bool CCGameSocket::receive() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -96,6 +97,12 @@ class CCGameSocket {
 
   // --- connection -----------------------------------------------------------
   bool connect(const std::string& serverIp, const Value& serverPort, bool isBlock);
+  // The same connect without blocking the loop: the per-frame tick picks up
+  // the outcome, within the same time limit, and calls `done` (true when the
+  // connection is up). A later connect or `close` drops a pending one
+  // without calling its `done`.
+  void beginConnect(const std::string& serverIp, const Value& serverPort, std::function<void(bool ok)> done);
+  bool isConnecting() const { return pendingConnect_.has_value(); }
   void close(bool noSendMsg = false);
   void sendMessage(std::uint32_t msgId, const Value& msgTbl);
   bool send();
@@ -108,11 +115,19 @@ class CCGameSocket {
   std::string getNetworkErrorEx() const;
   void initSocketBuffer();
 
-  // Test and tuning knobs: the blocking connect wait (7 s) and the largest
-  // frame a peer may announce (16 MiB, header included).
+  // Test and tuning knobs: the connect wait (7 s), the largest frame a peer
+  // may announce (16 MiB, header included) and the reading one tick may do
+  // before it dispatches and yields to the frame.
   void setConnectTimeout(double seconds) { connectTimeout_ = seconds; }
+  static constexpr std::size_t kReadBytesPerTick = 256 * 1024;
+  static constexpr std::size_t kReadFramesPerTick = 64;
+  void setReadBudget(std::size_t bytesPerTick, std::size_t framesPerTick) {
+    readBytesPerTick_ = std::max<std::size_t>(bytesPerTick, 1);
+    readFramesPerTick_ = std::max<std::size_t>(framesPerTick, 1);
+  }
   // Connects, frames sent and frames received go to the run trace ("connect",
-  // "send", "recv": message id, type name, body size; never the body).
+  // "send", "recv": message id, type name, body size; never the body), and
+  // so do dropped frames ("recv_dropped": id, type, size and why).
   void setTrace(Trace* trace) { trace_ = trace; }
   void setMaxFrameSize(std::uint32_t bytes) { maxFrameSize_ = bytes; }
 
@@ -174,7 +189,36 @@ class CCGameSocket {
 
  private:
   enum class ReadOutcome { Ok, Failed };
+  struct ConnectTarget {
+    std::string addr;
+    std::uint16_t port = 0;
+  };
+  struct PendingConnect {
+    double deadline = 0;
+    std::function<void(bool ok)> done;
+  };
+  // A login request and the answer that ends its wait, with what this
+  // connection has seen of them.
+  struct LoginPair {
+    std::uint32_t request = 0;
+    std::uint32_t answer = 0;
+    std::size_t awaited = 0;
+    bool answered = false;
+  };
+
   ReadOutcome receiveMessage();
+  void readBody();
+  void dropFrame(std::uint32_t msgId, std::size_t bodySize, const std::string& why);
+  std::optional<ConnectTarget> prepareConnect(const std::string& ip, const Value& port, bool block);
+  void finishConnect(const std::string& error, std::function<void(bool)> done);
+  void pollPendingConnect();
+  void dropPendingConnect();
+  void connectSucceeded();
+  void forgetLoginRequests();
+  void noteLoginRequest(std::uint32_t msgId);
+  // False for a repeated login answer no request waits for.
+  bool takeLoginAnswer(std::uint32_t msgId);
+  void watchLoginAnswer(float delta);
   bool logsMessage(std::uint32_t msgId, std::uint32_t heartbeatId) const;
   void failConnect(const std::string& logLine, const std::string& error);
   void traceConnect(const std::string& error) const;
@@ -198,7 +242,15 @@ class CCGameSocket {
   std::vector<Value> received_;
   std::vector<Scheduler::Handle> pendingOnce_;
   double connectTimeout_ = TcpSocket::kConnectTimeout;
+  std::optional<PendingConnect> pendingConnect_;
   std::uint32_t maxFrameSize_ = kDefaultMaxFrameSize;
+  std::size_t readBytesPerTick_ = kReadBytesPerTick;
+  std::size_t readFramesPerTick_ = kReadFramesPerTick;
+  std::vector<LoginPair> loginPairs_;
+  // Login requests sent on this connection and not answered yet, and how
+  // long the oldest has waited (frame time).
+  std::size_t loginAnswersAwaited_ = 0;
+  double loginWait_ = 0;
   std::uint32_t heartBeatReqId_;
   std::uint32_t heartBeatAckId_;
   // Seen by callbacks that may outlive the socket (the retry popup's button).

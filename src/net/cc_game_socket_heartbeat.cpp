@@ -61,6 +61,7 @@ void CCGameSocket::onRcvHeartbeat(const Value&) {
 }
 
 void CCGameSocket::update(float delta) {
+  pollPendingConnect();
   if (isStartGame) {
     if (heartbeatCD >= 0) {
       heartbeatCD -= delta;
@@ -77,7 +78,19 @@ void CCGameSocket::update(float delta) {
       }
     }
   }
+  watchLoginAnswer(delta);
   if (receive()) send();
+}
+
+// A proxy that takes the login and never answers would leave the loading
+// overlay up for ever: past the heartbeat's wait it counts as a read failure.
+void CCGameSocket::watchLoginAnswer(float delta) {
+  if (loginAnswersAwaited_ == 0 || !isConnectSucc) return;
+  loginWait_ += delta;
+  if (loginWait_ <= resume_time) return;
+  log_.line("login answer late by " + std::to_string(loginWait_) + " s, reconnecting");
+  forgetLoginRequests();
+  reloginServer(isStartGame ? "receive_1" : "receive_2");
 }
 
 void CCGameSocket::updateNetWork(float) {
@@ -127,13 +140,14 @@ void CCGameSocket::reloginServer(const std::string& desc) {
   scheduleOnce(
       [this, desc] {
         const AddressRecord server = gt_.LoginServer.value_or(AddressRecord{});
-        if (connect(server.ip, Value(server.port), true)) {
+        beginConnect(server.ip, Value(server.port), [this, desc](bool ok) {
           isReconnectFlag = false;
-          SendRelogin();
-        } else {
-          isReconnectFlag = false;
-          reloginServer(desc);
-        }
+          if (ok) {
+            SendRelogin();
+          } else {
+            reloginServer(desc);
+          }
+        });
       },
       0.5f);
 }
@@ -148,7 +162,14 @@ void CCGameSocket::onNetworkErrorEvent(const Value& eventType, std::span<const V
 
 void CCGameSocket::networkErrorEvt(const Value&, const std::string& errorInfo) {
   log_.line("networkErrorEvt errorInfo:" + errorInfo);
-  networkError = errorInfo == "connection refused" ? tip("ServerMaintenance") : errorInfo;
+  // A bare "timeout" tells the player nothing; the retry tip does.
+  if (errorInfo == "connection refused") {
+    networkError = tip("ServerMaintenance");
+  } else if (errorInfo == "timeout") {
+    networkError = tip("ConnectTimeoutRetry");
+  } else {
+    networkError = errorInfo;
+  }
 }
 
 void CCGameSocket::showRetryUi(const std::string&, const std::string& desc) {

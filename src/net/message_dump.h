@@ -6,9 +6,11 @@
 
 namespace felt {
 
-// A message table as one JSON line for the diagnostics log. Fields that carry
-// credentials (any key naming a password, token, secret or SMS code, at any
-// depth) show as "***", so a debug log never holds a secret.
+// A message table as one JSON line for the diagnostics log, without personal
+// data: at every depth, credentials (any key naming a password, token or
+// secret, and the SMS code), card numbers, CVVs, card dates and certificate
+// ids show as "***", phone numbers as "***" and their last four digits, and
+// anything nested deeper than any real message as "***".
 std::string dumpMessage(const Value& message);
 
 }  // namespace felt

@@ -9,6 +9,8 @@
 #include <iterator>
 #include <system_error>
 
+#include "platform/private_files.h"
+
 namespace felt {
 
 namespace fs = std::filesystem;
@@ -37,9 +39,7 @@ bool isRegularFile(const std::string& path) {
 bool makeParent(const std::string& path) {
   fs::path parent = fs::path(path).parent_path();
   if (parent.empty()) return true;
-  std::error_code ec;
-  fs::create_directories(parent, ec);
-  return fs::is_directory(parent, ec);
+  return makePrivateFolders(parent.string());
 }
 
 template <typename Bytes>
@@ -51,9 +51,9 @@ std::optional<Bytes> readAll(const std::string& path) {
   return out;
 }
 
-bool writeBytes(const std::string& path, const char* data, std::size_t size, const char* mode, bool sync) {
+bool writeBytes(const std::string& path, const char* data, std::size_t size, bool append, bool sync) {
   if (path.empty() || !makeParent(path)) return false;
-  std::FILE* f = std::fopen(path.c_str(), mode);
+  std::FILE* f = openPrivateFile(path, append);
   if (!f) return false;
   bool ok = std::fwrite(data, 1, size, f) == size;
   ok = std::fflush(f) == 0 && ok;
@@ -115,11 +115,11 @@ std::string FileUtils::writablePathFor(const std::string& path) const {
 }
 
 bool FileUtils::writeStringToFile(const std::string& content, const std::string& path) const {
-  return writeBytes(writablePathFor(path), content.data(), content.size(), "wb", false);
+  return writeBytes(writablePathFor(path), content.data(), content.size(), false, false);
 }
 
 bool FileUtils::writeDataToFile(const std::vector<unsigned char>& data, const std::string& path) const {
-  return writeBytes(writablePathFor(path), reinterpret_cast<const char*>(data.data()), data.size(), "wb",
+  return writeBytes(writablePathFor(path), reinterpret_cast<const char*>(data.data()), data.size(), false,
                     false);
 }
 
@@ -127,7 +127,7 @@ bool FileUtils::writeStringToFileAtomic(const std::string& content, const std::s
   std::string target = writablePathFor(path);
   if (target.empty()) return false;
   std::string temp = target + ".tmp";
-  if (!writeBytes(temp, content.data(), content.size(), "wb", true)) {
+  if (!writeBytes(temp, content.data(), content.size(), false, true)) {
     std::error_code ec;
     fs::remove(temp, ec);
     return false;
@@ -141,7 +141,7 @@ bool FileUtils::writeStringToFileAtomic(const std::string& content, const std::s
 }
 
 bool FileUtils::appendStringToFile(const std::string& content, const std::string& path) const {
-  return writeBytes(writablePathFor(path), content.data(), content.size(), "ab", false);
+  return writeBytes(writablePathFor(path), content.data(), content.size(), true, false);
 }
 
 bool FileUtils::renameFile(const std::string& from, const std::string& to) const {
@@ -161,10 +161,7 @@ bool FileUtils::removeFile(const std::string& path) const {
 
 bool FileUtils::createDirectory(const std::string& path) const {
   std::string target = writablePathFor(path);
-  if (target.empty()) return false;
-  std::error_code ec;
-  fs::create_directories(target, ec);
-  return fs::is_directory(target, ec);
+  return !target.empty() && makePrivateFolders(target);
 }
 
 bool FileUtils::isDirectoryExist(const std::string& path) const {

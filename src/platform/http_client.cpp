@@ -4,7 +4,10 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+
+#include "platform/private_files.h"
 
 namespace felt {
 
@@ -52,6 +55,15 @@ struct HttpClient::Transfer {
     if (easy) curl_easy_cleanup(easy);
   }
 
+  // The stall limit ended it, not the whole-request limit.
+  bool stalled(int curlResult) const {
+    if (curlResult != CURLE_OPERATION_TIMEDOUT || request.stallSeconds <= 0) return false;
+    if (request.timeoutSeconds <= 0) return true;
+    double elapsed = 0;
+    curl_easy_getinfo(easy, CURLINFO_TOTAL_TIME, &elapsed);
+    return elapsed < request.timeoutSeconds;
+  }
+
   void closeFile() {
     if (file) std::fclose(file);
     file = nullptr;
@@ -70,7 +82,7 @@ struct HttpClient::Transfer {
     long status = 0;
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
     const bool resumed = request.rangeFrom > 0 && status == 206;
-    file = std::fopen(request.saveToFile.c_str(), resumed ? "ab" : "wb");
+    file = openPrivateFile(request.saveToFile, resumed);
     return file != nullptr;
   }
 
@@ -153,6 +165,11 @@ HttpClient::Handle HttpClient::send(HttpRequest request, Done done, Progress pro
   if (r.timeoutSeconds > 0) curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, millis(r.timeoutSeconds));
   if (r.connectTimeoutSeconds > 0)
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, millis(r.connectTimeoutSeconds));
+  if (r.stallSeconds > 0) {
+    curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT,
+                     static_cast<long>(std::max<std::uint64_t>(r.minBytesPerSecond, 1)));
+    curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, static_cast<long>(std::ceil(r.stallSeconds)));
+  }
   if (r.rangeFrom > 0) {
     const std::string range = fmt::format("{}-", r.rangeFrom);
     curl_easy_setopt(e, CURLOPT_RANGE, range.c_str());
@@ -236,7 +253,10 @@ void HttpClient::finish(Transfer& t, int curlResult) {
     response.status = 0;
     response.error = t.tooLarge     ? fmt::format("answer larger than {} bytes", t.request.maxBodyBytes)
                      : t.fileFailed ? "cannot write " + t.request.saveToFile
-                                    : curl_easy_strerror(static_cast<CURLcode>(curlResult));
+                     : t.stalled(curlResult)
+                         ? fmt::format("stalled: under {} bytes a second for {} s",
+                                       t.request.minBytesPerSecond, std::ceil(t.request.stallSeconds))
+                         : curl_easy_strerror(static_cast<CURLcode>(curlResult));
     response.body.clear();
     sink_.line(fmt::format("http: no answer from {}: {}", withoutQuery(t.request.url), response.error));
   }

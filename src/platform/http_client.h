@@ -28,6 +28,11 @@ struct HttpRequest {
   // An answer larger than this is cut off and reported as no answer, so a
   // hostile server cannot make the client hold an unbounded body.
   std::uint64_t maxBodyBytes = 64ull << 20;
+  // Stall limit: an answer (its first byte included) that moves slower than
+  // `minBytesPerSecond` for `stallSeconds` (whole seconds; 0: no limit) is
+  // ended and reported as no answer. A slow transfer that keeps moving goes on.
+  double stallSeconds = 0;
+  std::uint64_t minBytesPerSecond = 1;
 };
 
 // What a request's completion handler sees, in the terms of the script-side

@@ -47,6 +47,22 @@ bool setBlocking(int fd, bool blocking) {
   return ::fcntl(fd, F_SETFL, flags) == 0;
 }
 
+// Waits at most `ms` for the handshake: "" when it completed, kInProgress
+// when it is still running, else its error.
+std::string awaitConnect(int fd, int ms) {
+  pollfd p{fd, POLLOUT, 0};
+  int rc;
+  do {
+    rc = ::poll(&p, 1, ms);
+  } while (rc < 0 && errno == EINTR);
+  if (rc == 0) return TcpSocket::kInProgress;
+  if (rc < 0) return errorText(errno);
+  int err = 0;
+  socklen_t errLen = sizeof err;
+  ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &errLen);
+  return err == 0 ? "" : errorText(err);
+}
+
 }  // namespace
 
 const ResolvedAddress* Resolution::first(std::string_view family) const {
@@ -109,7 +125,7 @@ bool TcpSocket::setSendBufferSize(int bytes) {
   return ::setsockopt(fd_, SOL_SOCKET, SO_SNDBUF, &bytes, sizeof bytes) == 0;
 }
 
-std::string TcpSocket::connect(const std::string& addr, std::uint16_t port, double timeout) {
+std::string TcpSocket::startConnect(const std::string& addr, std::uint16_t port) {
   if (fd_ < 0) return "closed";
   sockaddr_storage ss{};
   socklen_t len = 0;
@@ -129,19 +145,20 @@ std::string TcpSocket::connect(const std::string& addr, std::uint16_t port, doub
   setBlocking(fd_, false);
   if (::connect(fd_, reinterpret_cast<sockaddr*>(&ss), len) == 0) return "";
   if (errno != EINPROGRESS) return errorText(errno);
+  return kInProgress;
+}
+
+std::string TcpSocket::pollConnect() {
+  if (fd_ < 0) return "closed";
+  return awaitConnect(fd_, 0);
+}
+
+std::string TcpSocket::connect(const std::string& addr, std::uint16_t port, double timeout) {
+  std::string started = startConnect(addr, port);
+  if (started != kInProgress) return started;
   if (timeout <= 0) return "timeout";
-  pollfd p{fd_, POLLOUT, 0};
-  int ms = static_cast<int>(std::ceil(timeout * 1000.0));
-  int rc;
-  do {
-    rc = ::poll(&p, 1, ms);
-  } while (rc < 0 && errno == EINTR);
-  if (rc == 0) return "timeout";
-  if (rc < 0) return errorText(errno);
-  int err = 0;
-  socklen_t errLen = sizeof err;
-  ::getsockopt(fd_, SOL_SOCKET, SO_ERROR, &err, &errLen);
-  return err == 0 ? "" : errorText(err);
+  std::string done = awaitConnect(fd_, static_cast<int>(std::ceil(timeout * 1000.0)));
+  return done == kInProgress ? "timeout" : done;
 }
 
 IoResult TcpSocket::send(std::string_view data) {

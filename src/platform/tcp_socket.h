@@ -64,6 +64,14 @@ class TcpSocket {
   // "connection refused" or the system's text.
   std::string connect(const std::string& addr, std::uint16_t port, double timeout);
 
+  // A connect that never waits: `startConnect` returns "" when the connection
+  // is up at once, kInProgress while the handshake runs, else the error; then
+  // `pollConnect` answers the same way without waiting. The caller keeps the
+  // time limit.
+  static constexpr const char* kInProgress = "in progress";
+  std::string startConnect(const std::string& addr, std::uint16_t port);
+  std::string pollConnect();
+
   // One non-blocking write of up to `data.size()` bytes.
   IoResult send(std::string_view data);
 

@@ -122,21 +122,25 @@ void CCManager::connectGameSocket(const Value& loadingStr, std::function<void()>
   socket->close(true);
   callHook(s_.log, "showLoadingTips", s_.ui.showLoadingTips, loadingStr.isText() ? loadingStr.asText() : "");
 
+  // The loading tip stays on screen while the connect runs; the loop goes on.
   const AddressRecord address = s_.gt.LoginServer.value_or(AddressRecord{});
-  if (socket->connect(address.ip, Value(address.port), true)) {
-    if (successFunc) successFunc();
-    return;
-  }
-
-  callHook(s_.log, "sendClicksData", s_.hooks.sendClicksData, Value(-1), std::int64_t{0},
-           "CCGameSocket network error:" + socket->getNetworkErrorEx());
-  SessionPopup popup;
-  popup.text = socket->getNetworkError();
-  popup.maskOpacity = s_.gt.MASK_LAYER_OPACITY;
-  callHook(s_.log, "showCommonPopup", s_.ui.showCommonPopup, std::move(popup));
-  callHook(s_.log, "removeLoadingTips", s_.ui.removeLoadingTips);
-  if (failFunc) failFunc();
-  changeAddressAfterFailure();
+  socket->beginConnect(
+      address.ip, Value(address.port),
+      [this, socket, successFunc = std::move(successFunc), failFunc = std::move(failFunc)](bool ok) {
+        if (ok) {
+          if (successFunc) successFunc();
+          return;
+        }
+        callHook(s_.log, "sendClicksData", s_.hooks.sendClicksData, Value(-1), std::int64_t{0},
+                 "CCGameSocket network error:" + socket->getNetworkErrorEx());
+        SessionPopup popup;
+        popup.text = socket->getNetworkError();
+        popup.maskOpacity = s_.gt.MASK_LAYER_OPACITY;
+        callHook(s_.log, "showCommonPopup", s_.ui.showCommonPopup, std::move(popup));
+        callHook(s_.log, "removeLoadingTips", s_.ui.removeLoadingTips);
+        if (failFunc) failFunc();
+        changeAddressAfterFailure();
+      });
 }
 
 void CCManager::changeAddressAfterFailure() {

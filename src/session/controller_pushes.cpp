@@ -297,11 +297,13 @@ void Controller::onNetWorkBreak(const Value&, const Value&) {
     CCGameSocket* socket = s_.gameSocket ? s_.gameSocket() : nullptr;
     if (!socket) return;
     const AddressRecord address = s_.gt.LoginServer.value_or(AddressRecord{});
-    if (socket->connect(address.ip, Value(address.port), true)) {
-      socket->SendRelogin();
-    } else {
-      s_.log.line("onNetWorkBreak: retry failed, waiting for the next NetWorkBreak");
-    }
+    socket->beginConnect(address.ip, Value(address.port), [this, socket](bool ok) {
+      if (ok) {
+        socket->SendRelogin();
+      } else {
+        s_.log.line("onNetWorkBreak: retry failed, waiting for the next NetWorkBreak");
+      }
+    });
   };
   callHook(s_.log, "showCommonPopup", s_.ui.showCommonPopup, std::move(popup));
 }

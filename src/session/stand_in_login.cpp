@@ -36,26 +36,30 @@ ModuleFactory standInModules(Director& director) {
   return modules;
 }
 
-bool runStandInLogin(const StandInLogin& login, SessionServices& services, NetManager& net,
-                     CCManager& manager) {
-  bool connected = false;
+void runStandInLogin(const StandInLogin& login, SessionServices& services, NetManager& net,
+                     CCManager& manager, std::function<void(bool connected)> done) {
+  auto connected = [login, &services, &net, &manager, done] {
+    net.registerAllMsgListener();
+    if (login.kind == StandInLogin::Kind::Guest) {
+      services.gt.loginType = LOGINTYPE::Guest;
+      Value body = manager.getLoginMessageBody();
+      body.set("Origin", LOGINTYPE::Guest);
+      manager.sendMobileLogin(body);
+    } else {
+      services.gt.loginType = LOGINTYPE::Mobile;
+      Value body = manager.getMoblieLoginMessageBody();
+      body.set("modileNum", login.number);
+      body.set("smsCode", login.code);
+      manager.sendReqMoblieLogin(body);
+    }
+    if (done) done(true);
+  };
   manager.connectGameSocket(
-      Value(""), [&connected] { connected = true; }, {}, "stand-in login");
-  if (!connected) return false;
-  net.registerAllMsgListener();
-  if (login.kind == StandInLogin::Kind::Guest) {
-    services.gt.loginType = LOGINTYPE::Guest;
-    Value body = manager.getLoginMessageBody();
-    body.set("Origin", LOGINTYPE::Guest);
-    manager.sendMobileLogin(body);
-  } else {
-    services.gt.loginType = LOGINTYPE::Mobile;
-    Value body = manager.getMoblieLoginMessageBody();
-    body.set("modileNum", login.number);
-    body.set("smsCode", login.code);
-    manager.sendReqMoblieLogin(body);
-  }
-  return true;
+      Value(""), connected,
+      [done] {
+        if (done) done(false);
+      },
+      "stand-in login");
 }
 
 }  // namespace felt

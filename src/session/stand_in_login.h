@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,9 +30,9 @@ ModuleFactory standInModules(Director& director);
 
 // What the login module does once the socket client exists: connects through
 // connectGameSocket to gt.LoginServer, registers the handlers and sends the
-// login of `login`. False (after the popup of a failed connect) when the
-// connection could not be made.
-bool runStandInLogin(const StandInLogin& login, SessionServices& services, NetManager& net,
-                     CCManager& manager);
+// login of `login`. The connect does not block the loop; `done` learns
+// whether it was made (false after the popup of a failed connect).
+void runStandInLogin(const StandInLogin& login, SessionServices& services, NetManager& net,
+                     CCManager& manager, std::function<void(bool connected)> done);
 
 }  // namespace felt

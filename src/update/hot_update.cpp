@@ -56,6 +56,11 @@ void HotUpdate::report(Event event, int percent, std::string message) {
   if (reporter_) reporter_(Report{event, percent, std::move(message)});
 }
 
+void HotUpdate::dropDownload() {
+  files_.removeFile(partFile_);
+  files_.removeFile(partDigestFile_);
+}
+
 void HotUpdate::fail(Event event, const std::string& why) {
   outcome_.what = "failed";
   outcome_.reason = why;
@@ -79,8 +84,11 @@ void HotUpdate::checkUpdate() {
   lastPercent_ = -1;
   outcome_ = Outcome{};
   if (auto recorded = recordedManifest()) outcome_.fromVersion = recorded->version;
-  HttpRequest request{
-      .url = versionUrl_, .connectTimeoutSeconds = connectTimeout_, .maxBodyBytes = kMaxVersionFileBytes};
+  HttpRequest request{.url = versionUrl_,
+                      .timeoutSeconds = kVersionFileSeconds,
+                      .connectTimeoutSeconds = connectTimeout_,
+                      .maxBodyBytes = kMaxVersionFileBytes,
+                      .stallSeconds = stallSeconds_};
   request_ = http_.send(std::move(request), [this](const HttpResponse& r) {
     request_ = 0;
     onVersionFile(r);
@@ -145,7 +153,9 @@ void HotUpdate::download(const ModuleManifest& manifest) {
                       .connectTimeoutSeconds = connectTimeout_,
                       .rangeFrom = have,
                       .saveToFile = partFile_,
-                      .maxBodyBytes = manifest.packageSize};
+                      .maxBodyBytes = manifest.packageSize,
+                      .stallSeconds = stallSeconds_,
+                      .minBytesPerSecond = kPackageMinBytesPerSecond};
   const std::uint64_t total = manifest.packageSize;
   request_ = http_.send(
       std::move(request),
@@ -174,8 +184,7 @@ void HotUpdate::onPackage(const ModuleManifest& manifest, const HttpResponse& r)
   std::optional<std::string> digest = sha256OfFile(partFile_);
   if (size != manifest.packageSize || !digest || *digest != manifest.sha256) {
     // Never keep or unpack bytes that are not the signed package.
-    files_.removeFile(partFile_);
-    files_.removeFile(partDigestFile_);
+    dropDownload();
     return fail(Event::NetworkError, size != manifest.packageSize
                                          ? "package size does not match its version file"
                                          : "package digest does not match its version file");
@@ -191,11 +200,13 @@ void HotUpdate::install(const ModuleManifest& manifest) {
   UnpackResult unpacked = unpackPackage(partFile_, staging, limits_);
   if (!unpacked.ok) {
     removeAll(staging);
+    dropDownload();
     return fail(Event::UnpackError, unpacked.error);
   }
   const std::string fresh = staging + "/" + module_;
   if (!files_.isDirectoryExist(fresh)) {
     removeAll(staging);
+    dropDownload();
     return fail(Event::UnpackError, "package has no folder named " + module_);
   }
 
@@ -210,8 +221,7 @@ void HotUpdate::install(const ModuleManifest& manifest) {
   }
   removeAll(staging);
   removeAll(retired);
-  files_.removeFile(partFile_);
-  files_.removeFile(partDigestFile_);
+  dropDownload();
   // The version counts as installed only once its files are in place.
   if (!files_.writeStringToFileAtomic(manifest.toJson(), storagePath_ + kRecordFile)) {
     return fail(Event::CreateFileError, "cannot record the installed version");

@@ -45,6 +45,12 @@ class HotUpdate {
   };
 
   static constexpr double kDefaultConnectTimeout = 3;
+  // A request that brings (next to) nothing for this long has stalled; a
+  // package download needs this much a second to count as moving. The
+  // version file, small as it is, also has a whole-request limit.
+  static constexpr double kDefaultStallSeconds = 10;
+  static constexpr std::uint64_t kPackageMinBytesPerSecond = 100;
+  static constexpr double kVersionFileSeconds = 20;
   static constexpr const char* kRecordFile = "version.json";
 
   HotUpdate(HttpClient& http, const FileUtils& files, LineSink& log, std::string module,
@@ -57,6 +63,7 @@ class HotUpdate {
   HotUpdate& operator=(const HotUpdate&) = delete;
 
   void setConnectionTimeout(double seconds) { connectTimeout_ = seconds; }
+  void setStallTimeout(double seconds) { stallSeconds_ = seconds; }
   void setReporter(Reporter reporter) { reporter_ = std::move(reporter); }
   void setUnpackLimits(UnpackLimits limits) { limits_ = limits; }
 
@@ -78,6 +85,8 @@ class HotUpdate {
   void install(const ModuleManifest& manifest);
   void report(Event event, int percent = 0, std::string message = {});
   void fail(Event event, const std::string& why);
+  // A package that will never install is not kept for a resume.
+  void dropDownload();
 
   HttpClient& http_;
   const FileUtils& files_;
@@ -91,6 +100,7 @@ class HotUpdate {
   std::string partFile_;
   std::string partDigestFile_;
   double connectTimeout_ = kDefaultConnectTimeout;
+  double stallSeconds_ = kDefaultStallSeconds;
   UnpackLimits limits_;
   Reporter reporter_;
   bool running_ = false;

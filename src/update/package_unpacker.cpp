@@ -4,10 +4,12 @@
 #include <sys/stat.h>
 #include <zip.h>
 
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <vector>
+
+#include "platform/private_files.h"
 
 namespace felt {
 
@@ -15,15 +17,24 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Small files may pack very tightly without harm; only large ones that expand
-// far beyond their packed size are bombs.
-constexpr zip_uint64_t kRatioCheckFrom = 1 << 20;
+// A tiny file may pack very tightly without harm: every entry may expand by
+// this much beyond its ratio, and so may the archive as a whole.
+constexpr zip_uint64_t kRatioAllowance = 64 * 1024;
+
+// More than `maxRatio` times the packed size (plus the allowance).
+bool expandsTooFar(std::uint64_t size, std::uint64_t packed, std::uint64_t maxRatio) {
+  if (size <= kRatioAllowance) return false;
+  return (size - kRatioAllowance) / std::max<std::uint64_t>(packed, 1) >= maxRatio;
+}
 
 struct ArchiveCloser {
   void operator()(zip_t* z) const { zip_discard(z); }
 };
 struct FileCloser {
   void operator()(zip_file_t* f) const { zip_fclose(f); }
+};
+struct FileWriterCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
 };
 
 // A relative name whose every part is an ordinary name.
@@ -39,13 +50,15 @@ bool isSafeEntryName(const std::string& name) {
 }
 
 // Unix mode bits of the entry when the archive was made on a Unix system.
+// Some tools (Python's zipfile.writestr) write permission bits without a
+// file type: such an entry is a plain file.
 bool isLinkOrSpecial(zip_t* archive, zip_uint64_t index) {
   zip_uint8_t system = 0;
   zip_uint32_t attributes = 0;
   if (zip_file_get_external_attributes(archive, index, 0, &system, &attributes) != 0) return false;
   if (system != ZIP_OPSYS_UNIX) return false;
   const mode_t mode = static_cast<mode_t>(attributes >> 16);
-  if (mode == 0) return false;
+  if ((mode & S_IFMT) == 0) return false;
   return !S_ISREG(mode) && !S_ISDIR(mode);
 }
 
@@ -94,8 +107,7 @@ UnpackResult unpackPackage(const std::string& archivePath, const std::string& de
       return refuse(fmt::format("entry '{}' is a link or special file", name));
     const bool directory = name.back() == '/';
     if (st.size > limits.maxEntryBytes) return refuse(fmt::format("entry '{}' is too large", name));
-    if ((st.valid & ZIP_STAT_COMP_SIZE) && st.size > kRatioCheckFrom &&
-        st.size / std::max<zip_uint64_t>(st.comp_size, 1) > limits.maxRatio) {
+    if (expandsTooFar(st.size, (st.valid & ZIP_STAT_COMP_SIZE) ? st.comp_size : 0, limits.maxRatio)) {
       return refuse(fmt::format("entry '{}' expands beyond {} times its packed size", name, limits.maxRatio));
     }
     total += st.size;
@@ -103,24 +115,28 @@ UnpackResult unpackPackage(const std::string& archivePath, const std::string& de
       return refuse(fmt::format("archive expands beyond {} bytes", limits.maxTotalBytes));
     entries.push_back({i, name, st.size, directory});
   }
+  // Many small entries that each stay within the ratio may still add up to a bomb.
+  std::error_code sizeEc;
+  const std::uint64_t archiveBytes = fs::file_size(archivePath, sizeEc);
+  if (!sizeEc && expandsTooFar(total, archiveBytes, limits.maxRatio)) {
+    return refuse(fmt::format("archive expands beyond {} times its size", limits.maxRatio));
+  }
 
-  std::error_code ec;
-  fs::create_directories(destination, ec);
-  if (ec) return refuse(fmt::format("cannot create {}: {}", destination, ec.message()));
+  if (!makePrivateFolders(destination)) return refuse(fmt::format("cannot create {}", destination));
 
   std::vector<char> buffer(1 << 16);
   for (const Entry& entry : entries) {
     const fs::path target = fs::path(destination) / entry.name;
     if (entry.directory) {
-      fs::create_directories(target, ec);
-      if (ec) return refuse(fmt::format("cannot create {}: {}", target.string(), ec.message()));
+      if (!makePrivateFolders(target.string()))
+        return refuse(fmt::format("cannot create {}", target.string()));
       continue;
     }
-    fs::create_directories(target.parent_path(), ec);
-    if (ec) return refuse(fmt::format("cannot create {}: {}", target.parent_path().string(), ec.message()));
+    if (!makePrivateFolders(target.parent_path().string()))
+      return refuse(fmt::format("cannot create {}", target.parent_path().string()));
     std::unique_ptr<zip_file_t, FileCloser> in(zip_fopen_index(archive.get(), entry.index, 0));
     if (!in) return refuse(fmt::format("entry '{}' cannot be opened", entry.name));
-    std::ofstream out(target, std::ios::binary | std::ios::trunc);
+    std::unique_ptr<std::FILE, FileWriterCloser> out(openPrivateFile(target.string(), false));
     if (!out) return refuse(fmt::format("cannot write {}", target.string()));
     std::uint64_t written = 0;
     for (;;) {
@@ -131,10 +147,11 @@ UnpackResult unpackPackage(const std::string& archivePath, const std::string& de
       // The sizes were checked from the directory; the data must agree.
       if (written > entry.size)
         return refuse(fmt::format("entry '{}' holds more than it declares", entry.name));
-      out.write(buffer.data(), n);
+      if (std::fwrite(buffer.data(), 1, static_cast<std::size_t>(n), out.get()) !=
+          static_cast<std::size_t>(n))
+        return refuse(fmt::format("cannot write {}", target.string()));
     }
-    out.close();
-    if (!out) return refuse(fmt::format("cannot write {}", target.string()));
+    if (std::fclose(out.release()) != 0) return refuse(fmt::format("cannot write {}", target.string()));
     result.files++;
     result.bytes += written;
   }

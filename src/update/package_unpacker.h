@@ -11,8 +11,9 @@ struct UnpackLimits {
   std::uint64_t maxEntries = 20000;
   std::uint64_t maxTotalBytes = 512ull << 20;
   std::uint64_t maxEntryBytes = 128ull << 20;
-  // Uncompressed over compressed size of one entry; beyond it the entry is a
-  // compression bomb.
+  // Uncompressed over compressed size of every entry, and of the whole
+  // archive over its file size; beyond it (and a 64 KiB allowance for tiny
+  // files) the archive is a compression bomb.
   std::uint64_t maxRatio = 200;
 };
 
@@ -27,6 +28,7 @@ struct UnpackResult {
 // be empty). Every entry is checked before anything is written: absolute
 // names, ".." parts, links and special files, and sizes beyond the limits are
 // refused, so a refused archive writes nothing. Each entry's CRC is checked.
+// Folders and files are created private (0700, 0600).
 UnpackResult unpackPackage(const std::string& archivePath, const std::string& destination,
                            const UnpackLimits& limits = {});
 

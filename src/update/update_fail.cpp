@@ -5,6 +5,7 @@
 #include "ui/mask_layer.h"
 #include "ui/node_queries.h"
 #include "ui/touch_feedback.h"
+#include "update/download_link.h"
 
 namespace felt {
 
@@ -34,7 +35,9 @@ UpdateFail::Ptr UpdateFail::create(std::shared_ptr<UpdateServices> services) {
   std::weak_ptr<UpdateFail> weak = panel;
   // Any answer but a JSON object counts as no configuration, a missing file
   // included, so the panel never stays on its waiting text.
-  HttpRequest request{.url = services->constant.getConfigUrl(), .timeoutSeconds = kConfigTimeout};
+  HttpRequest request{.url = services->constant.getConfigUrl(),
+                      .timeoutSeconds = kConfigTimeout,
+                      .maxBodyBytes = kMaxConfigBytes};
   services->http.send(std::move(request), [weak](const HttpResponse& r) {
     auto self = weak.lock();
     if (!self) return;
@@ -43,7 +46,13 @@ UpdateFail::Ptr UpdateFail::create(std::shared_ptr<UpdateServices> services) {
     const UpdateHooks& hooks = self->services_->hooks;
     if (config && config->isTable()) {
       const Value link = config->get("defaultApk");
-      if (link.isText()) self->url_ = link.asText();
+      std::string why;
+      if (link.isText() && isOpenableDownloadLink(link.asText(), self->services_->downloadLinkHosts, &why)) {
+        self->url_ = link.asText();
+      } else if (link.isText()) {
+        self->services_->log.line("UpdateFail: download link refused, it " + why);
+        self->services_->ui.traceText("update_fail", "link refused");
+      }
       self->setLink(kReady);
       if (hooks.adEventUpdateFailDownload) hooks.adEventUpdateFailDownload();
     } else {

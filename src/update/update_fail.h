@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -21,6 +22,8 @@ class UpdateFail : public LayerColor {
   static constexpr const char* kReady = "Download now!";
   static constexpr const char* kNoNetwork = "Please check network work fine!";
   static constexpr double kConfigTimeout = 5;
+  // Larger than any configuration file could be.
+  static constexpr std::uint64_t kMaxConfigBytes = 1 << 20;
 
   static Ptr create(std::shared_ptr<UpdateServices> services);
 

@@ -17,10 +17,19 @@ std::shared_ptr<UpdateServices> makeUpdateServices(UiContext& ui, HttpClient& ht
     // Release engineers compare this with `felt-pack fingerprint`.
     log.line("update: release key " + keyFingerprint(key.asText()).value_or("(not a valid key)"));
   }
-  return std::make_shared<UpdateServices>(
+  auto services = std::make_shared<UpdateServices>(
       ui, http, files, log, Constant::fromSettings(settings, std::move(channelId)),
       Branding(settings.get(Branding::kSettingsKey), std::move(appName), log), key.asText(),
       std::move(modules), std::move(hooks));
+  const Value hosts = settings.get("downloadLinkHosts");
+  if (const Table* list = hosts.asTable()) {
+    for (const auto& [index, host] : *list) {
+      if (host.isText() && !host.asText().empty()) services->downloadLinkHosts.push_back(host.asText());
+    }
+  } else if (!hosts.isNil()) {
+    log.line("update: downloadLinkHosts is not a list of host names; any http or https host is opened");
+  }
+  return services;
 }
 
 }  // namespace felt

@@ -69,13 +69,16 @@ struct UpdateServices {
   ModuleFactory modules;
   UpdateHooks hooks;
   std::shared_ptr<UpdateProgress> sceneProgress = std::make_shared<UpdateProgress>();
+  // Hosts the failure panel's download link may name (build setting
+  // "downloadLinkHosts"); empty: any http or https host.
+  std::vector<std::string> downloadLinkHosts;
   // A module's updater keeps reporting until it is done, whatever scene
   // started it, so the run keeps them.
   std::vector<std::shared_ptr<AssetsManagerImpl>> drivers;
 };
 
 // Builds the services from the build settings in gt's extra ("OSS_URL",
-// "OSS_AWS_URL", "updatePublicKey", "editions").
+// "OSS_AWS_URL", "updatePublicKey", "editions", "downloadLinkHosts").
 std::shared_ptr<UpdateServices> makeUpdateServices(UiContext& ui, HttpClient& http, FileUtils& files,
                                                    Log& log, std::function<int()> channelId,
                                                    std::function<std::string()> appName,

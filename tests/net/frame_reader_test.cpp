@@ -97,9 +97,11 @@ TEST_F(FrameReader, BodiesOfIdsWithoutAHandlerAreNeverDecoded) {
   EXPECT_EQ("kept", dispatched[0]["Msg"].asText());
   const std::size_t linesBefore = log.lines.size();
   record(balance);
-  peer.pushRaw(devserver::ProxyPeer::frame(balance, "\xff\xff\xff\xff"));
+  // With a handler the body is decoded; one that does not decode reaches no handler.
+  peer.pushRaw(devserver::ProxyPeer::frame(balance, "\xff\xff\xff\xff") +
+               frameOf("Client2ProxyPushSysMsg", sysMsg("after")));
   ASSERT_TRUE(pumpUntil([&] { return dispatched.size() == 2; }));
-  EXPECT_TRUE(dispatched[1]["m_decodeError"].truthy());
+  EXPECT_EQ("after", dispatched[1]["Msg"].asText());
   EXPECT_GT(log.lines.size(), linesBefore);
   EXPECT_TRUE(socket->isConnectSucc);
 }

@@ -39,6 +39,8 @@ message Client2SrvHeartBeatReq { int64 UserID = 1; }
 message Client2SrvHeartBeatAck { int32 RetCode = 1; int64 UserID = 2; }
 message Client2ProxyPushSysMsg { string Msg = 1; int32 Type = 2; }
 message Client2ProxyAckGetBalance { int32 Ret = 1; int64 Gold = 2; }
+message Client2ProxyReqLogin { int32 Origin = 1; string modileNum = 3; }
+message Client2ProxyAckLogin { int32 Ret = 1; int64 UserID = 2; }
 )";
 
 inline std::uint32_t idOf(std::string_view name) {

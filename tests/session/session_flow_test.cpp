@@ -175,7 +175,11 @@ TEST(StandInLogin, GuestRunReachesTheStandInLobby) {
   FlowRig rig;
   ASSERT_TRUE(rig.started);
   rig.services.modules = standInModules(rig.director);
-  ASSERT_TRUE(runStandInLogin(*StandInLogin::parse("guest"), rig.services, *rig.net, *rig.manager));
+  std::optional<bool> connected;
+  runStandInLogin(*StandInLogin::parse("guest"), rig.services, *rig.net, *rig.manager,
+                  [&](bool ok) { connected = ok; });
+  ASSERT_TRUE(rig.runUntil([&] { return connected.has_value(); }));
+  ASSERT_TRUE(*connected);
   ASSERT_TRUE(rig.runUntil([&] {
     Scene* s = rig.director.getRunningScene();
     return s && s->getClassName() == "CCMainScene";

@@ -34,6 +34,7 @@ TEST(UiDemo, ShowsEveryViewAndTracesWhatWasShown) {
   EXPECT_EQ(rig.scene().getChildByName("CCLoadingTipsView"), nullptr);
 
   std::vector<std::string> seen;
+  rig.trace.flush();
   for (const Value& line : traceLines(rig.writable)) {
     std::string entry = line["kind"].asText();
     if (line["text"].isText()) entry += ":" + line["text"].asText();

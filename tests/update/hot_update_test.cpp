@@ -38,8 +38,17 @@ struct HotUpdateFixture : ::testing::Test {
   }
 };
 
+// About 300 KB of script that packs like real code (a few times smaller),
+// not like one repeated byte, which the unpack guard refuses as a bomb.
+std::string largeScript() {
+  std::string text;
+  for (int i = 0; text.size() < 300000; ++i)
+    text += "local v" + std::to_string(i) + " = " + std::to_string(i * 7919) + "\n";
+  return text;
+}
+
 TEST_F(HotUpdateFixture, InstallsANewModuleWithProgressThenFindsItCurrent) {
-  publish("1.0.1", std::string(300000, 'a'));
+  publish("1.0.1", largeScript());
   auto update = updater();
   auto first = test::runCheck(*update, client);
   ASSERT_EQ(first.back().event, Event::Success) << first.back().message;
@@ -51,7 +60,7 @@ TEST_F(HotUpdateFixture, InstallsANewModuleWithProgressThenFindsItCurrent) {
     last = r.percent;
   }
   EXPECT_EQ(last, 100);
-  EXPECT_EQ(installed("main.lua"), std::string(300000, 'a'));
+  EXPECT_EQ(installed("main.lua"), largeScript());
   EXPECT_EQ(update->recordedManifest()->version, "1.0.1");
 
   auto second = test::runCheck(*update, client);
