@@ -149,6 +149,40 @@ TEST_F(Connection, DebugLogsNeverShowCredentials) {
     EXPECT_FALSE(log.contains(secret)) << secret;
 }
 
+TEST_F(Connection, DebugLogsMaskPersonalDataAtEveryDepth) {
+  gt.debugMode = true;
+  Value withdraw = Value::table();
+  withdraw.set("BankCardNo", "4111111111111111");
+  withdraw.set("CreditCvv", "737");
+  withdraw.set("CreditValid", "12/29");
+  withdraw.set("CardYear", "2029");
+  withdraw.set("CardMonth", "12");
+  withdraw.set("CertId", "ABCDE1234F");
+  withdraw.set("Mobile", "919876543210");
+  withdraw.set("Amount", "500");
+  // A token far below where a mask of limited depth would stop looking.
+  Value deepest = Value::table();
+  deepest.set("Token", "deep-session-token");
+  Value nested = deepest;
+  for (int level = 0; level < 40; ++level) {
+    Value outer = Value::table();
+    outer.set("inner", nested);
+    nested = outer;
+  }
+  withdraw.set("extra", nested);
+  Value phoneLogin = Value::table();
+  phoneLogin.set("modileNum", "9876501234");
+  phoneLogin.set("smsCode", "482913");
+  socket->sendMessage(idOf("Client2ProxyReqWithDraw"), withdraw);
+  socket->sendMessage(idOf("Client2ProxyReqMoblieLogin"), phoneLogin);
+  for (const char* secret : {"4111111111111111", "737", "12/29", "2029", "ABCDE1234F", "919876543210",
+                             "deep-session-token", "9876501234", "482913"})
+    EXPECT_FALSE(log.contains(secret)) << secret;
+  EXPECT_TRUE(log.contains(R"("Mobile":"***3210")"));
+  EXPECT_TRUE(log.contains(R"("modileNum":"***1234")"));
+  EXPECT_TRUE(log.contains(R"("Amount":"500")"));
+}
+
 TEST_F(Connection, HeartbeatsStayOutOfTheDebugLogUnlessAskedFor) {
   gt.debugMode = true;
   connect();

@@ -30,6 +30,24 @@ TEST(UserDefault, FreshInstallGivesTheCallersDefaults) {
   EXPECT_FALSE(std::filesystem::exists(ud.filePath()));
 }
 
+// The store holds the login token: only the app's user may read it, and
+// the folders the app creates for its data are its own too.
+TEST(UserDefault, TheStoreAndTheAppsFoldersArePrivate) {
+  namespace fs = std::filesystem;
+  const auto mode = [](const std::string& p) { return fs::status(p).permissions() & fs::perms::all; };
+  Store s;
+  UserDefault ud = s.open();
+  ud.setStringForKey("SAVE_ClinetToken", "tok");
+  EXPECT_EQ(mode(ud.filePath()), fs::perms::owner_read | fs::perms::owner_write);
+  ud.setStringForKey("SAVE_ClinetToken", "renewed");
+  EXPECT_EQ(mode(ud.filePath()), fs::perms::owner_read | fs::perms::owner_write);
+  ASSERT_TRUE(s.files.writeStringToFile("x", "icons/cache/a.png"));
+  ASSERT_TRUE(s.files.createDirectory("login/login"));
+  EXPECT_EQ(mode(s.writable.file("icons/cache/a.png")), fs::perms::owner_read | fs::perms::owner_write);
+  for (const char* folder : {"icons", "icons/cache", "login", "login/login"})
+    EXPECT_EQ(mode(s.writable.file(folder)), fs::perms::owner_all) << folder;
+}
+
 TEST(UserDefault, EveryChangeIsOnDiskWithoutFlush) {
   Store s;
   {

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "core/global_state.h"
 #include "core/saved_login.h"
 #include "session/session_rig.h"
+#include "support/silent_listener.h"
 
 namespace felt {
 namespace {
@@ -164,6 +167,34 @@ TEST(ConnectGameSocket, AnEmptyAddressBookKeepsTheCurrentAddress) {
   rig.fail(1);
   EXPECT_EQ(*rig.gt.LoginServer, before);
   EXPECT_EQ(rig.seen("UI_ChangeIpMsg"), 0u);
+}
+
+// The login scene's first connect to a proxy that drops packets: the tip
+// stays up while the loop runs, and after the connect limit the popup tells
+// the player to retry instead of showing "timeout".
+TEST(ConnectGameSocket, ASilentProxyKeepsTheLoopRunningUntilTheLimitThenShowsTheRetryTip) {
+  SessionRig rig;
+  test::SilentListener silent;
+  ASSERT_TRUE(silent.ready());
+  rig.gt.LoginServer = AddressRecord{"127.0.0.1", std::to_string(silent.port())};
+  rig.gt.useFixIp = true;
+  const auto wallStart = std::chrono::steady_clock::now();
+  rig.manager->connectGameSocket(
+      Value("connecting"), [&rig] { rig.calls.push_back("success"); },
+      [&rig] { rig.calls.push_back("failFunc"); }, "first");
+  EXPECT_LT(std::chrono::steady_clock::now() - wallStart, std::chrono::milliseconds(500));
+  EXPECT_TRUE(rig.called("showLoadingTips:connecting"));
+  EXPECT_TRUE(rig.socket->isConnecting());
+  rig.advance(1.9);
+  EXPECT_TRUE(rig.popups.empty());
+  EXPECT_FALSE(rig.called("removeLoadingTips"));
+  rig.advance(0.2);  // the rig's connect limit is 2 s
+  ASSERT_EQ(rig.popups.size(), 1u);
+  EXPECT_EQ(rig.popups[0].text, tipText(TipInfo_En(), "ConnectTimeoutRetry"));
+  EXPECT_TRUE(rig.called("removeLoadingTips"));
+  EXPECT_TRUE(rig.called("failFunc"));
+  EXPECT_FALSE(rig.called("success"));
+  EXPECT_LT(std::chrono::steady_clock::now() - wallStart, std::chrono::seconds(1));
 }
 
 TEST(ConnectGameSocket, SuccessKeepsTheLoadingTipForTheLoginAnswer) {

@@ -153,6 +153,47 @@ TEST_F(HotUpdateFixture, SignedButHostileArchiveIsRefusedAsAnUnpackError) {
   EXPECT_FALSE(std::filesystem::exists(writable.path() / "escaped.txt"));
   EXPECT_FALSE(std::filesystem::exists(writable.path().parent_path() / "escaped.txt"));
   EXPECT_FALSE(update->recordedManifest());
+  // A package that will never install leaves no download behind.
+  EXPECT_FALSE(std::filesystem::exists(writable.path() / "login/login.zip.part"));
+  EXPECT_FALSE(std::filesystem::exists(writable.path() / "login/login.zip.part.sha256"));
+}
+
+TEST_F(HotUpdateFixture, AVersionFileThatNeverComesStallsIntoANetworkError) {
+  publish("1.0.1", "return 1");
+  server.holdVersionFile = true;
+  auto update = updater();
+  update->setStallTimeout(1);
+  const auto start = std::chrono::steady_clock::now();
+  auto reports = test::runCheck(*update, client);
+  EXPECT_EQ(reports.back().event, Event::NetworkError);
+  EXPECT_NE(reports.back().message.find("stalled"), std::string::npos) << reports.back().message;
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+}
+
+TEST_F(HotUpdateFixture, ADrippingPackageStallsWhileASlowButMovingOneInstalls) {
+  struct Case {
+    const char* what;
+    std::size_t bytes;
+    int gapMs;
+    Event outcome;
+  } cases[] = {
+      {"a byte every 200 ms", 1, 200, Event::NetworkError},
+      {"2 KB every 50 ms", 2048, 50, Event::Success},
+  };
+  std::string noise(20000, '\0');
+  std::uint32_t x = 7;
+  for (char& c : noise) c = static_cast<char>((x = x * 1103515245 + 12345) >> 24);
+  publish("1.0.2", noise);
+  for (const Case& c : cases) {
+    server.dripBytes = c.bytes;
+    server.dripGapMs = c.gapMs;
+    auto update = updater();
+    update->deleteVersion();
+    update->setStallTimeout(1);
+    auto reports = test::runCheck(*update, client);
+    EXPECT_EQ(reports.back().event, c.outcome) << c.what << ": " << reports.back().message;
+  }
+  EXPECT_EQ(installed("main.lua"), noise);
 }
 
 }  // namespace

@@ -55,6 +55,18 @@ TEST(PackageUnpacker, RefusesHostileArchivesBeforeWritingAnything) {
        },
        {}},
       {"compression bomb", [](zip_t* z) { addText(z, "mod/zeros", std::string(4 << 20, '\0')); }, {}},
+      {"bomb of entries of exactly 1 MiB",
+       [](zip_t* z) {
+         for (int i = 0; i < 8; ++i)
+           addText(z, ("mod/z" + std::to_string(i)).c_str(), std::string(1 << 20, '\0'));
+       },
+       {}},
+      {"bomb of many small entries",
+       [](zip_t* z) {
+         for (int i = 0; i < 400; ++i)
+           addText(z, ("mod/s" + std::to_string(i)).c_str(), std::string(60000, '\0'));
+       },
+       {}},
       {"too many entries",
        [](zip_t* z) {
          for (int i = 0; i < 5; ++i) addText(z, ("mod/f" + std::to_string(i)).c_str(), "x");
@@ -75,6 +87,32 @@ TEST(PackageUnpacker, RefusesHostileArchivesBeforeWritingAnything) {
     EXPECT_FALSE(r.error.empty()) << c.what;
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "out")) << c.what;
   }
+}
+
+// Python's zipfile.writestr stores Unix permission bits without a file type.
+TEST(PackageUnpacker, EntriesWithPermissionBitsButNoFileTypeArePlainFiles) {
+  test::TempDir dir;
+  makeZip(dir.file("py.zip"), [](zip_t* z) {
+    addText(z, "mod/main.lua", "return 3");
+    zip_file_set_external_attributes(z, 0, 0, ZIP_OPSYS_UNIX, 0600u << 16);
+  });
+  UnpackResult r = unpackPackage(dir.file("py.zip"), dir.file("out"));
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(dir.read("out/mod/main.lua"), "return 3");
+}
+
+TEST(PackageUnpacker, UnpackedFilesAndFoldersArePrivate) {
+  test::TempDir dir;
+  makeZip(dir.file("ok.zip"), [](zip_t* z) {
+    zip_dir_add(z, "mod/", 0);
+    addText(z, "mod/sub/b.lua", "return 2");
+  });
+  ASSERT_TRUE(unpackPackage(dir.file("ok.zip"), dir.file("out")).ok);
+  namespace fs = std::filesystem;
+  const auto mode = [](const fs::path& p) { return fs::status(p).permissions() & fs::perms::all; };
+  EXPECT_EQ(mode(dir.path() / "out/mod/sub/b.lua"), fs::perms::owner_read | fs::perms::owner_write);
+  for (const char* folder : {"out", "out/mod", "out/mod/sub"})
+    EXPECT_EQ(mode(dir.path() / folder), fs::perms::owner_all) << folder;
 }
 
 TEST(PackageUnpacker, NotAZipIsAnError) {

@@ -27,6 +27,14 @@ struct UpdateServer {
   std::string root;
   std::atomic<int> cutPackageAfter{-1};  // bytes, once; -1 serves whole
   std::atomic<bool> sawRange{false};
+  // Answers the version file's headers and then nothing.
+  std::atomic<bool> holdVersionFile{false};
+  // Serves the package `dripBytes` at a time, `dripGap` apart (0: at once).
+  std::atomic<std::size_t> dripBytes{0};
+  std::atomic<int> dripGapMs{0};
+  std::atomic<bool> closing{false};
+
+  ~UpdateServer() { closing = true; }
 
   explicit UpdateServer(std::string folder) : root(std::move(folder)) {
     http.server.Get(R"(/(.+))", [this](const httplib::Request& req, httplib::Response& res) {
@@ -39,6 +47,26 @@ struct UpdateServer {
       std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
       if (req.has_header("Range")) sawRange = true;
       const bool isPackage = path.size() > 4 && path.compare(path.size() - 4, 4, ".zip") == 0;
+      if (!isPackage && holdVersionFile) {
+        res.set_content_provider(content.size(), "application/json",
+                                 [this](size_t, size_t, httplib::DataSink&) {
+                                   while (!closing)
+                                     std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                                   return false;
+                                 });
+        return;
+      }
+      if (isPackage && dripBytes > 0) {
+        res.set_content_provider(content.size(), "application/octet-stream",
+                                 [this, content](size_t offset, size_t, httplib::DataSink& sink) {
+                                   if (closing) return false;
+                                   std::this_thread::sleep_for(std::chrono::milliseconds(dripGapMs.load()));
+                                   sink.write(content.data() + offset,
+                                              std::min<size_t>(dripBytes, content.size() - offset));
+                                   return true;
+                                 });
+        return;
+      }
       const int cut = isPackage ? cutPackageAfter.exchange(-1) : -1;
       if (cut >= 0 && static_cast<size_t>(cut) < content.size()) {
         // Sends the headers of the whole body, then drops the connection.
