@@ -13,6 +13,11 @@ PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
 )
 BUILD_DIR=${FELT_BUILD_DIR:-build}
+SANITIZED_DIR=${FELT_SANITIZED_BUILD_DIR:-build-asan}
+# The suites of the layers that take outside input, and the end-to-end ones,
+# which `test` runs a second time under the address and undefined-behaviour
+# sanitizers.
+SANITIZED_SUITES=(base platform http net net_codec web update fuzz_regressions script app session)
 
 usage() {
   cat <<USAGE
@@ -26,12 +31,18 @@ usage: ./felt.sh COMMAND [ARGS...]
                $BUILD_DIR/run/trace.jsonl and screenshots in
                $BUILD_DIR/run/screenshots/. ARGS go to felt (try --help;
                --window opens a real window)
-  test [ARGS]  build, then run the whole test suite (ctest); ARGS go to ctest
+  test [ARGS]  build, then run the whole test suite (ctest); then build
+               $SANITIZED_DIR/ with the address and undefined-behaviour
+               sanitizers and run the suites of the layers that take
+               outside input and the end-to-end tests again there (the
+               first report fails the run); ARGS go to both ctest runs
   build        install missing packages, configure and build into $BUILD_DIR/
 
 Every command installs the Debian packages the build needs when they are
 missing (apt-get, non-interactive; needs root or sudo).
-Environment: FELT_BUILD_DIR (default build), CXX (compiler), FELT_SANITIZE=1.
+Environment: FELT_BUILD_DIR (default build), FELT_SANITIZED_BUILD_DIR
+(default build-asan), CXX (compiler), FELT_SANITIZE=1 (the main build is a
+sanitizer build), FELT_SANITIZED_PASS=0 (test skips the second run).
 USAGE
 }
 
@@ -111,6 +122,20 @@ PY
 run_tests() {
   build
   ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$(nproc)" "$@"
+  [ "${FELT_SANITIZE:-0}" = 1 ] || [ "${FELT_SANITIZED_PASS:-1}" = 0 ] || run_sanitized_tests "$@"
+}
+
+run_sanitized_tests() {
+  if [ ! -f "$SANITIZED_DIR/build.ninja" ]; then
+    cmake -S . -B "$SANITIZED_DIR" -G Ninja -DFELT_SANITIZE=ON
+  fi
+  local targets=(felt) labels
+  for suite in "${SANITIZED_SUITES[@]}"; do targets+=("felt-tests-$suite"); done
+  cmake --build "$SANITIZED_DIR" -j "$(nproc)" --target "${targets[@]}"
+  labels=$(IFS='|'; echo "${SANITIZED_SUITES[*]}")
+  echo "felt.sh: the same suites under the sanitizers: ${SANITIZED_SUITES[*]}"
+  ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+    ctest --test-dir "$SANITIZED_DIR" --output-on-failure -j "$(nproc)" -L "^($labels)\$" "$@"
 }
 
 case "${1:-}" in

@@ -19,7 +19,7 @@ endfunction()
 
 # felt_test(<layer> DEPS <targets...>)
 # Builds tests/<layer>/*.cpp into build/bin/felt-tests-<layer> and registers
-# every test case with CTest.
+# every test case with CTest, labelled with the layer (ctest -L).
 function(felt_test layer)
   cmake_parse_arguments(T "" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${layer}/*.cpp)
@@ -28,5 +28,5 @@ function(felt_test layer)
   endif()
   add_executable(felt-tests-${layer} ${sources})
   target_link_libraries(felt-tests-${layer} PRIVATE felt_test_support ${T_DEPS} GTest::gmock GTest::gtest_main)
-  gtest_discover_tests(felt-tests-${layer} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+  gtest_discover_tests(felt-tests-${layer} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120 LABELS ${layer})
 endfunction()

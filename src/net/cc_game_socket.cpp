@@ -85,6 +85,10 @@ void CCGameSocket::traceConnect(const std::string& error) const {
   trace_->emit("connect", fields);
 }
 
+void CCGameSocket::traceRow(const char* kind, const Value& fields) const {
+  if (trace_ && trace_->enabled()) trace_->emit(kind, fields);
+}
+
 void CCGameSocket::traceFrame(const char* kind, std::uint32_t msgId, std::size_t bodySize) const {
   if (!trace_ || !trace_->enabled()) return;
   Value fields = Value::table();
@@ -332,7 +336,7 @@ void CCGameSocket::dropFrame(std::uint32_t msgId, std::size_t bodySize, const st
   fields.set("type", std::string(getMsgNameById(msgId)));
   fields.set("size", static_cast<std::int64_t>(bodySize));
   fields.set("why", why);
-  trace_->emit("recv_dropped", fields);
+  traceRow("recv_dropped", fields);
 }
 
 // A complete body: decoded and kept for dispatch when a handler waits for it.

@@ -127,7 +127,9 @@ class CCGameSocket {
   }
   // Connects, frames sent and frames received go to the run trace ("connect",
   // "send", "recv": message id, type name, body size; never the body), and
-  // so do dropped frames ("recv_dropped": id, type, size and why).
+  // so do dropped frames ("recv_dropped": id, type, size and why), closes
+  // ("socket_closed") and the steps of a reconnection ("reconnect": why and
+  // attempt, or gaveUp with the attempts made).
   void setTrace(Trace* trace) { trace_ = trace; }
   void setMaxFrameSize(std::uint32_t bytes) { maxFrameSize_ = bytes; }
 
@@ -222,6 +224,7 @@ class CCGameSocket {
   bool logsMessage(std::uint32_t msgId, std::uint32_t heartbeatId) const;
   void failConnect(const std::string& logLine, const std::string& error);
   void traceConnect(const std::string& error) const;
+  void traceRow(const char* kind, const Value& fields) const;
   void traceFrame(const char* kind, std::uint32_t msgId, std::size_t bodySize) const;
   void onNetworkErrorEvent(const Value& eventType, std::span<const Value> args);
   void scheduleOnce(std::function<void()> fn, float delay);

@@ -125,6 +125,11 @@ void CCGameSocket::reloginServer(const std::string& desc) {
     reconnectStartTime = 0;
     isReconnectFlag = false;
     if (seams_.removeLoadingTips) seams_.removeLoadingTips();
+    Value gaveUp = Value::table();
+    gaveUp.set("why", desc);
+    gaveUp.set("gaveUp", true);
+    gaveUp.set("attempts", loginReconnectNum);
+    traceRow("reconnect", gaveUp);
     loginReconnectNum = 0;
     showRetryUi(tip("ConServerFail"), "reloginServer");
     return;

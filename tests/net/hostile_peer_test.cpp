@@ -227,6 +227,10 @@ class SilentProxy : public SocketTest {
 };
 
 TEST_F(SilentProxy, ReconnectAttemptsNeverBlockTheLoopAndKeepTheirTimeline) {
+  TempDir dir;
+  Trace trace;
+  ASSERT_TRUE(trace.open(dir.file("trace.jsonl")));
+  socket->setTrace(&trace);
   const double start = clock.now();
   socket->reloginServer("receive_1");
   std::vector<double> failedAt;
@@ -249,6 +253,15 @@ TEST_F(SilentProxy, ReconnectAttemptsNeverBlockTheLoopAndKeepTheirTimeline) {
   EXPECT_EQ("<ConnectTimeoutRetry>", popups[0].text) << "never a bare \"timeout\"";
   EXPECT_EQ("Retry", popups[0].middleButtonText);
   EXPECT_FALSE(socket->isConnecting());
+  // The series as the trace tells it: the close, each attempt, the give-up.
+  trace.close();
+  EXPECT_FALSE(traceRows(dir, "socket_closed").empty());
+  const std::vector<Value> steps = traceRows(dir, "reconnect");
+  ASSERT_EQ(4u, steps.size());
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(i + 1, steps[static_cast<std::size_t>(i)]["attempt"].asInteger());
+  EXPECT_TRUE(steps[3]["gaveUp"].truthy());
+  EXPECT_EQ("receive_1", steps[3]["why"].asText());
+  socket->setTrace(nullptr);
 }
 
 TEST_F(SilentProxy, ClosingDropsAPendingConnectAndLetsANewSeriesStart) {
