@@ -1,6 +1,7 @@
 // felt.Sprite, felt.Scale9Sprite, felt.LayerColor, felt.ClippingNode,
 // felt.RenderTexture, felt.Label and felt.SkeletonAnimation: the engine's
 // drawing nodes.
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "engine/widgets/scale9_sprite.h"
 #include "engine/widgets/skeleton_animation.h"
 #include "engine/widgets/sprite.h"
+#include "platform/file_utils.h"
 #include "script/bind_engine_common.h"
 #include "script/bindings.h"
 
@@ -304,7 +306,9 @@ int rtGetTexture(lua_State* L) {
 int rtSaveToFile(lua_State* L) {
   RenderTexture& rt = self<RenderTexture>(L, "saveToFile");
   std::string path = writableTarget(L, argText(L, 2));
-  lua_pushboolean(L, !path.empty() && rt.saveToFile(path));
+  bool folder =
+      !path.empty() && contextOf(L).files.createDirectory(std::filesystem::path(path).parent_path().string());
+  lua_pushboolean(L, folder && rt.saveToFile(path));
   return 1;
 }
 
@@ -315,7 +319,7 @@ const Binding kRtMethods[] = {
     {"getSprite", rtGetSprite, "(): Sprite", "The sprite showing the image."},
     {"getTexture", rtGetTexture, "(): Texture", "The image."},
     {"saveToFile", rtSaveToFile, "(path: string): boolean",
-     "Saves the image as PNG under the writable directory; false when refused or failed."},
+     "Saves the image as PNG under the writable directory (folders made); false when refused or failed."},
 };
 
 const Binding kRtStatics[] = {
