@@ -1878,7 +1878,7 @@ function felt.RenderTexture:getSprite() end
 ---@return felt.Texture
 function felt.RenderTexture:getTexture() end
 
---- Saves the image as PNG under the writable directory; false when refused or failed.
+--- Saves the image as PNG under the writable directory (folders made); false when refused or failed.
 ---@param path string
 ---@return boolean
 function felt.RenderTexture:saveToFile(path) end
@@ -2673,6 +2673,31 @@ function felt.Widget:setSwallowTouches(swallow) end
 --- Takes touches with a swallowing listener of its own.
 ---@param enabled boolean
 function felt.Widget:setTouchEnabled(enabled) end
+
+---@class felt.easing
+felt.easing = {}
+
+--- Dips below 0 first, then runs to 1: the curve of EaseBackIn.
+---@param t number
+---@return number
+function felt.easing.backIn(t) end
+
+--- Overshoots 1, then settles: the curve of EaseBackOut.
+---@param t number
+---@return number
+function felt.easing.backOut(t) end
+
+--- t^rate: the curve of EaseIn (t in 0..1).
+---@param t number
+---@param rate number
+---@return number
+function felt.easing.easeIn(t, rate) end
+
+--- t^(1/rate): the curve of EaseOut.
+---@param t number
+---@param rate number
+---@return number
+function felt.easing.easeOut(t, rate) end
 
 ---@class felt.json
 felt.json = {}

@@ -11,6 +11,7 @@
 #include "engine/action_move.h"
 #include "engine/action_rotate.h"
 #include "engine/action_scale.h"
+#include "engine/easing.h"
 #include "engine/node.h"
 #include "script/bind_engine_common.h"
 #include "script/bindings.h"
@@ -276,6 +277,33 @@ const Binding kNodeActionMethods[] = {
     {"getNumberOfRunningActions", nodeGetNumberOfRunningActions, "(): integer", "Actions it runs now."},
 };
 
+// --- easing curves ---------------------------------------------------------
+
+int curveEaseIn(lua_State* L) {
+  lua_pushnumber(L, easing::easeIn(argFloat(L, 1), argFloat(L, 2)));
+  return 1;
+}
+int curveEaseOut(lua_State* L) {
+  lua_pushnumber(L, easing::easeOut(argFloat(L, 1), argFloat(L, 2)));
+  return 1;
+}
+int curveBackIn(lua_State* L) {
+  lua_pushnumber(L, easing::backIn(argFloat(L, 1)));
+  return 1;
+}
+int curveBackOut(lua_State* L) {
+  lua_pushnumber(L, easing::backOut(argFloat(L, 1)));
+  return 1;
+}
+
+const Binding kEasing[] = {
+    {"easeIn", curveEaseIn, "(t: number, rate: number): number", "t^rate: the curve of EaseIn (t in 0..1)."},
+    {"easeOut", curveEaseOut, "(t: number, rate: number): number", "t^(1/rate): the curve of EaseOut."},
+    {"backIn", curveBackIn, "(t: number): number",
+     "Dips below 0 first, then runs to 1: the curve of EaseBackIn."},
+    {"backOut", curveBackOut, "(t: number): number", "Overshoots 1, then settles: the curve of EaseBackOut."},
+};
+
 template <class A>
 void publishAction(lua_State* L, const char* name, const char* base, std::span<const Binding> statics) {
   publishClass(L, {name, base, {}, statics});
@@ -315,6 +343,7 @@ void publishEngineActions(lua_State* L) {
   publishAction<EaseOut>(L, "EaseOut", "ActionEase", kEaseOut);
   publishAction<EaseBackIn>(L, "EaseBackIn", "ActionEase", kEaseBackIn);
   publishAction<EaseBackOut>(L, "EaseBackOut", "ActionEase", kEaseBackOut);
+  publishFunctions(L, "felt.easing", kEasing);
   publishClass(L, {"Node", nullptr, kNodeActionMethods});
 }
 

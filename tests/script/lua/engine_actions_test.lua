@@ -56,6 +56,10 @@ other:runAction(felt.Sequence.create(felt.CallFunc.create(function(n) n:removeFr
 frames(2)
 assert(other:isDestroyed() and not after, "the rest of the sequence stopped with the node")
 
+-- The easing curves themselves.
+assert(felt.easing.easeIn(0.5, 2) == 0.25 and felt.easing.easeOut(0.25, 2) == 0.5)
+assert(felt.easing.backIn(0.2) < 0 and felt.easing.backOut(0.8) > 1 and felt.easing.backOut(1) == 1)
+
 -- Bad arguments are errors.
 assert(not pcall(felt.Sequence.create, 1, 2))
 assert(not pcall(felt.FadeTo.create, 1, 300))
