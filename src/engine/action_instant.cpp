@@ -1,5 +1,6 @@
 #include "engine/action_instant.h"
 
+#include "engine/director.h"
 #include "engine/node.h"
 
 namespace felt {
@@ -12,7 +13,7 @@ void CallFunc::update(float) {
   if (!callback_ || !target_) return;
   // A copy: the callback may stop this very action and drop its state.
   std::function<void()> callback = callback_;
-  callback();
+  Director::runCallback(callback);
 }
 
 std::shared_ptr<Place> Place::create(Vec2 position) {

@@ -54,6 +54,19 @@ void Director::applyPendingScene() {
   incoming->enterTransitionFinish();
 }
 
+namespace {
+// The director whose frame runs on this thread, if any.
+thread_local Director* tFrameDirector = nullptr;
+}  // namespace
+
+void Director::runCallback(const std::function<void()>& call) {
+  if (tFrameDirector) {
+    tFrameDirector->getScheduler().runGuarded(call);
+  } else {
+    call();
+  }
+}
+
 void Director::step(float dt) {
   // A frame started from inside a frame would run timers and actions in the
   // middle of their own pass; the outer frame already covers it.
@@ -63,8 +76,13 @@ void Director::step(float dt) {
   // Even a frame left by an exception ends, so the next one runs.
   struct FrameEnd {
     bool& inFrame;
-    ~FrameEnd() { inFrame = false; }
-  } frameEnd{inFrame_};
+    Director* outer;
+    ~FrameEnd() {
+      inFrame = false;
+      tFrameDirector = outer;
+    }
+  } frameEnd{inFrame_, tFrameDirector};
+  tFrameDirector = this;
   ++frames_;
   totalTime_ += dt;
   if (manualClock_) manualClock_->advance(dt);

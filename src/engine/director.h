@@ -101,6 +101,10 @@ class Director {
   double getTotalTime() const { return totalTime_; }
   // True while step() runs.
   bool isInFrame() const { return inFrame_; }
+  // Runs a callback of the frame (an action's call, a node event): inside a
+  // frame an exception it throws goes to the scheduler's error handler, the
+  // app's error trap, and the frame goes on; outside one it propagates.
+  static void runCallback(const std::function<void()>& call);
 
  private:
   void applyPendingScene();

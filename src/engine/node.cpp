@@ -330,7 +330,7 @@ void Node::notify(const char* event) {
   if (!scriptHandler_) return;
   // A copy, so a handler that replaces or drops itself finishes its call.
   ScriptHandler handler = scriptHandler_;
-  handler(event);
+  Director::runCallback([&] { handler(event); });
 }
 
 // Handlers may change the tree while an event travels through it; children

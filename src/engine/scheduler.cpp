@@ -74,12 +74,16 @@ std::size_t Scheduler::timerCount() const {
 }
 
 void Scheduler::fire(const Callback& callback, float since) {
+  runGuarded([&] { callback(since); });
+}
+
+void Scheduler::runGuarded(const std::function<void()>& call) {
   if (!errorHandler_) {
-    callback(since);
+    call();
     return;
   }
   try {
-    callback(since);
+    call();
   } catch (const std::exception& e) {
     errorHandler_(e.what());
   } catch (...) {

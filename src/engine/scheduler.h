@@ -40,6 +40,9 @@ class Scheduler {
   // pass goes on with the next timer. Without one, it propagates.
   using ErrorHandler = std::function<void(const std::string& what)>;
   void setErrorHandler(ErrorHandler handler) { errorHandler_ = std::move(handler); }
+  // Runs `call`, handing an exception it throws to the error handler (or
+  // letting it propagate when there is none).
+  void runGuarded(const std::function<void()>& call);
 
  private:
   struct Entry {

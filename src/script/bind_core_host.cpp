@@ -119,6 +119,13 @@ int searchModule(lua_State* L) {
   return 2;
 }
 
+// The prelude's own functions join the published API list.
+int describe(lua_State* L) {
+  detail::runtimeOf(L).api.push_back(
+      {argText(L, 1), argText(L, 2), argText(L, 3), argText(L, 4), argText(L, 5), ""});
+  return 0;
+}
+
 int liveRefs(lua_State* L) {
   lua_pushinteger(L, static_cast<lua_Integer>(hostOf(L).liveRefs()));
   return 1;
@@ -130,6 +137,7 @@ const Binding kInternals[] = {
     {"setNodeEventDispatcher", setNodeEventDispatcher, "(dispatch: function)", ""},
     {"attachNodeEvents", attachNodeEvents, "(node: Node)", ""},
     {"searchModule", searchModule, "(name: string): function|string, string?", ""},
+    {"describe", describe, "(path: string, name: string, kind: string, signature: string, doc: string)", ""},
 };
 
 const Binding kDiagnostics[] = {

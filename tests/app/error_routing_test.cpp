@@ -4,6 +4,8 @@
 #include <stdexcept>
 
 #include "app/shell.h"
+#include "engine/action_composite.h"
+#include "engine/action_instant.h"
 #include "support/temp_dir.h"
 
 namespace felt {
@@ -28,6 +30,33 @@ TEST(ErrorRouting, AThrowingTimerReachesTheTrapAndTheLoopGoesOn) {
   shell.director.step(1.0f / 60);
   EXPECT_EQ(later, 2);
   EXPECT_NE(console.str().find("boom in a timer"), std::string::npos);
+}
+
+// An action callback or a node event that throws no longer ends the run:
+// the trap reports it and the frame, and the ones after it, go on.
+TEST(ErrorRouting, AThrowingActionCallbackAndNodeEventReachTheTrap) {
+  test::TempDir dir;
+  std::ostringstream console;
+  ShellConfig config;
+  config.resourceRoot = dir.dir();
+  config.writablePath = dir.dir();
+  config.manualClock = true;
+  config.console = &console;
+  Shell shell(config);
+  Scene::Ptr scene = Scene::create("Test");
+  scene->registerScriptHandler([](const std::string& event) {
+    if (event == "enter") throw std::runtime_error("boom in a node event");
+  });
+  int after = 0;
+  scene->runAction(Sequence::create({CallFunc::create([] { throw std::runtime_error("boom in an action"); }),
+                                     CallFunc::create([&after] { ++after; })}));
+  shell.director.replaceScene(scene);
+  for (int i = 0; i < 4; ++i) shell.director.step(1.0f / 60);
+  EXPECT_EQ(shell.director.getRunningScene(), scene.get());
+  EXPECT_EQ(after, 1);
+  EXPECT_EQ(shell.errorTrap.trapCount(), 2u);
+  EXPECT_NE(console.str().find("boom in a node event"), std::string::npos);
+  EXPECT_NE(console.str().find("boom in an action"), std::string::npos);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/shell.h"
+#include "script/lua_bind.h"
 #include "support/temp_dir.h"
 
 namespace felt::test {

@@ -27,3 +27,7 @@ function reloadModule(name)
   end
   return result
 end
+
+host.describe("", "require", "function", "(name: string): any",
+  "Loads a module through the search paths (writable first); 'a.b' and 'a/b' are one module; text only.")
+host.describe("", "reloadModule", "function", "(name: string): any", "Drops a module and loads it again.")

@@ -85,3 +85,6 @@ function class(classname, super)
 
   return cls
 end
+
+host.describe("", "class", "function", "(name: string, super?: table|function): table",
+  "A Lua class, or one extending an engine class; Cls.create/Cls.new build the object and call ctor.")

@@ -1,0 +1,2 @@
+loadCount = (loadCount or 0) + 1
+return {count = loadCount}
