@@ -88,8 +88,8 @@ class Director {
   bool needsRedraw() const { return redraw_; }
   void frameDrawn() { redraw_ = false; }
   // Counts changes of the running tree's draw order (children added or
-  // removed, z-orders, visibility, scene switches): a draw order collected
-  // at one count holds until it moves.
+  // removed, z-orders, visibility, touch listeners bound or dropped, scene
+  // switches): a draw order collected at one count holds until it moves.
   std::uint64_t getOrderRevision() const { return orderRevision_; }
   void noteOrderChange() {
     ++orderRevision_;

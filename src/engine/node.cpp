@@ -579,6 +579,7 @@ void Node::addTouchListener(std::shared_ptr<TouchListener> listener) {
   if (listener->owner_) listener->owner_->removeTouchListener(listener);
   listener->owner_ = this;
   touchListeners_.push_back(std::move(listener));
+  orderChanged();
 }
 
 void Node::removeTouchListener(const std::shared_ptr<TouchListener>& listener) {
@@ -586,6 +587,7 @@ void Node::removeTouchListener(const std::shared_ptr<TouchListener>& listener) {
   if (it == touchListeners_.end()) return;
   (*it)->owner_ = nullptr;
   touchListeners_.erase(it);
+  orderChanged();
 }
 
 }  // namespace felt

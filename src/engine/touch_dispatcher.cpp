@@ -38,12 +38,14 @@ void TouchDispatcher::gatherCandidates() {
     const std::uint64_t revision = revision_ ? revision_() : 0;
     if (!revision_ || root != orderRoot_ || revision != orderRevision_) {
       root->collectDrawOrder(order_);
+      sceneListeners_.clear();
+      for (auto node = order_.rbegin(); node != order_.rend(); ++node) {
+        for (const auto& listener : (*node)->getTouchListeners()) sceneListeners_.push_back(listener);
+      }
       orderRoot_ = root;
       orderRevision_ = revision;
     }
-    for (auto node = order_.rbegin(); node != order_.rend(); ++node) {
-      for (const auto& listener : (*node)->getTouchListeners()) candidates_.push_back(listener);
-    }
+    candidates_.insert(candidates_.end(), sceneListeners_.begin(), sceneListeners_.end());
   }
   for (; it != fixed_.end(); ++it) candidates_.push_back(it->listener);
 }

@@ -17,8 +17,8 @@ class Node;
 class TouchDispatcher {
  public:
   using RootSource = std::function<Node*()>;
-  // The running tree's draw-order revision: while it holds, the order
-  // collected for the last touch is reused instead of walking the tree.
+  // The running tree's draw-order revision: while it holds, the listeners
+  // found for the last touch are reused instead of walking the tree.
   using RevisionSource = std::function<std::uint64_t()>;
 
   explicit TouchDispatcher(RootSource root, RevisionSource revision = {})
@@ -64,6 +64,9 @@ class TouchDispatcher {
   // Reused between touches to keep dispatch free of allocation.
   std::vector<Node*> order_;
   std::vector<TouchListener::Ptr> candidates_;
+  // The node-bound listeners of order_, top first: what a touch asks while
+  // the order holds (binding or dropping a listener moves the revision).
+  std::vector<TouchListener::Ptr> sceneListeners_;
 };
 
 }  // namespace felt

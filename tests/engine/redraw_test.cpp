@@ -107,7 +107,12 @@ TEST(Redraw, TouchesSeeTheTreeAsItIsNowThoughTheyReuseTheOrder) {
   above->setVisible(true);
   above->setLocalZOrder(-1);
   tap();
-  EXPECT_EQ(heard, (std::vector<std::string>{"below", "above", "below", "below"}));
+  // A listener bound to a node already in the tree, above the others.
+  Node::Ptr top = f.addNode(f.scene.get(), {0, 0}, {100, 100}, 5);
+  tap();
+  listen(top, "top");
+  tap();
+  EXPECT_EQ(heard, (std::vector<std::string>{"below", "above", "below", "below", "below", "top"}));
 }
 
 }  // namespace

@@ -116,6 +116,37 @@ TEST(GpuRenderer, TexturesAreUploadedOnceAndAgainOnlyWhenTheyChange) {
   EXPECT_EQ(pixelAt(*frame, 10, 10), Color4B(0, 0, 255, 255));
 }
 
+TEST(GpuRenderer, ImagesAndLabelsOfAScreenShareAtlasPagesAndOneDrawCall) {
+  WidgetsFixture f;
+  Renderer renderer;
+  if (!renderer.usesGpu()) GTEST_SKIP() << "no GL context";
+  f.scene->addChild(LayerColor::create({20, 60, 40, 255}, 400, 300));
+  for (int i = 0; i < 30; ++i) {
+    auto key = Sprite::create(f.assets, "rcommon/rkeyboard/key_" + std::to_string(i % 10) + ".png");
+    key->setPosition(20.0f + i * 12, 40);
+    f.scene->addChild(key);
+    auto label = Label::create(f.assets, "Player " + std::to_string(i), 16);
+    label->setPosition(20.0f + i * 12, 200);
+    f.scene->addChild(label);
+  }
+  TexturePtr frame = renderer.renderToTexture(*f.scene, 400, 300);
+  EXPECT_EQ(renderer.lastDrawCalls(), 1);
+  // Relabelling for many frames leaves dead lines behind, which the atlas
+  // compacts away; the screen stays right.
+  auto gold = Label::create(f.assets, "0", 60);
+  gold->setPosition(200, 250);
+  f.scene->addChild(gold);
+  for (int i = 0; i < 120; ++i) {
+    gold->setString(std::to_string(i * 7919) + " gold coins of the realm");
+    frame = renderer.renderToTexture(*f.scene, 400, 300);
+  }
+  int bright = 0;
+  for (int x = 0; x < 400; ++x)
+    for (int y = 230; y < 270; ++y) bright += pixelAt(*frame, x, y).r > 200;
+  EXPECT_GT(bright, 50);
+  EXPECT_LE(renderer.lastDrawCalls(), 2) << "one call per atlas page in use";
+}
+
 TEST(GpuRenderer, ARenderTextureDrawnTwiceKeepsBothDrawings) {
   WidgetsFixture f;
   auto rt = RenderTexture::create(20, 20);

@@ -34,6 +34,10 @@ class Texture : public std::enable_shared_from_this<Texture> {
   // Bumped by whoever writes the pixels after creation, so GPU copies follow.
   std::uint64_t version() const { return version_; }
   void markChanged() { ++version_; }
+  // Images nobody draws into (decoded ones, label lines) may share a GPU
+  // atlas page with others, so drawings of different images batch.
+  bool packable() const { return packable_; }
+  void setPackable() { packable_ = true; }
 
  private:
   Texture(SDL_Surface* surface, std::string key);
@@ -41,6 +45,7 @@ class Texture : public std::enable_shared_from_this<Texture> {
   std::string key_;
   std::uint64_t id_;
   std::uint64_t version_ = 0;
+  bool packable_ = false;
 };
 
 using TexturePtr = std::shared_ptr<Texture>;

@@ -29,6 +29,7 @@ TexturePtr TextureCache::addImage(const std::string& path) {
     log_.line("image could not be decoded: " + path);
     return nullptr;
   }
+  texture->setPackable();
   textures_[path] = texture;
   return texture;
 }

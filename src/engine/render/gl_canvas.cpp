@@ -107,13 +107,14 @@ void GlCanvas::drawImage(const AffineTransform& world, const Texture& image, Pix
   if (src.w <= 0 || src.h <= 0 || src.x < 0 || src.y < 0) return;
   // An upload binds the new texture; the batch's own goes back first.
   const std::uint64_t uploads = device_.uploads();
-  const GLuint id = device_.textureFor(image);
+  const GlImage at = device_.imageFor(image);
   if (device_.uploads() != uploads && texture_) gl_.BindTexture(GL_TEXTURE_2D, texture_);
-  use(id, blend);
-  const float tw = static_cast<float>(image.width()), th = static_cast<float>(image.height());
-  float u0 = static_cast<float>(src.x) / tw, u1 = static_cast<float>(src.x + src.w) / tw;
+  use(at.id, blend);
+  const float tw = static_cast<float>(at.pageWidth), th = static_cast<float>(at.pageHeight);
+  const int x = at.x + src.x, y = at.y + src.y;
+  float u0 = static_cast<float>(x) / tw, u1 = static_cast<float>(x + src.w) / tw;
   // Image rows run top-down while node space runs bottom-up.
-  float v0 = static_cast<float>(src.y) / th, v1 = static_cast<float>(src.y + src.h) / th;
+  float v0 = static_cast<float>(y) / th, v1 = static_cast<float>(y + src.h) / th;
   if (flipX) std::swap(u0, u1);
   if (flipY) std::swap(v0, v1);
   quad(world, dest, u0, v0, u1, v1, tint.r, tint.g, tint.b, opacity);

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -197,27 +198,81 @@ bool GlDevice::setUp() {
   return true;
 }
 
-GLuint GlDevice::textureFor(const Texture& texture) {
+GLuint GlDevice::newTexture(int width, int height, const void* pixels) {
+  const GlFunctions& gl = gl_;
+  GLuint id = 0;
+  gl.GenTextures(1, &id);
+  gl.BindTexture(GL_TEXTURE_2D, id);
+  gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+  return id;
+}
+
+void GlDevice::pack(Copy& copy, int width, int height) {
+  // A texel of air right and below keeps neighbours apart.
+  const int w = width + 1, h = height + 1;
+  for (std::size_t i = 0;; ++i) {
+    if (i == pages_.size()) pages_.push_back(Page{newTexture(kAtlasSide, kAtlasSide, nullptr)});
+    Page& page = pages_[i];
+    if (page.live == 0) page.shelfY = page.shelfHeight = page.cursorX = 0;
+    if (page.cursorX + w > kAtlasSide) {
+      page.shelfY += page.shelfHeight;
+      page.shelfHeight = page.cursorX = 0;
+    }
+    if (page.shelfY + h > kAtlasSide) continue;
+    copy.image = {page.id, page.cursorX, page.shelfY, kAtlasSide, kAtlasSide};
+    copy.page = static_cast<int>(i);
+    page.cursorX += w;
+    page.shelfHeight = std::max(page.shelfHeight, h);
+    ++page.live;
+    page.liveArea += static_cast<std::int64_t>(w) * h;
+    return;
+  }
+}
+
+void GlDevice::repackIfWasteful() {
+  if (pages_.size() < 2) return;
+  std::int64_t live = 0;
+  for (const Page& page : pages_) live += page.liveArea;
+  const std::int64_t capacity = static_cast<std::int64_t>(pages_.size()) * kAtlasSide * kAtlasSide;
+  if (live * 2 > capacity) return;
+  for (Page& page : pages_) page = Page{page.id};
+  for (auto& [id, copy] : copies_) {
+    if (copy.page < 0) continue;
+    copy.page = -1;
+    copy.image = GlImage{};
+  }
+}
+
+GlImage GlDevice::imageFor(const Texture& texture) {
   const GlFunctions& gl = gl_;
   Copy& copy = copies_[texture.id()];
-  const bool fresh = copy.id == 0;
-  if (!fresh && copy.version == texture.version()) return copy.id;
+  const bool fresh = copy.image.id == 0;
+  if (!fresh && copy.version == texture.version()) return copy.image;
+  const SDL_Surface* s = texture.surface();
   if (fresh) {
     copy.texture = texture.weak_from_this();
-    gl.GenTextures(1, &copy.id);
-    gl.BindTexture(GL_TEXTURE_2D, copy.id);
-    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  } else {
-    gl.BindTexture(GL_TEXTURE_2D, copy.id);
+    if (texture.packable() && s->w <= kMaxPacked && s->h <= kMaxPacked) {
+      pack(copy, s->w, s->h);
+      copy.area = (s->w + 1) * (s->h + 1);
+    }
   }
-  const SDL_Surface* s = texture.surface();
-  gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, s->w, s->h, 0, GL_RGBA, GL_UNSIGNED_BYTE, s->pixels);
+  if (copy.page >= 0) {
+    gl.BindTexture(GL_TEXTURE_2D, copy.image.id);
+    gl.TexSubImage2D(GL_TEXTURE_2D, 0, copy.image.x, copy.image.y, s->w, s->h, GL_RGBA, GL_UNSIGNED_BYTE,
+                     s->pixels);
+  } else if (fresh) {
+    copy.image = {newTexture(s->w, s->h, s->pixels), 0, 0, s->w, s->h};
+  } else {
+    gl.BindTexture(GL_TEXTURE_2D, copy.image.id);
+    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, s->w, s->h, 0, GL_RGBA, GL_UNSIGNED_BYTE, s->pixels);
+  }
   copy.version = texture.version();
   ++uploads_;
-  return copy.id;
+  return copy.image;
 }
 
 void GlDevice::adoptDrawn(const Texture& texture) {
@@ -227,12 +282,19 @@ void GlDevice::adoptDrawn(const Texture& texture) {
 void GlDevice::sweepTextures() {
   for (auto it = copies_.begin(); it != copies_.end();) {
     if (it->second.texture.expired()) {
-      gl_.DeleteTextures(1, &it->second.id);
+      if (it->second.page >= 0) {
+        Page& page = pages_[static_cast<std::size_t>(it->second.page)];
+        --page.live;
+        page.liveArea -= static_cast<std::int64_t>(it->second.area);
+      } else {
+        gl_.DeleteTextures(1, &it->second.image.id);
+      }
       it = copies_.erase(it);
     } else {
       ++it;
     }
   }
+  repackIfWasteful();
 }
 
 bool GlDevice::makeTarget(GlTarget& target, GLuint color, int width, int height) {

@@ -13,6 +13,14 @@ namespace felt {
 
 class Texture;
 
+// Where a texture's pixels are on the GPU: a rectangle of a GL texture
+// (the whole of it, or a slot of an atlas page).
+struct GlImage {
+  GLuint id = 0;
+  int x = 0, y = 0;                   // the slot's top-left texel
+  int pageWidth = 1, pageHeight = 1;  // the GL texture's size
+};
+
 // An off-screen place to draw: a framebuffer with a colour texture and an
 // 8-bit stencil of one size.
 struct GlTarget {
@@ -43,13 +51,16 @@ class GlDevice {
   const GlFunctions& gl() const { return gl_; }
   SDL_Window* window() const { return window_; }
 
-  // The GL texture holding `texture`'s pixels: uploaded once, and again only
-  // when its version changed. `uploads()` counts uploads.
-  GLuint textureFor(const Texture& texture);
+  // Where `texture`'s pixels are on the GPU: uploaded once, and again only
+  // when its version changed. Packable textures up to kMaxPacked a side go
+  // into shared atlas pages. `uploads()` counts uploads.
+  GlImage imageFor(const Texture& texture);
+  GLuint textureFor(const Texture& texture) { return imageFor(texture).id; }
   // Marks the GPU copy of `texture` current after drawing into it on the GPU.
   void adoptDrawn(const Texture& texture);
   std::uint64_t uploads() const { return uploads_; }
-  // Frees the GPU copies of textures that no longer exist.
+  // Frees the GPU copies of textures that no longer exist (and compacts the
+  // atlas when dead images fill it); called between frames.
   void sweepTextures();
 
   // A kept framebuffer of this size with its own colour texture (the frame
@@ -86,11 +97,28 @@ class GlDevice {
   bool setUp();
   bool makeTarget(GlTarget& target, GLuint color, int width, int height);
 
+  static constexpr int kAtlasSide = 2048;
+  static constexpr int kMaxPacked = 512;
+  // Shelves filled left to right, top down; a page whose images all died
+  // starts over.
+  struct Page {
+    GLuint id = 0;
+    int shelfY = 0, shelfHeight = 0, cursorX = 0;
+    int live = 0;
+    std::int64_t liveArea = 0;
+  };
   struct Copy {
     std::weak_ptr<const Texture> texture;
-    GLuint id = 0;
+    GlImage image;
+    int page = -1;  // atlas page, or -1 for a texture of its own
+    int area = 0;   // texels taken in the page
     std::uint64_t version = 0;
   };
+  void pack(Copy& copy, int width, int height);
+  // Between frames, when dead slots waste most of the pages: every page
+  // starts over and live images are packed again on their next use.
+  void repackIfWasteful();
+  GLuint newTexture(int width, int height, const void* pixels);
 
   GlFunctions gl_;
   SDL_Window* window_ = nullptr;
@@ -98,6 +126,7 @@ class GlDevice {
   Program program_;
   GLuint vertexBuffer_ = 0, indexBuffer_ = 0;
   std::unordered_map<std::uint64_t, Copy> copies_;
+  std::vector<Page> pages_;
   std::uint64_t uploads_ = 0;
   GlTarget* keptTarget(std::unique_ptr<GlTarget>& slot, int width, int height);
 

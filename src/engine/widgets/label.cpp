@@ -101,6 +101,10 @@ void Label::renderLines() {
                             ? Texture::adopt(renderLine(assets_.fonts(), line, fontSize_, outlineSize_), "")
                             : nullptr);
   }
+  // Lines share atlas pages on the GPU, so a screen of labels is one draw.
+  for (auto* list : {&glyphs_, &outlines_})
+    for (const TexturePtr& t : *list)
+      if (t) t->setPackable();
 }
 
 void Label::draw(Canvas& canvas, const AffineTransform& world, std::uint8_t opacity) {
