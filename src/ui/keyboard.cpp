@@ -89,7 +89,8 @@ void Keyboard::clearFullStr() {
 
 void Keyboard::checkFinish() {
   if (!limitedLenth_) return;
-  if (callback_) callback_(numberStr_, false);
+  // A copy: the owner may close the keypad from its callback, which drops it.
+  if (const Callback callback = callback_) callback(numberStr_, false);
   if (static_cast<long long>(numberStr_.size()) >= *limitedLenth_) removeSelf();
 }
 
@@ -97,7 +98,7 @@ void Keyboard::removeSelf() {
   if (closed_) return;
   closed_ = true;
   Node::Ptr keep = shared_from_this();
-  if (callback_) callback_(numberStr_, true);
+  if (const Callback callback = callback_) callback(numberStr_, true);
   removeFromParent(true);
   traceState(ui_, "close");
 }

@@ -38,6 +38,11 @@ class Keyboard : public LayerColor {
   std::optional<int> limitedLenth() const { return limitedLenth_; }
   Node* getPanel() const { return panel_.get(); }
 
+ protected:
+  // The owner's callback may hold the keypad (a script closure does): it is
+  // dropped with the keypad's clean-up so neither keeps the other alive.
+  void onCleanup() override { callback_ = {}; }
+
  private:
   void build();
   void pressDigit(char digit);

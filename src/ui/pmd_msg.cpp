@@ -76,7 +76,8 @@ void PMDMsg::endPass(float restX) {
   auto* text = seekNodeByName(rootNode_.get(), "Text_pmd");
   if (text) text->setVisible(false);
   msgTextCache_.finishHeadPass();
-  if (callback_) callback_();
+  // A copy: the callback may remove the marquee, which drops it.
+  if (const std::function<void()> callback = callback_) callback();
   if (text) text->setPositionX(restX);
   isFirst_ = false;
   isDone_ = true;

@@ -41,6 +41,8 @@ class PMDMsg : public Node {
  protected:
   void onEnter() override;
   void onExit() override;
+  // The pass callback may hold the marquee: dropped with its clean-up.
+  void onCleanup() override { callback_ = {}; }
 
  private:
   void endPass(float restX);

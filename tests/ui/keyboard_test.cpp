@@ -99,6 +99,16 @@ TEST(Keypad, WithoutALimitTakesDigitsSilentlyUntilClosed) {
   EXPECT_EQ(rig.reports, (std::vector<Report>{{"9876", true}}));
 }
 
+TEST(Keypad, ClosingDropsTheOwnersCallback) {
+  UiRig rig;
+  auto held = std::make_shared<int>(0);
+  std::weak_ptr<int> watch = held;
+  Keyboard::Ptr keyboard = showKeyboard(rig.ui, 1, [held](const std::string&, bool) { ++*held; });
+  held.reset();
+  keyboard->removeSelf();
+  EXPECT_TRUE(watch.expired()) << "a closed keypad keeps no callback, so a closure over it cannot leak";
+}
+
 TEST(Keypad, PortraitUsesThePortraitLayoutOnTheTurnedScreen) {
   KeypadRig rig;
   rig.gt.screen_portrait = true;

@@ -28,7 +28,7 @@ local popup = CommonPopup:create(CommonPopup.TitleID.notice, "Leave the table?",
   {btnText = "Stay", clickRemoveSelf = false, callback = function() heard[#heard + 1] = "stay" end},
   {btnText = "Leave", callback = function() heard[#heard + 1] = "leave" end})
 assert(popup:getParent() == scene, "the popup adds itself to the running scene")
-assert(popup:getLocalZOrder() == 9998)
+assert(popup:getLocalZOrder() == gt.CommonZOrder.TIPS_VIEW)
 assert(popup:getName() == "CommonPopup")
 assert(CommonPopup.retainCount == 1 and popup.retainCount == 1, "the count is live")
 assert(gt.seekNodeByName(popup, "btn_middle"):isVisible() == false, "a slot without a table has no button")

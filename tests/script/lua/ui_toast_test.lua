@@ -39,7 +39,7 @@ for _, child in ipairs(scene:getChildren()) do
 end
 assert(overlays == 1, "the overlay is not stacked")
 local overlay = scene:getChildByName("CCLoadingTipsView")
-assert(overlay:getLocalZOrder() == 9999)
+assert(overlay:getLocalZOrder() == gt.CommonZOrder.LOADING_TIPS)
 assert(overlay:getLocalZOrder() > scene:getChildByName("CommonPopup"):getLocalZOrder(), "above popups")
 assert(overlay:getGlobalZOrder() == 100001)
 for _, toast in ipairs(toasts()) do

@@ -48,7 +48,7 @@ assert(#config == 7 and config[5] == 0 and config[6] == "")
 local games = gt.getGameConfig()
 assert(#games == 6 and games[1] == 1005 and games[2] == 1004)
 local positions = gt.getGameBtnPositionList()
-local win = felt.Director.getInstance():getWinSize()
+local win = gt.winSize
 assert(#positions == 6 and math.abs(positions[1].x - win.width * 0.14) < 1e-3 and positions[6].x > win.width)
 for _, name in ipairs({"getIsHideStarwell", "getIsSorvelApk", "getIsMapletApk", "getisBriskenApk", "getisQuilletApk"}) do
   assert(gt[name]() == false, name)
@@ -60,5 +60,6 @@ assert(gt.downloadApk("http://127.0.0.1:9/a.apk", "a.apk", function() end) == fa
 
 local first = FirstScene.create()
 assert(first:getClassName() == "FirstScene" and first:getLogoName() == "res/login/logo.jpg")
+assert(gt.resVersion == "1.0.0", "the logo scene presets the resource version")
 assert(MyApp.create() == MyApp)
 print("update modules test passed")

@@ -72,10 +72,12 @@ eq(week[7][2], stamp - 6 * 24 * 3600, "getLast7Date stamp 7")
 assert(#gt.getCurrentTimeStr() == 17 and getCurrentTimeStr():match("^%d+%-%d%d:%d%d:%d%d$"))
 assert(gt.getLocalTimeSpanStr(0):match("^[AP]M %d%d:%d%d:%d%d$"))
 
--- The shipped settings say the server already sends India time.
-eq(gt.getIndiaTimeTamp(100000), 100000, "getIndiaTimeTamp")
-eq(getIndiaTimeTamp(100000), 100000, "global getIndiaTimeTamp")
+eq(gt.getIndiaTimeTamp(100000), 100000, "getIndiaTimeTamp in India time")
+gt.curTimeStampIndia = false
+eq(gt.getIndiaTimeTamp(100000), 100000 - 9000, "getIndiaTimeTamp")
+eq(getIndiaTimeTamp(100000), 100000 - 9000, "global getIndiaTimeTamp")
 eq(gt.getIndiaTimeTamp("x"), nil, "getIndiaTimeTamp of a non-number")
+gt.curTimeStampIndia = true
 
 eq(publicUtils.emojiSpeed, 900, "emojiSpeed")
 eq(publicUtils.getDistance({x = 0, y = 0}, {x = 3, y = 4}), 5, "getDistance")
