@@ -72,6 +72,12 @@ UpdateFail = {}
 ---@class UpdateScene: Scene
 UpdateScene = {}
 
+--- A Lua class, or one extending an engine class; Cls.create/Cls.new build the object and call ctor.
+---@param name string
+---@param super? table|function
+---@return table
+function class(name, super) end
+
 --- The current local time as "%Y%m%d-%H:%M:%S".
 ---@return string
 function getCurrentTimeStr() end
@@ -89,6 +95,16 @@ function getIndiaTimeTamp(timestamp) end
 --- The name of this run's log file.
 ---@return string
 function getLogFileName() end
+
+--- Drops a module and loads it again.
+---@param name string
+---@return any
+function reloadModule(name) end
+
+--- Loads a module through the search paths (writable first); 'a.b' and 'a/b' are one module; text only.
+---@param name string
+---@return any
+function require(name) end
 
 --- The text without leading and trailing white space.
 ---@param text string
@@ -234,6 +250,65 @@ function GameCommonPopup.create(titlePath, textStr, textAlign, fontSize, btnLeft
 
 --- GameCommonPopups now open (read live).
 GameCommonPopup.retainCount = {}
+
+---@class Helper
+Helper = {}
+
+--- A clipping node whose stencil is the menu's rectangle.
+---@param menu felt.Node
+---@return felt.ClippingNode
+function Helper.createClipMenu(menu) end
+
+--- Records of a comma-separated file (titles on line 1, line 2 skipped).
+---@param path string
+---@return table[]
+function Helper.loadCSV(path) end
+
+--- Scales the panel out, then removes the root.
+---@param panel? felt.Node
+---@param shadow? felt.Node
+---@param root? felt.Node
+function Helper.onCloseLayer(panel, shadow, root) end
+
+--- Scales the panel in from 0.75 and fades the shadow in.
+---@param panel? felt.Node
+---@param shadow? felt.Node
+---@param root? felt.Node
+function Helper.onOpenLayer(panel, shadow, root) end
+
+--- Appends the table's nested-table text to the file.
+---@param t table
+---@param path string
+---@return boolean?
+function Helper.saveTableToFile(t, path) end
+
+--- Every missing key reads as the default value.
+---@param t table
+---@param default any
+---@return table
+function Helper.setDefault(t, default) end
+
+--- Adding a new key fails with "attempt to update a read-only table!".
+---@param t table
+---@return table
+function Helper.setReadOnly(t) end
+
+--- Pieces between plain occurrences.
+---@param text string
+---@param delimiter string
+---@return string[]|false
+function Helper.splitTableString(text, delimiter) end
+
+--- The table in the client's nested-table text.
+---@param t table
+---@return string
+function Helper.sz_T2S(t) end
+
+--- Appends the text and a line feed to the file.
+---@param text string
+---@param path string
+---@return boolean
+function Helper.writeTableFile(text, path) end
 
 --- Starts the stored request (nothing without a URL); returns the instance.
 ---@return HttpFileDownLoadUtil
@@ -3616,6 +3691,19 @@ languageString.Hindi = {}
 --- The language of this run, "English" or "Hindi"; chosen once at start.
 languageString.language = {}
 
+---@class math
+math = {}
+
+--- Degrees to radians.
+---@param degrees number
+---@return number
+function math.angle2radian(degrees) end
+
+--- Radians to degrees.
+---@param radians number
+---@return number
+function math.radian2angle(radians) end
+
 ---@class publicUtils
 publicUtils = {}
 
@@ -3639,4 +3727,27 @@ function publicUtils.getDistance(from, to) end
 ---@param speed number
 ---@return number
 function publicUtils.getRunTime(distance, speed) end
+
+---@class string
+string = {}
+
+--- The start of the last match of the pattern, or nil.
+---@param text string
+---@param pattern string
+---@return integer?
+function string.lastString(text, pattern) end
+
+---@class table
+table = {}
+
+--- Copies every entry of source into target (a new table when absent).
+---@param source table
+---@param target? table
+---@return table
+function table.copy(source, target) end
+
+--- A deep copy with the source's sharing and cycles; NON_DEEP_COPY tables and the class entry are shared.
+---@param value any
+---@return any
+function table.deepcopy(value) end
 
