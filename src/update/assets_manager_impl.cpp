@@ -18,8 +18,14 @@ HotUpdate* AssetsManagerImpl::checkUpdate(CompleteCallback completeCallback,
     services_.files.addSearchPath(services_.modulesDir + scene_ + "/", true);
     services_.log.line(
         fmt::format("module {}: loaded from {} (unsigned, development)", scene_, services_.modulesDir));
-    if (progress_) progress_(100);
-    if (complete_) complete_(0);
+    // Reported on the next frame, as a download would be: the update scene
+    // is running by then.
+    services_.ui.director.getScheduler().scheduleOnce(
+        [complete = complete_, progress = progress_](float) {
+          if (progress) progress(100);
+          if (complete) complete(0);
+        },
+        0);
     return nullptr;
   }
   if (!assetsManager_) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <sstream>
 
 #include "base/json.h"
@@ -76,6 +77,20 @@ TEST(FeltRun, ModulesDirOfADebugBuildIsTaken) {
                     out, err),
             0)
       << err.str();
+}
+
+TEST(FeltRun, TheTemplateModuleRunsFromItsFolderInPlaceOfTheUpdate) {
+  test::TempDir dir;
+  std::filesystem::create_directories(dir.file("mods"));
+  std::filesystem::copy(std::string(FELT_SOURCE_DIR) + "/tools/module-template", dir.file("mods/login"),
+                        std::filesystem::copy_options::recursive);
+  std::ostringstream out, err;
+  EXPECT_EQ(runFelt({"--writable-dir", dir.file("w"), "--seconds", "3", "--settings", devSettings(),
+                     "--modules-dir", dir.file("mods"), "--expect-scene", "CCLoginScene"},
+                    out, err),
+            0)
+      << err.str();
+  EXPECT_EQ(out.str().find("[LUA ERROR]"), std::string::npos) << out.str();
 }
 
 TEST(FeltRun, ExpectSceneFailsARunThatNeverGetsThere) {
