@@ -53,6 +53,9 @@ end
 function CCLoginScene:onEnter()
   LoginSession.prepare()
   self:updateLobbyModules()
+  -- The tour of a development run shows the phone panel before logging in.
+  dev.later(self, 0.4, function() self.tourPanel = PhoneLoginView.create(self, function() end) end)
+  dev.later(self, 1.6, function() if self.tourPanel then self.tourPanel.close() end end)
 end
 
 function CCLoginScene:onCleanup()

@@ -26,6 +26,7 @@ end
 function PhoneLoginView.create(scene, onLogin)
   local self = setmetatable({onLogin = onLogin}, PhoneLoginView)
   self.mask, self.panel, self.close = ui.panel(scene, "llogin/img/panel_bg.png", S("phone_title"))
+  self.mask:setName("PhoneLoginView")
   local size = self.panel:getContentSize()
   self.number = field(self.panel, size.height - 150, S("phone_number"), function() self:typeNumber() end)
   self.code = field(self.panel, size.height - 250, S("sms_code"), function() self:typeCode() end)

@@ -6,6 +6,7 @@ local dev = require("common.dev")
 local S = require("common.strings").get
 local GameList = require("hall.GameList")
 local SettingsView = require("lmain.SettingsView")
+local ShopView = require("lmain.shop.ShopView")
 
 local CCMainScene = class("CCMainScene", felt.Scene)
 
@@ -37,7 +38,12 @@ function CCMainScene:onEnter()
   -- The balance again on every return to the lobby (after a table, say).
   local userId = gt.userInfo and gt.userInfo.UserID or 0
   NetManager:getInstance():sendReqGetBalance({UserID = userId})
-  dev.later(self, 4.0, function() self.games:open(GameList.DRAGON_TIGER) end)
+  -- The tour of a development run: the settings, the shop, then the table.
+  dev.later(self, 1.5, function() self.settingsClose = select(2, SettingsView.create(self)) end)
+  dev.later(self, 2.7, function() if self.settingsClose then self.settingsClose() end end)
+  dev.later(self, 3.2, function() self:openShop() end)
+  dev.later(self, 4.4, function() self:closeShop() end)
+  dev.later(self, 5.0, function() self.games:open(GameList.DRAGON_TIGER) end)
 end
 
 function CCMainScene:onCleanup()
@@ -126,8 +132,16 @@ function CCMainScene:buildButtons()
   ui.outlined(self, gt.appName ~= "" and gt.appName or "FELT CARDS", 30, 40, y, ui.GOLD, 0)
 end
 
+-- What gt.showShopView does: the shop module's view added to the scene.
 function CCMainScene:openShop()
-  gt.showShopView(self)
+  self:closeShop()
+  self.shop = ShopView.create()
+  self:addChild(self.shop, gt.CommonZOrder.TIPS_VIEW - 1)
+end
+
+function CCMainScene:closeShop()
+  if self.shop and not self.shop:isDestroyed() then self.shop:removeFromParent() end
+  self.shop = nil
 end
 
 function CCMainScene:askLogout()

@@ -16,14 +16,16 @@ local function toggle(panel, x, y, on, onChange)
   return button
 end
 
+-- Returns the panel and the function that closes it.
 function SettingsView.create(scene)
-  local _, panel = ui.panel(scene, "lmain/img/panel_bg.png", S("settings_title"))
+  local mask, panel, close = ui.panel(scene, "lmain/img/panel_bg.png", S("settings_title"))
+  mask:setName("SettingsView")
   local size = panel:getContentSize()
   local left, right = 90, size.width - 130
   local sound = gt.soundEngine
   local rows = {
-    {S("music"), sound:getMusicVolume() > 0, function(on) sound:setMusicVolume(on and 1 or 0) end},
-    {S("effects"), sound:getSoundEffectVolume() > 0, function(on) sound:setSoundEffectVolume(on and 1 or 0) end},
+    {S("music"), sound:getMusicVolume() > 0, function(on) sound:setMusicVolume(on and 100 or 0) end},
+    {S("effects"), sound:getSoundEffectVolume() > 0, function(on) sound:setSoundEffectVolume(on and 100 or 0) end},
   }
   for i, row in ipairs(rows) do
     local y = size.height - 120 - (i - 1) * 90
@@ -49,7 +51,7 @@ function SettingsView.create(scene)
   end
   ui.label(panel, "v" .. tostring(gt.getClientVersion()) .. "  res " .. tostring(gt.resVersion or ""), 20,
            size.width / 2, 50, ui.DIM)
-  return panel
+  return panel, close
 end
 
 return SettingsView

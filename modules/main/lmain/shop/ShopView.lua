@@ -69,7 +69,7 @@ function ShopView.buy(channel, amount)
     gt.reqRazorPayOrderID(amount)
     return
   end
-  local url = CCPackageDefine.getShopBuyUrlNew(channel)
+  local url = CCPackageDefine.getShopBuyUrlNew and CCPackageDefine.getShopBuyUrlNew(channel)
   if url == nil or url == "" then
     gt.Messageage(S("coming_soon"))
   else
