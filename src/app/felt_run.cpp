@@ -8,7 +8,6 @@
 
 #include "app/app_window.h"
 #include "app/display_settings.h"
-#include "app/live_session.h"
 #include "app/module_reload.h"
 #include "app/my_app.h"
 #include "app/options.h"
@@ -115,6 +114,9 @@ int runFelt(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   config.allowAudioDevice = options.window;
   config.console = &out;
 
+  // Development inputs for the login module (felt.devInputs); the shell
+  // itself never logs in.
+  config.devOptions = DevOptions{options.proxy, options.login, options.tour};
   Shell shell(config);
   // A person reads this console: time stamps, repeats folded, colour on a terminal.
   shell.log.setConsoleStyle(
@@ -124,27 +126,7 @@ int runFelt(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     return 2;
   }
 
-  if (options.dumpApi) {
-    out << script::apiJson(shell.script) << "\n";
-    return 0;
-  }
-  if (!options.script.empty()) return runScriptFile(shell, options.script, options.seconds.value_or(0));
-
-  std::optional<StandInLogin> login;
-  std::optional<AddressRecord> proxy;
-  if (!options.proxy.empty()) {
-    proxy = parseProxyAddress(options.proxy);
-    login = StandInLogin::parse(options.login.empty() ? "guest" : options.login);
-    if (!proxy || !login) {
-      err << "felt: --proxy needs HOST:PORT and --login guest or mobile:NUMBER:CODE\n";
-      return 2;
-    }
-  }
   shell.openUrlsInBrowser = options.window;
-  // Until the script host brings the updated modules, their scenes are plain
-  // stand-ins; with a proxy the login scene also logs in, as the module would.
-  std::unique_ptr<LiveSession> session;
-  if (proxy) session = std::make_unique<LiveSession>(shell, *proxy, *login);
   std::shared_ptr<UpdateServices> updates = shell.updates;
   if (!options.modulesDir.empty()) {
     // Unsigned code never runs in a release build.
@@ -158,10 +140,17 @@ int runFelt(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     }
     updates->modulesDir = withSeparator(fs::absolute(options.modulesDir).string());
   }
-  updates->modules = session ? session->modules() : script::moduleFactory(shell.script);
+  // The updated modules' scenes come from the Lua modules; the session shows
+  // the same ones.
+  updates->modules = script::moduleFactory(shell.script);
+  if (options.dumpApi) {
+    out << script::apiJson(shell.script) << "\n";
+    return 0;
+  }
+  if (!options.script.empty()) return runScriptFile(shell, options.script, options.seconds.value_or(0));
+
   std::unique_ptr<ModuleReloads> reloads;
   if (options.watch) reloads = std::make_unique<ModuleReloads>(shell, updates->modules, updates->modulesDir);
-  if (session) session->setModuleUpdate(moduleUpdateRunner(updates));
 
   // Start-up runs under the error trap: a failure is reported and the loop
   // still runs with whatever state start-up reached.

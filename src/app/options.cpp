@@ -54,8 +54,8 @@ Runs the Felt client shell. Headless unless --window is given.
                         size (0.25 to 2, default 0.5)
   --expect-scene NAME   exit with status 1 unless the run reaches the scene
                         of class NAME (CCMainScene, say)
-  --proxy HOST:PORT     (development) connect to this game proxy, such as
-                        felt-devserver, and log in with --login
+  --proxy HOST:PORT     (development) the game proxy for the login module to
+                        log in to, such as felt-devserver
   --login KIND          guest or mobile:NUMBER:CODE: the login module logs in
                         by itself once its scene is shown (development)
   --tour                the example modules walk through the lobby and a

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/host_notifications.h"
+#include "app/session_stack.h"
 #include "base/trace.h"
 #include "base/value.h"
 #include "core/error_trap.h"
@@ -30,6 +31,8 @@
 #include "script/script_context.h"
 #include "script/script_host.h"
 #include "session/net_tables.h"
+#include "shop/payment_sheets.h"
+#include "shop/service_configs.h"
 #include "ui/ui_context.h"
 #include "update/client_package.h"
 #include "update/update_services.h"
@@ -39,6 +42,7 @@
 #include "web/http_file_download_util.h"
 #include "web/http_json.h"
 #include "web/icon_download_manager.h"
+#include "web/location_by_google_api.h"
 
 namespace felt {
 
@@ -56,6 +60,8 @@ struct ShellConfig {
   // Audio reaches a device only when asked and one opens.
   bool allowAudioDevice = false;
   std::ostream* console = nullptr;  // nullptr: standard output
+  // `--proxy` and `--login`, for the login module to read.
+  DevOptions devOptions;
 };
 
 // Owns every long-lived service of one client run. The client's singletons
@@ -119,6 +125,12 @@ class Shell {
   Photo photo;
   Social social;
   AppControl appControl;
+  // The connection and session services, alive from start-up; the updated
+  // modules create the socket clients and log in through them.
+  SessionStack session;
+  ServiceConfigs serviceConfigs;
+  PaymentSheets paymentSheets;
+  GoogleLocation googleLocation;
 
   // A tip text of the run's language (TipInfo).
   std::string tip(std::string_view name) const;

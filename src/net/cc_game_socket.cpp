@@ -242,10 +242,10 @@ bool CCGameSocket::logsMessage(std::uint32_t msgId, std::uint32_t heartbeatId) c
   return gt_.debugMode && (msgId != heartbeatId || gt_.debugHeart);
 }
 
-void CCGameSocket::sendMessage(std::uint32_t msgId, const Value& msgTbl) {
+bool CCGameSocket::sendMessage(std::uint32_t msgId, const Value& msgTbl) {
   if (!msgTbl.isTable()) {
     log_.line("sendMessage needs a message table, msgId = " + std::to_string(msgId));
-    return;
+    return false;
   }
   if (logsMessage(msgId, heartBeatReqId_)) {
     log_.line("###### >>> socket 发送消息 msgId = " + std::to_string(msgId));
@@ -253,12 +253,13 @@ void CCGameSocket::sendMessage(std::uint32_t msgId, const Value& msgTbl) {
     log_.line("发送内容:" + dumpMessage(msgTbl));
   }
   std::optional<std::string> body = probufLib.packData(msgId, msgTbl);
-  if (!body) return;  // the codec logged why; a half-built request is never sent
+  if (!body) return false;  // the codec logged why; a half-built request is never sent
   std::string frame = getMessageHead(msgId, *body);
   frame += *body;
   traceFrame("send", msgId, body->size());
   sendMsgCache.push_back(std::move(frame));
   noteLoginRequest(msgId);
+  return true;
 }
 
 bool CCGameSocket::send() {

@@ -104,7 +104,9 @@ class CCGameSocket {
   void beginConnect(const std::string& serverIp, const Value& serverPort, std::function<void(bool ok)> done);
   bool isConnecting() const { return pendingConnect_.has_value(); }
   void close(bool noSendMsg = false);
-  void sendMessage(std::uint32_t msgId, const Value& msgTbl);
+  // Queues the frame; false (with one log line naming the field) when the
+  // table does not fit its schema or is not a table: nothing is queued then.
+  bool sendMessage(std::uint32_t msgId, const Value& msgTbl);
   bool send();
   bool receive();
   void registerMsgListener(std::uint32_t msgId, MsgListener listener);

@@ -14,6 +14,7 @@
 #include <set>
 #include <unordered_map>
 
+#include "net/proto_replace.h"
 #include "net/proto_wire_decode.h"
 #include "net/proto_wire_encode.h"
 
@@ -150,8 +151,10 @@ struct ProtoCodec::Registry {
   std::unordered_map<const pb::Descriptor*, MessageSchema*> byDescriptor;
   std::unordered_map<std::string, const MessageSchema*, TextHash, std::equal_to<>> byName;
   std::vector<const MessageSchema*> ordered;
-  // Each built file in the form it was given, to tell a repeat from a clash.
+  // Each built file in the form it was given (source info dropped), by name
+  // to tell a repeat from a change, and in build order to rebuild from.
   std::map<std::string, std::string> registered;
+  std::vector<pb::FileDescriptorProto> files;
 
   void addFile(const pb::FileDescriptor& file) {
     std::vector<const pb::Descriptor*> types;
@@ -208,9 +211,16 @@ ProtoCodec::~ProtoCodec() = default;
 namespace {
 
 // Builds `files` imports first. Returns the number of files that failed.
-int buildInOrder(pb::DescriptorPool& pool, std::map<std::string, std::string>& registered,
-                 const std::vector<pb::FileDescriptorProto>& files, LineSink& log,
-                 const std::function<void(const pb::FileDescriptor&)>& built) {
+std::string formOf(const pb::FileDescriptorProto& proto) {
+  pb::FileDescriptorProto given = proto;
+  given.clear_source_code_info();
+  return given.SerializeAsString();
+}
+
+int buildInOrder(
+    pb::DescriptorPool& pool, std::map<std::string, std::string>& registered,
+    const std::vector<pb::FileDescriptorProto>& files, LineSink& log,
+    const std::function<void(const pb::FileDescriptorProto&, const pb::FileDescriptor&)>& built) {
   std::map<std::string, const pb::FileDescriptorProto*> byName;
   for (const pb::FileDescriptorProto& f : files) byName.emplace(f.name(), &f);
   std::set<std::string> done;
@@ -237,15 +247,13 @@ int buildInOrder(pb::DescriptorPool& pool, std::map<std::string, std::string>& r
     }
     visiting.erase(proto.name());
     if (ok) {
-      pb::FileDescriptorProto given = proto;
-      given.clear_source_code_info();
-      std::string form = given.SerializeAsString();
+      std::string form = formOf(proto);
       if (auto it = registered.find(proto.name()); it != registered.end()) {
-        // The same file again (a module registering its schemas at every
-        // start) is fine; another file under a taken name is not.
+        // Changed files never get here: they rebuild the registry. Two files
+        // of one name within a batch are a clash.
         if (it->second != form) {
-          log.line(
-              fmt::format("proto schema {} refused: another file of that name is registered", proto.name()));
+          log.line(fmt::format("proto schema {} refused: another file of that name is in the batch",
+                               proto.name()));
           ok = false;
         }
         (ok ? done : failed).insert(proto.name());
@@ -258,7 +266,7 @@ int buildInOrder(pb::DescriptorPool& pool, std::map<std::string, std::string>& r
         ok = false;
       } else {
         registered.emplace(proto.name(), std::move(form));
-        built(*file);
+        built(proto, *file);
       }
     }
     (ok ? done : failed).insert(proto.name());
@@ -291,10 +299,7 @@ bool ProtoCodec::registerProtoSources(const std::vector<ProtoSource>& files) {
     proto.set_name(source.name);
     protos.push_back(std::move(proto));
   }
-  Registry& r = *registry_;
-  const int failures =
-      buildInOrder(r.pool, r.registered, protos, log_, [&r](const pb::FileDescriptor& f) { r.addFile(f); });
-  return ok && failures == 0;
+  return registerFiles(protos) && ok;
 }
 
 bool ProtoCodec::registerProtoText(std::string_view fileName, std::string_view text) {
@@ -308,10 +313,45 @@ bool ProtoCodec::registerDescriptorSet(std::string_view serialized) {
                           serialized.size()));
     return false;
   }
-  std::vector<pb::FileDescriptorProto> protos(set.file().begin(), set.file().end());
+  return registerFiles(std::vector<pb::FileDescriptorProto>(set.file().begin(), set.file().end()));
+}
+
+bool ProtoCodec::registerFiles(const std::vector<pb::FileDescriptorProto>& protos) {
   Registry& r = *registry_;
-  return buildInOrder(r.pool, r.registered, protos, log_,
-                      [&r](const pb::FileDescriptor& f) { r.addFile(f); }) == 0;
+  // Files identical to registered ones change nothing: a module registers
+  // its set at every start.
+  std::vector<pb::FileDescriptorProto> fresh;
+  for (const pb::FileDescriptorProto& proto : protos) {
+    auto it = r.registered.find(proto.name());
+    if (it == r.registered.end() || it->second != formOf(proto)) fresh.push_back(proto);
+  }
+  if (fresh.empty()) return true;
+
+  std::set<std::string> taken;
+  for (const pb::FileDescriptorProto& f : r.files) taken.merge(topLevelSymbols(f));
+  const bool replaces = std::any_of(fresh.begin(), fresh.end(), [&](const pb::FileDescriptorProto& f) {
+    if (r.registered.count(f.name())) return true;
+    const std::set<std::string> symbols = topLevelSymbols(f);
+    return std::any_of(symbols.begin(), symbols.end(), [&](const std::string& s) { return taken.count(s); });
+  });
+  const auto add = [](Registry& into) {
+    return [&into](const pb::FileDescriptorProto& given, const pb::FileDescriptor& file) {
+      into.files.push_back(given);
+      into.addFile(file);
+    };
+  };
+  if (!replaces) return buildInOrder(r.pool, r.registered, fresh, log_, add(r)) == 0;
+
+  // A changed file or a type declared anew: the registry is rebuilt from the
+  // kept files and the fresh ones, and swapped in only when all of it builds,
+  // so a broken update leaves the earlier schemas working.
+  auto next = std::make_unique<Registry>();
+  if (buildInOrder(next->pool, next->registered, replacedFileSet(r.files, fresh), log_, add(*next)) != 0) {
+    log_.line("proto schemas not replaced: the earlier registration stays");
+    return false;
+  }
+  registry_ = std::move(next);
+  return true;
 }
 
 const MessageSchema* ProtoCodec::schema(std::string_view typeName) const {

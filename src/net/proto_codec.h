@@ -10,6 +10,10 @@
 #include "base/value.h"
 #include "net/proto_schema.h"
 
+namespace google::protobuf {
+class FileDescriptorProto;
+}
+
 namespace felt {
 
 // One .proto file given as text. `name` is the path that `import` lines of
@@ -32,8 +36,12 @@ class ProtoCodec {
 
   // Registers the files in an order that puts every import first; imports not
   // in the batch must have been registered before. Registering an identical
-  // file again changes nothing. Each failure writes one log line; the files
-  // that did build stay registered. True when all files built.
+  // file again changes nothing. A file of a registered name with other
+  // content, or a file declaring a registered type anew, replaces the earlier
+  // registration (a module update can change a message): that batch applies
+  // whole or, when any file fails to build, not at all. Otherwise each failure
+  // writes one log line and the files that did build stay registered. True
+  // when all files built.
   bool registerProtoSources(const std::vector<ProtoSource>& files);
   bool registerProtoText(std::string_view fileName, std::string_view text);
   // The output of `protoc --include_imports --descriptor_set_out`.
@@ -55,6 +63,7 @@ class ProtoCodec {
 
  private:
   struct Registry;
+  bool registerFiles(const std::vector<google::protobuf::FileDescriptorProto>& protos);
   LineSink& log_;
   std::unique_ptr<Registry> registry_;
 };

@@ -31,6 +31,10 @@ void publishAll(lua_State* L) {
   publishUiToasts(L);
   publishUiMarquee(L);
   publishUpdate(L);
+  publishNetCodec(L);
+  publishNetSocket(L);
+  publishNetAddress(L);
+  publishSession(L);
 }
 
 }  // namespace felt::script

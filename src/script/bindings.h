@@ -36,5 +36,9 @@ void publishUiKeyboard(lua_State* L);
 void publishUiToasts(lua_State* L);
 void publishUiMarquee(lua_State* L);
 void publishUpdate(lua_State* L);
+void publishNetCodec(lua_State* L);
+void publishNetSocket(lua_State* L);
+void publishNetAddress(lua_State* L);
+void publishSession(lua_State* L);
 
 }  // namespace felt::script

@@ -77,16 +77,16 @@ struct ConstScheduler {};
   X(pmdMsg, Text)                  \
   X(emergency, Bool)               \
   X(clickLobbyHead, Bool)          \
-  X(shopActiveStartTime, Scalar)    \
-  X(shopActiveEndTime, Scalar)      \
+  X(shopActiveStartTime, Scalar)   \
+  X(shopActiveEndTime, Scalar)     \
   X(shopActiveAddList, ScalarList) \
   X(shopCostList, NumberList)      \
-  X(withdrawWay, Scalar)              \
+  X(withdrawWay, Scalar)           \
   X(depositGold, Number)           \
   X(canWithDrawGold, Number)       \
   X(totalGold, Number)             \
-  X(withdrawChannel, Scalar)          \
-  X(payChannel, Scalar)               \
+  X(withdrawChannel, Scalar)       \
+  X(payChannel, Scalar)            \
   X(threeCardGameCount, Int)       \
   X(pokerGameCount, Int)           \
   X(rummyGameCount, Int)           \

@@ -4,9 +4,19 @@
 // service and fills this in; bindings reach it with contextOf(L). A service
 // of a later issue joins as a member here and one line in the Shell.
 
+#include <functional>
 #include <memory>
 
 namespace felt {
+class CCGameSocket;
+class CCManager;
+class CCPackageDefine;
+class MsgProbuf;
+class NetManager;
+class ProbufParseLib;
+class ProtoCodec;
+struct DevOptions;
+struct SessionServices;
 class Analytics;
 class AppControl;
 class Assets;
@@ -70,6 +80,16 @@ struct ScriptContext {
   // Shared: the start-up scenes built from Lua keep it, as the app's do.
   std::shared_ptr<UpdateServices> updates;
   ClientPackage& clientPackage;
+  // The connection and session, alive from start-up (the app's SessionStack).
+  ProtoCodec& codec;
+  MsgProbuf& probuf;
+  ProbufParseLib& parseLib;
+  CCPackageDefine& packageDefine;
+  SessionServices& session;
+  NetManager& net;
+  CCManager& manager;
+  std::function<std::shared_ptr<CCGameSocket>()> createGameSocket;
+  const DevOptions& devOptions;
 };
 
 }  // namespace felt::script

@@ -36,19 +36,19 @@ void CCManager::reLogin() {
   }
 }
 
-void CCManager::sendReqMoblieLogin(const Value& message) {
+bool CCManager::sendReqMoblieLogin(const Value& message) {
   reLoginMsgToSend_ = message;
-  net_.sendReqMoblieLogin(message);
+  return net_.sendReqMoblieLogin(message);
 }
 
-void CCManager::sendTokenLogin(const Value& message) {
+bool CCManager::sendTokenLogin(const Value& message) {
   reLoginMsgToSend_ = message;
-  net_.sendTokenLogin(message);
+  return net_.sendTokenLogin(message);
 }
 
-void CCManager::sendMobileLogin(const Value& message) {
+bool CCManager::sendMobileLogin(const Value& message) {
   reLoginMsgToSend_ = message;
-  net_.sendReqLogin(message);
+  return net_.sendReqLogin(message);
 }
 
 Value CCManager::getMoblieLoginMessageBody() const {

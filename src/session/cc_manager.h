@@ -26,9 +26,11 @@ class CCManager {
   Controller& controller() { return *Controller_; }
   void resetData();
   void reLogin();
-  void sendReqMoblieLogin(const Value& message);
-  void sendTokenLogin(const Value& message);
-  void sendMobileLogin(const Value& message);
+  // Each saves `message` as the login to resend and answers whether the
+  // request was queued.
+  bool sendReqMoblieLogin(const Value& message);
+  bool sendTokenLogin(const Value& message);
+  bool sendMobileLogin(const Value& message);
   void saveLoginData(const Value& message) { reLoginMsgToSend_ = message; }
   const Value& getLoginMsgTab() const { return reLoginMsgToSend_; }
   void destroy() {}

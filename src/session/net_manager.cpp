@@ -89,36 +89,33 @@ void NetManager::onPushPayNotify(const Value& msgTbl) {
   publish("PushPayNotify", msgTbl);
 }
 
-void NetManager::sendMessage(std::uint32_t msgId, Value msgTbl) {
+bool NetManager::sendMessage(std::uint32_t msgId, Value msgTbl) {
   if (!msgTbl.isTable()) msgTbl = Value::table();
   msgTbl.set("m_msgId", static_cast<std::int64_t>(msgId));
   s_.log.line("sendMessage " + dumpMessage(msgTbl));
   CCGameSocket* socket = s_.gameSocket ? s_.gameSocket() : nullptr;
   if (!socket) {
     s_.log.line(fmt::format("sendMessage {}: no socket client, request dropped", msgId));
-    return;
+    return false;
   }
-  socket->sendMessage(msgId, msgTbl);
+  return socket->sendMessage(msgId, msgTbl);
 }
 
-void NetManager::sendNamed(std::string_view message, const Value& body) {
+bool NetManager::sendNamed(std::string_view message, const Value& body) {
   std::optional<std::uint32_t> id = findMsgId(message);
   CCGameSocket* socket = s_.gameSocket ? s_.gameSocket() : nullptr;
   if (!id || !socket) {
     s_.log.line(fmt::format("{}: {}, request dropped", message, id ? "no socket client" : "no message id"));
-    return;
+    return false;
   }
-  socket->sendMessage(*id, body.isTable() ? body : Value::table());
+  return socket->sendMessage(*id, body.isTable() ? body : Value::table());
 }
 
-bool NetManager::send(std::string_view senderName, const Value& body) {
+std::optional<bool> NetManager::send(std::string_view senderName, const Value& body) {
   for (const MsgSender& sender : msgSenders()) {
-    if (sender.sender == senderName) {
-      sendNamed(sender.message, body);
-      return true;
-    }
+    if (sender.sender == senderName) return sendNamed(sender.message, body);
   }
-  return false;
+  return std::nullopt;
 }
 
 }  // namespace felt

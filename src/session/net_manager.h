@@ -39,19 +39,22 @@ class NetManager {
   void onPushPayNotify(const Value& msgTbl);
 
   // Queues `msgTbl` (a new table when nil) under `msgId`, leaving the table's
-  // m_msgId set to the id.
-  void sendMessage(std::uint32_t msgId, Value msgTbl = {});
-  void sendTokenLogin(const Value& message) { sendReqTokenLogin(message); }
+  // m_msgId set to the id. Every sender answers whether the request was
+  // queued: false when there is no socket client or the body does not fit
+  // its schema (the log names the field), so a script knows it was not sent.
+  bool sendMessage(std::uint32_t msgId, Value msgTbl = {});
+  bool sendTokenLogin(const Value& message) { return sendReqTokenLogin(message); }
 
 #define FELT_DECLARE_SENDER(name, message) \
-  void name(const Value& body) {           \
-    sendNamed(message, body);              \
+  bool name(const Value& body) {           \
+    return sendNamed(message, body);       \
   }
   FELT_NET_SENDERS(FELT_DECLARE_SENDER)
 #undef FELT_DECLARE_SENDER
 
-  // The typed sender called `senderName`, for bindings; false when unknown.
-  bool send(std::string_view senderName, const Value& body);
+  // The typed sender called `senderName`, for bindings; nothing when there
+  // is no such sender, else whether the request was queued.
+  std::optional<bool> send(std::string_view senderName, const Value& body);
 
   // Start values, kept for the updated modules.
   double firstSendTime = 0;
@@ -60,7 +63,7 @@ class NetManager {
   Value outtimeSchedulers = Value::table();
 
  private:
-  void sendNamed(std::string_view message, const Value& body);
+  bool sendNamed(std::string_view message, const Value& body);
   void publish(const std::string& eventKey, const Value& msgTbl);
 
   SessionServices& s_;

@@ -45,6 +45,9 @@ struct SessionPopup {
   bool greenMiddleButton = true;
   bool closeOnTouchOutside = false;
   bool hideCloseButton = true;
+  // The little popup layout: both session notices (a failed connect and a
+  // lost network) are small.
+  bool smallLayout = true;
   // Unset: the popup's default mask.
   std::optional<int> maskOpacity;
   // Runs when the middle button is pressed, before the popup closes.

@@ -2,7 +2,6 @@
 
 #include <sstream>
 
-#include "app/live_session.h"
 #include "app/shell.h"
 #include "platform/scripted_host.h"
 #include "session/net_tables.h"
@@ -71,9 +70,8 @@ TEST_F(ShellServices, LanguageIsChosenOnceAndSharedByTheSession) {
   EXPECT_EQ(shell->languageString.language(), "Hindi");
   // A new choice applies from the next start only.
   shell->userDefault.setStringForKey("language", "English");
-  LiveSession session(*shell, {"127.0.0.1", "9"}, *StandInLogin::parse("guest"));
   EXPECT_EQ(shell->languageString.language(), "Hindi");
-  EXPECT_EQ(&session.net().TipInfo(), &TipInfo_Ind());
+  EXPECT_EQ(&shell->session.net.TipInfo(), &TipInfo_Ind());
 }
 
 }  // namespace

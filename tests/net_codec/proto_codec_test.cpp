@@ -353,6 +353,62 @@ TEST(ProtoCodecRegistration, BuildsImportsFirstAndTakesIdenticalFilesAgain) {
   EXPECT_EQ(codec.decode("B", std::string("\x0a\x02\x08\x04", 4)).value()["a"]["n"], Value(4));
 }
 
+TEST(ProtoCodecRegistration, ALaterSchemaForATypeReplacesTheEarlierOne) {
+  struct Case {
+    const char* what;
+    std::vector<ProtoSource> update;
+  };
+  // Before: Coin in coins.proto (with Purse using it) and Gem beside it.
+  const std::vector<ProtoSource> before = {
+      {"coins.proto", "syntax = \"proto3\"; message Coin { int32 n = 1; } message Gem { int32 g = 1; }"},
+      {"purse.proto", "syntax = \"proto3\"; import \"coins.proto\"; message Purse { Coin c = 1; }"},
+  };
+  const Case cases[] = {
+      {"the same file name, new content",
+       {{"coins.proto",
+         "syntax = \"proto3\"; message Coin { int32 n = 1; string note = 2; } message Gem { int32 g = 1; "
+         "}"}}},
+      {"another file declaring the type",
+       {{"login/coin.proto", "syntax = \"proto3\"; message Coin { int32 n = 1; string note = 2; }"}}},
+  };
+  for (const Case& k : cases) {
+    CollectedLines log;
+    ProtoCodec codec(log);
+    ASSERT_TRUE(codec.registerProtoSources(before)) << k.what;
+    ASSERT_TRUE(codec.registerProtoSources(k.update))
+        << k.what << ": " << (log.lines.empty() ? "" : log.lines[0]);
+    EXPECT_TRUE(log.lines.empty()) << k.what << ": " << log.lines[0];
+    ASSERT_NE(codec.schema("Coin"), nullptr) << k.what;
+    EXPECT_EQ(codec.schema("Coin")->fields.size(), 2u) << k.what;
+    EXPECT_NE(codec.schema("Gem"), nullptr) << k.what << ": the other types stay";
+    // The type that used the old Coin now carries the new one.
+    Value purse = Value::table();
+    Value coin = Value::table();
+    coin.set("note", "x");
+    purse.set("c", coin);
+    const std::optional<std::string> body = codec.encode("Purse", purse);
+    ASSERT_TRUE(body.has_value()) << k.what;
+    EXPECT_EQ(codec.decode("Purse", *body).value()["c"]["note"], Value("x")) << k.what;
+    // Registering the update again is harmless.
+    EXPECT_TRUE(codec.registerProtoSources(k.update)) << k.what;
+    EXPECT_TRUE(log.lines.empty()) << k.what;
+  }
+}
+
+TEST(ProtoCodecRegistration, AReplacementThatDoesNotBuildLeavesTheEarlierSchemas) {
+  CollectedLines log;
+  ProtoCodec codec(log);
+  ASSERT_TRUE(codec.registerProtoText("coins.proto", "syntax = \"proto3\"; message Coin { int32 n = 1; }"));
+  ASSERT_TRUE(codec.registerProtoText(
+      "purse.proto", "syntax = \"proto3\"; import \"coins.proto\"; message Purse { Coin c = 1; }"));
+  // The new coins.proto drops Coin, which purse.proto still needs.
+  EXPECT_FALSE(codec.registerProtoText("coins.proto", "syntax = \"proto3\"; message Gem { int32 g = 1; }"));
+  EXPECT_TRUE(log.any("earlier registration stays"));
+  EXPECT_NE(codec.schema("Coin"), nullptr);
+  EXPECT_NE(codec.schema("Purse"), nullptr);
+  EXPECT_EQ(codec.schema("Gem"), nullptr);
+}
+
 TEST(ProtoCodecRegistration, TakesADescriptorSetAndPackagedNames) {
   google::protobuf::FileDescriptorSet set;
   *set.add_file() =

@@ -116,6 +116,7 @@ TEST(ConnectGameSocket, AFailureShowsThePopupReportsAndRemovesTheTipInOrder) {
   EXPECT_EQ(rig.popups[0].middleButtonText, "");
   EXPECT_EQ(rig.popups[0].maskOpacity, 160);
   EXPECT_FALSE(rig.popups[0].closeOnTouchOutside);
+  EXPECT_TRUE(rig.popups[0].smallLayout);
 }
 
 TEST(ConnectGameSocket, FixedAddressModeNeverChangesTheAddress) {

@@ -275,6 +275,7 @@ TEST(NetWorkBreak, OffersOneRetryPopupThatReconnectsAndLogsInAgain) {
   EXPECT_EQ(rig.popups[0].text, tipText(TipInfo_En(), "ConServerFail"));
   EXPECT_EQ(rig.popups[0].middleButtonText, "Retry");
   EXPECT_FALSE(rig.popups[0].maskOpacity.has_value());
+  EXPECT_TRUE(rig.popups[0].smallLayout);
 
   rig.popups[0].onMiddle();
   ASSERT_TRUE(rig.waitForFrames("Client2ProxyReqLogin", 2));

@@ -115,12 +115,32 @@ TEST(GenericSender, LeavesTheIdOnTheCallersTable) {
 TEST(TypedSenders, EachQueuesItsRequestMessageInCallOrder) {
   SessionRig rig;
   rig.connect();
-  for (const MsgSender& sender : msgSenders()) ASSERT_TRUE(rig.net->send(sender.sender, Value::table()));
+  for (const MsgSender& sender : msgSenders()) ASSERT_EQ(rig.net->send(sender.sender, Value::table()), true);
   ASSERT_TRUE(rig.waitForFrames(std::string(msgSenders().back().message), 1));
   std::vector<std::string> expected;
   for (const MsgSender& sender : msgSenders()) expected.emplace_back(sender.message);
   EXPECT_EQ(rig.receivedNames(), expected);
-  EXPECT_FALSE(rig.net->send("sendReqNoSuchThing", Value::table()));
+  EXPECT_FALSE(rig.net->send("sendReqNoSuchThing", Value::table()).has_value());
+}
+
+TEST(TypedSenders, ABodyThatDoesNotFitItsSchemaIsRefusedWithTheFieldNamed) {
+  SessionRig rig;
+  rig.connect();
+  EXPECT_FALSE(rig.net->sendReqGetBalance(msg({{"UserID", "not a number"}})));
+  EXPECT_FALSE(rig.net->sendMessage(idOf("Client2ProxyReqGetBalance"), msg({{"UserID", Value::table()}})));
+  EXPECT_TRUE(rig.log.contains("Client2ProxyReqGetBalance.UserID")) << "the log names the field";
+  // Nothing of the refused bodies was queued: the next request is the first frame.
+  EXPECT_TRUE(rig.net->sendReqGetBalance(msg({{"UserID", 7}})));
+  ASSERT_TRUE(rig.waitForFrames("Client2ProxyReqGetBalance", 1));
+  EXPECT_EQ(rig.peer.frames().size(), 1u);
+  EXPECT_EQ(rig.received("Client2ProxyReqGetBalance").at(0).get("UserID").asInteger(), 7);
+}
+
+TEST(TypedSenders, WithoutASocketClientNothingIsQueued) {
+  SessionRig rig;
+  rig.services.gameSocket = [] { return nullptr; };
+  EXPECT_FALSE(rig.net->sendReqGetBalance(msg({{"UserID", 7}})));
+  EXPECT_FALSE(rig.net->sendMessage(idOf("Client2ProxyReqGetBalance")));
 }
 
 TEST(TypedSenders, TokenLoginUnderBothNamesGivesIdenticalFrames) {

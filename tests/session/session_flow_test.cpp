@@ -7,7 +7,6 @@
 #include "core/saved_login.h"
 #include "devserver/session_proxy.h"
 #include "session/session_rig.h"
-#include "session/stand_in_login.h"
 
 namespace felt {
 namespace {
@@ -158,32 +157,6 @@ TEST(SessionFlow, ServerRestartReconnectsAndLogsInAgain) {
   ASSERT_TRUE(rig.runUntil([&] { return rig.proxy.loginsAccepted() == 2; }));
   EXPECT_TRUE(rig.runUntil([&] { return rig.manager->controller().scheduleReqTime != 0; }));
   EXPECT_TRUE(rig.socket->isStartGame);
-}
-
-TEST(StandInLogin, ParsesGuestAndMobileSpecsOnly) {
-  EXPECT_EQ(StandInLogin::parse("guest")->kind, StandInLogin::Kind::Guest);
-  std::optional<StandInLogin> mobile = StandInLogin::parse("mobile:9000000001:1234");
-  ASSERT_TRUE(mobile);
-  EXPECT_EQ(mobile->number, "9000000001");
-  EXPECT_EQ(mobile->code, "1234");
-  for (const char* bad : {"", "Guest", "mobile:", "mobile:123", "mobile::1", "mobile:1:", "facebook"}) {
-    EXPECT_FALSE(StandInLogin::parse(bad)) << bad;
-  }
-}
-
-TEST(StandInLogin, GuestRunReachesTheStandInLobby) {
-  FlowRig rig;
-  ASSERT_TRUE(rig.started);
-  rig.services.modules = standInModules(rig.director);
-  std::optional<bool> connected;
-  runStandInLogin(*StandInLogin::parse("guest"), rig.services, *rig.net, *rig.manager,
-                  [&](bool ok) { connected = ok; });
-  ASSERT_TRUE(rig.runUntil([&] { return connected.has_value(); }));
-  ASSERT_TRUE(*connected);
-  ASSERT_TRUE(rig.runUntil([&] {
-    Scene* s = rig.director.getRunningScene();
-    return s && s->getClassName() == "CCMainScene";
-  }));
 }
 
 }  // namespace
