@@ -28,6 +28,8 @@ foreach(line IN LISTS header)
   endif()
 endforeach()
 set(args --script "${SCRIPT}" --writable-dir "${DIR}" --settings "${SETTINGS}")
+# EXTRA_ARGS: more felt arguments (a list), such as --proxy for session tests.
+list(APPEND args ${EXTRA_ARGS})
 if(NOT seconds STREQUAL "0")
   list(APPEND args --seconds "${seconds}")
 endif()

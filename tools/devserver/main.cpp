@@ -17,7 +17,7 @@ namespace {
 constexpr const char* kHelp =
     "usage: felt-devserver [--proxy-port N] [--proto DIR] [--update-dir DIR [--update-port N]]\n"
     "                      [--answer REQ=ACK]... [--marquee-every S] [--bet-seconds S]\n"
-    "                      [--quiet] [--help]\n"
+    "                      [--kick-on NAME=REASON]... [--quiet] [--help]\n"
     "\n"
     "A game proxy and an update server on 127.0.0.1 for development and tests.\n"
     "  --proxy-port N    game proxy port (0, the default, picks a free port); it\n"
@@ -28,6 +28,9 @@ constexpr const char* kHelp =
     "                    build's package, next to bin/)\n"
     "  --answer REQ=ACK  also answer every frame of message id REQ with an empty\n"
     "                    frame of message id ACK (may be repeated)\n"
+    "  --kick-on NAME=REASON  answer every request of message type NAME with a\n"
+    "                    kick-out of that reason, for scripted clients (may be\n"
+    "                    repeated)\n"
     "  --update-dir DIR  serve the files of DIR over HTTP: module packages, version\n"
     "                    files, the config file and back-end answers; a POST to\n"
     "                    /geolocation/v1/geolocate answers a fixed location\n"
@@ -83,6 +86,7 @@ int main(int argc, char** argv) {
                                {1009, 1876}, {1003, 734},  {1011, 455}};
   bool quiet = false;
   std::vector<std::pair<std::uint32_t, std::uint32_t>> answers;
+  std::vector<std::pair<std::string, long>> kicks;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
@@ -122,6 +126,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "felt-devserver: bad seconds for %s\n", arg.c_str());
         return 2;
       }
+    } else if (arg == "--kick-on" && (value = next())) {
+      const std::string spec = value;
+      const auto eq = spec.find('=');
+      unsigned long reason = 0;
+      if (eq == std::string::npos || eq == 0 || !parseUnsigned(spec.substr(eq + 1).c_str(), 1000, reason)) {
+        std::fprintf(stderr, "felt-devserver: bad --kick-on '%s' (want NAME=REASON)\n", spec.c_str());
+        return 2;
+      }
+      kicks.emplace_back(spec.substr(0, eq), static_cast<long>(reason));
     } else if (arg == "--quiet") {
       quiet = true;
     } else {
@@ -161,6 +174,7 @@ int main(int argc, char** argv) {
   proxyOptions.onEvent = event;
   felt::devserver::SessionProxy proxy{proxyOptions};
   for (const auto& [req, ack] : answers) proxy.peer().answer(req, ack);
+  for (const auto& [name, reason] : kicks) proxy.kickOn(name, reason);
   if (!proxy.start(protoFolder, static_cast<std::uint16_t>(proxyPort), &error)) {
     std::fprintf(stderr, "felt-devserver: cannot start the proxy on port %lu: %s\n", proxyPort,
                  error.c_str());

@@ -164,6 +164,10 @@ void SessionProxy::handle(const PeerFrame& frame) {
   const std::string name(getMsgNameById(frame.msgId));
   const Value req = codec_->decode(name, frame.body).value_or(Value::table());
   if (name != "Client2SrvHeartBeatReq" && name != "Client2ProxyReqTime") note("request " + name);
+  if (auto kick = kickOn_.find(name); kick != kickOn_.end()) {
+    kickOut(kick->second);
+    return;
+  }
 
   if (name == "Client2ProxyReqMoblieLogin") {
     const std::string phone = req.get("modileNum").asText();

@@ -73,6 +73,9 @@ class SessionProxy {
   void pushMarquee(const std::string& msg);
   void pushMaintenance(const std::string& msg);
   void kickOut(std::int64_t reason);
+  // From now on a request of message `requestName` is answered by a kick-out
+  // with `reason` (scripted clients trigger it). Call before start.
+  void kickOn(const std::string& requestName, std::int64_t reason) { kickOn_[requestName] = reason; }
   void pushTransWeb(const std::string& content);
 
   // Logins accepted so far (any kind).
@@ -90,6 +93,7 @@ class SessionProxy {
   void everyPoll();
 
   Options options_;
+  std::map<std::string, std::int64_t> kickOn_;
   // The player's gold as the server holds it; a gold push changes it, so
   // later balance answers agree with the push.
   std::atomic<std::int64_t> gold_;
