@@ -30,6 +30,9 @@
 ---@class AssetsManagerImpl
 AssetsManagerImpl = {}
 
+---@class CCGameSocket
+CCGameSocket = {}
+
 ---@class CCLoadingTipsView: LayerColor
 CCLoadingTipsView = {}
 
@@ -155,6 +158,120 @@ function AssetsManagerImpl.reloadModule(moduleName) end
 --- deleteVersion, then deleteDir.
 function AssetsManagerImpl:reset() end
 
+--- Asks the session manager to log in again.
+function CCGameSocket:SendRelogin() end
+
+--- Closes; publishes "SocketClosed" unless noSendMsg.
+---@param noSendMsg? boolean
+function CCGameSocket:close(noSendMsg) end
+
+--- Connects (waiting up to 7 s when isBlock); false after NETWORK_ERROR was published.
+---@param serverIp string
+---@param serverPort string|integer
+---@param isBlock boolean
+---@return boolean
+function CCGameSocket:connect(serverIp, serverPort, isBlock) end
+
+--- A new socket client for one login session; keep it as gt.gameSocket, then NetManager:getInstance():registerAllMsgListener(). Its fields read the C++ state.
+---@return CCGameSocket
+function CCGameSocket.create() end
+
+--- Hands a message table to the handler of its m_msgId; false when there is none.
+---@param msgTbl table
+---@return boolean
+function CCGameSocket:dispatchMessage(msgTbl) end
+
+--- Seconds the last answer took.
+---@return number?
+function CCGameSocket:getLastReplayInterval() end
+
+--- The last connection failure text.
+---@return string
+function CCGameSocket:getNetworkError() end
+
+--- The failure text with the resolver's answer.
+---@return string
+function CCGameSocket:getNetworkErrorEx() end
+
+--- The UserID of heartbeat requests.
+---@return any
+function CCGameSocket:getPlayerUUID() end
+
+--- Empties the send and receive buffers.
+function CCGameSocket:initSocketBuffer() end
+
+--- Records a connection failure text.
+---@param eventType any
+---@param errorInfo string
+function CCGameSocket:networkErrorEvt(eventType, errorInfo) end
+
+--- The heartbeat answer's handler.
+---@param msgTbl table
+function CCGameSocket:onRcvHeartbeat(msgTbl) end
+
+--- Reads and dispatches what arrived.
+---@return boolean
+function CCGameSocket:receive() end
+
+--- The one handler of the id: msgFunc(msgTarget, msgTbl).
+---@param msgId integer
+---@param msgTarget any
+---@param msgFunc function
+function CCGameSocket:registerMsgListener(msgId, msgTarget, msgFunc) end
+
+--- Closes and runs a reconnection series.
+---@param desc string
+function CCGameSocket:reloginServer(desc) end
+
+--- Stops the timers, closes and shows the login scene; the next login needs a new socket client.
+function CCGameSocket:replaceToLogin() end
+
+--- Writes queued bytes, one write call.
+---@return boolean
+function CCGameSocket:send() end
+
+--- Sends one heartbeat request.
+---@param isCheckNet boolean
+function CCGameSocket:sendHeartbeat(isCheckNet) end
+
+--- Queues the framed message; false (one log line naming the field) when the table does not fit.
+---@param msgId integer
+---@param msgTbl table
+---@return boolean
+function CCGameSocket:sendMessage(msgId, msgTbl) end
+
+--- Switches heartbeats off or on.
+---@param isCloseHeartBeat boolean
+function CCGameSocket:setIsCloseHeartBeat(isCloseHeartBeat) end
+
+--- Marks the session logged in.
+---@param isStartGame boolean
+function CCGameSocket:setIsStartGame(isStartGame) end
+
+--- The UserID of heartbeat requests.
+---@param playerUUID any
+function CCGameSocket:setPlayerUUID(playerUUID) end
+
+--- Shows the small retry popup.
+---@param content string
+---@param desc string
+function CCGameSocket:showRetryUi(content, desc) end
+
+--- Removes the id's handler.
+---@param msgId integer
+function CCGameSocket:unregisterMsgListener(msgId) end
+
+--- The per-frame tick (scheduled by the client itself).
+---@param delta number
+function CCGameSocket:update(delta) end
+
+--- The one-second network watch.
+---@param delta number
+function CCGameSocket:updateNetWork(delta) end
+
+--- Reconnection series are time-limited (3 attempts and 5 seconds before giving up).
+CCGameSocket.useTimeReconnect = {}
+
 --- The overlay, added to the running scene at LOADING_TIPS (global z-order 100001).
 ---@param tipsText? string
 ---@return CCLoadingTipsView
@@ -166,6 +283,134 @@ function CCLoadingTipsView:remove() end
 --- Shows the text in a descendant "Label_tips".
 ---@param tipsText string
 function CCLoadingTipsView:setTipsText(tipsText) end
+
+---@class CCManager
+CCManager = {}
+
+--- Connects gt.gameSocket to gt.LoginServer with the loading tip; on failure the small popup, the click report and the next address.
+---@param loadingStr? string
+---@param successFunc? function
+---@param failFunc? function
+---@param connectDesc? string
+---@param popupFailReason? any
+function CCManager.connectGameSocket(loadingStr, successFunc, failFunc, connectDesc, popupFailReason) end
+
+--- Does nothing.
+function CCManager.destroy() end
+
+--- The shell's one session manager.
+---@return CCManager
+function CCManager.getInstance() end
+
+--- A new general-login body.
+---@return table
+function CCManager.getLoginMessageBody() end
+
+--- The saved login message.
+---@return table?
+function CCManager.getLoginMsgTab() end
+
+--- A new phone-login body.
+---@return table
+function CCManager.getMoblieLoginMessageBody() end
+
+--- A new withdrawal body.
+---@return table
+function CCManager.getWithDrawMessageBody() end
+
+--- Sends the saved login again (a token login after a phone login).
+function CCManager.reLogin() end
+
+--- Makes sure the controller exists.
+function CCManager.resetData() end
+
+--- Saves the login to resend without sending it.
+---@param message table
+function CCManager.saveLoginData(message) end
+
+--- Saves and sends the general login (Client2ProxyReqLogin).
+---@param message table
+---@return boolean
+function CCManager.sendMobileLogin(message) end
+
+--- Saves and sends the phone login; false when not queued.
+---@param message table
+---@return boolean
+function CCManager.sendReqMoblieLogin(message) end
+
+--- Saves and sends the token login.
+---@param message table
+---@return boolean
+function CCManager.sendTokenLogin(message) end
+
+---@class CCPackageDefine
+CCPackageDefine = {}
+
+--- Payment and withdrawal configuration.
+---@return string
+function CCPackageDefine.getBankConfigUrl() end
+
+--- The channel's back-end base URL, fixed by the first call.
+---@return string
+function CCPackageDefine.getChannelUrl() end
+
+--- Identity-document upload.
+---@return string
+function CCPackageDefine.getCredentialsUploadUrl() end
+
+--- Avatar upload.
+---@return string
+function CCPackageDefine.getHeadUploadUrl() end
+
+--- Identity-verification review status.
+---@return string
+function CCPackageDefine.getKYCCardInfoUrl() end
+
+--- Identity-verification details upload.
+---@return string
+function CCPackageDefine.getKYCDetailUrl() end
+
+--- The single-proxy address {ip, port} of the build.
+---@return table
+function CCPackageDefine.getLoginServer() end
+
+--- A random address and its 1-based position.
+---@return table?, integer?
+function CCPackageDefine.getLoginServerEx() end
+
+--- A random address of the channel's list (the argument is not consulted).
+---@param current? table
+---@return table
+function CCPackageDefine.getLoginServerExt(current) end
+
+--- Click-count report.
+---@return string
+function CCPackageDefine.getPushClicksUrl() end
+
+--- Customer-service list of the channel.
+---@return string
+function CCPackageDefine.getServiceDataUrl() end
+
+--- "": the old shop page is no longer offered.
+---@return string
+function CCPackageDefine.getShopBuyUrl() end
+
+--- The payment page or order endpoint of a payment method; "" for one without.
+---@param payId string
+---@return string
+function CCPackageDefine.getShopBuyUrlNew(payId) end
+
+--- Payment into the UPI collection account.
+---@return string
+function CCPackageDefine.getShopBuzzyUrlForUPI() end
+
+--- Shop promotion configuration.
+---@return string
+function CCPackageDefine.getShopViewConfigUrl() end
+
+--- Makes the table the address book (keys "c" .. channel id and "c10000"); a copy is kept, so hand it over again after changing it. The cached base URL stays.
+---@param ipConfigListTmp table
+function CCPackageDefine.setIpConfigList(ipConfigListTmp) end
 
 --- Button colour names.
 CommonPopup.ColorID = {}
@@ -214,6 +459,26 @@ function Constant.getFolder() end
 --- The channel's base URL.
 ---@return string
 function Constant.getOss() end
+
+---@class Controller
+Controller = {}
+
+--- True exactly for game id 0.
+---@param gameId integer
+---@return boolean
+function Controller.getIsEnterMainScene(gameId) end
+
+--- Asks for the device location a second from now (clients from 1.0.8).
+function Controller.getLocation() end
+
+--- Seven game-count requests.
+function Controller.reqAllGameCount() end
+
+--- Starts the 3-second time synchronisation.
+function Controller.sendReqTime() end
+
+--- Stops it.
+function Controller.stopSheduleReqTime() end
 
 --- Downloads util's package for configJson.apkVersion and shows its progress.
 ---@param completeCallback? function
@@ -419,12 +684,936 @@ function Keyboard.create(limitedLenth, callback, inputStr) end
 --- Reports the digits with true and closes; once only.
 function Keyboard:removeSelf() end
 
+---@class MsgProbuf
+MsgProbuf = {}
+
+--- Message type name -> message id.
+MsgProbuf.MsgId = {}
+
+--- Message id -> message type name.
+MsgProbuf.MsgName = {}
+
+--- The 28-byte frame header for the message id and the encoded body (only its length is used).
+---@param msgId integer
+---@param bodyData string
+---@return string
+function MsgProbuf.getMessageHead(msgId, bodyData) end
+
+--- The type name, or "unknownMsg".
+---@param msgId integer
+---@return string
+function MsgProbuf.getMsgNameById(msgId) end
+
+--- The body encoded under the id's type name; "" for an id without a name; nil (and one log line naming the field) when the table does not fit its schema.
+---@param m_msgId integer
+---@param message table
+---@return string?
+function MsgProbuf.packData(m_msgId, message) end
+
+--- Registers every .proto file of a folder found along the search paths (updated modules first).
+---@param folder string
+---@return boolean
+function MsgProbuf.registerProtoFolder(folder) end
+
+--- Registers one .proto file; a later schema for a type replaces the earlier one, the same file again changes nothing.
+---@param fileName string
+---@param text string
+---@return boolean
+function MsgProbuf.registerProtoText(fileName, text) end
+
+--- Registers .proto files as one batch, imports first; a later schema for a type replaces the earlier one, the same set again changes nothing.
+---@param files {name: string, text: string}[]
+---@return boolean
+function MsgProbuf.registerSchemas(files) end
+
+--- The decoded message table with m_msgId set; an undecodable body gives m_msgId and m_decodeError = true.
+---@param m_msgId integer
+---@param message string
+---@return table
+function MsgProbuf.unpackData(m_msgId, message) end
+
 --- The application object the shell built at start.
 ---@return MyApp
 function MyApp.create() end
 
 --- Shows the logo scene, replacing whatever runs.
 function MyApp:run() end
+
+---@class NetManager
+NetManager = {}
+
+--- Result code texts of the run's language.
+NetManager.ErrorCode = {}
+
+--- Result code texts, English.
+NetManager.ErrorCode_En = {}
+
+--- Result code texts, Hindi.
+NetManager.ErrorCode_Ind = {}
+
+--- The free tournament mode.
+NetManager.FreeModeID = {}
+
+--- Game ids on the wire.
+NetManager.GameID = {}
+
+--- Login kinds.
+NetManager.LOGINTYPE = {}
+
+--- Event key -> the bus event of a server message.
+NetManager.MsgEvents = {}
+
+--- The normal mode.
+NetManager.NormalModeID = {}
+
+--- Tip texts of the run's language.
+NetManager.TipInfo = {}
+
+--- Tip texts, English.
+NetManager.TipInfo_En = {}
+
+--- Tip texts, Hindi.
+NetManager.TipInfo_Ind = {}
+
+--- The result code of an expired token.
+NetManager.TokenExpireId = {}
+
+--- Event key -> UI event name.
+NetManager.UI_MsgEvents = {}
+
+--- Wall-clock seconds at start-up.
+NetManager.firstSendTime = {}
+
+--- The shell's one NetManager.
+---@return NetManager
+function NetManager.getInstance() end
+
+--- Republishes the message as its MsgEvents event (what the socket calls).
+---@param msgTbl table
+function NetManager.onBigBattleBetAck(msgTbl) end
+
+--- Republishes the message as its MsgEvents event (what the socket calls).
+---@param msgTbl table
+function NetManager.onByTicketAck(msgTbl) end
+
+--- Republishes the message as its MsgEvents event (what the socket calls).
+---@param msgTbl table
+function NetManager.onCheckKycInfoAck(msgTbl) end
+
+--- Republishes the message as its MsgEvents event (what the socket calls).
+---@param msgTbl table
+function NetManager.onCheckMobileUsed(msgTbl) end
+
+--- Republishes the message as its MsgEvents event (what the socket calls).
+---@param msgTbl table
+function NetManager.onCheckSmsAck(msgTbl) end
+
+--- Republishes the message as its MsgEvents event (what the socket calls).
+---@param msgTbl table
+function NetManager.onClientLogin(msgTbl) end
+
+--- Republishes the message as its MsgEvents event (what the socket calls).
+---@param msgTbl table
+function NetManager.onClientLogout(msgTbl) end
+
+--- Republishes the message as its MsgEvents event (what the socket calls).
+---@param msgTbl table
+function NetManager.onCurrentParticipationAck(msgTbl) end
+
+--- Republishes the message as its MsgEvents event (what the socket calls).
+---@param msgTbl table
+function NetManager.onDaliyCheckInAck(msgTbl) end
+
+--- Republishes the message as its MsgEvents event (what the socket calls).
+---@param msgTbl table
+function NetManager.onDaliyCheckInConfigAck(msgTbl) end
+
+--- Republishes the message as its MsgEvents event (what the socket calls).
+---@param msgTbl table
+function NetManager.onDesk2TeenPattiSrvPushGameResult(msgTbl) end
+
+--- Republishes the message as its MsgEvents event (what the socket calls).
+---@param msgTbl table
+function NetManager.onDesk2TeenPattiSrvPushPlayingInfo(msgTbl) end
+
+--- Republishes the message as its MsgEvents event (what the socket calls).
+---@param msgTbl table
+function NetManager.onDesk2TeenPattiSrvWaitForCharge(msgTbl) end
+
+--- Republishes the message as its MsgEvents event (what the socket calls).
+---@param msgTbl table
+function NetManager.onDeskToGamSrvAckEmoji(msgTbl) end
+
+--- Republishes the message as its MsgEvents event (what the socket calls).
+---@param msgTbl table
+function NetManager.onDeskToRummySrvPlayerCommandAck(msgTbl) end
+
+--- Republishes the message as its MsgEvents event (what the socket calls).
+---@param msgTbl table
+function NetManager.onDeskToTeenPattiSrvPlayerCommandAck(msgTbl) end
+
+--- Republishes the message as its MsgEvents event (what the socket calls).
+---@param msgTbl table
+function NetManager.onDeskToTeenPattiSrvPushCompareResult(msgTbl) end
+
+--- Republishes the message as its MsgEvents event (what the socket calls).
+---@param msgTbl table
+function NetManager.onEnterGame(msgTbl) end
+
+--- Republishes the message as its MsgEvents event (what the socket calls).
+---@param msgTbl table
+function NetManager.onGetBalance(msgTbl) end
+
+--- Republishes the message as its MsgEvents event (what the socket calls).
+---@param msgTbl table
+function NetManager.onGetCumulativeDaysAck(msgTbl) end
+
+--- Republishes the message as its MsgEvents event (what the socket calls).
+---@param msgTbl table
+function NetManager.onGetGameCount(msgTbl) end
+
+--- Republishes the message as its MsgEvents event (what the socket calls).
+---@param msgTbl table
+function NetManager.onGetKycAck(msgTbl) end
+
+--- Republishes the message as its MsgEvents event (what the socket calls).
+---@param msgTbl table
+function NetManager.onGetMailContentAck(msgTbl) end
+
+--- Republishes the message as its MsgEvents event (what the socket calls).
+---@param msgTbl table
+function NetManager.onGetMailCountAck(msgTbl) end
+
+--- Republishes the message as its MsgEvents event (what the socket calls).
+---@param msgTbl table
+function NetManager.onGetMailListAck(msgTbl) end
+
+--- Republishes the message as its MsgEvents event (what the socket calls).
+---@param msgTbl table
+function NetManager.onGetMailupdate(msgTbl) end
+
+--- Republishes the message as its MsgEvents event (what the socket calls).
+---@param msgTbl table
+function NetManager.onGetPayRecordAck(msgTbl) end
+
+--- Republishes the message as its MsgEvents event (what the socket calls).
+---@param msgTbl table
+function NetManager.onGetToken(msgTbl) end
+
+--- Republishes the message as its MsgEvents event (what the socket calls).
+---@param msgTbl table
+function NetManager.onIsPayAck(msgTbl) end
+
+--- Republishes the message as its MsgEvents event (what the socket calls).
+---@param msgTbl table
+function NetManager.onKickOutUser(msgTbl) end
+
+--- Republishes the message as its MsgEvents event (what the socket calls).
+---@param msgTbl table
+function NetManager.onLeaveGameAck(msgTbl) end
+
+--- Republishes the message as its MsgEvents event (what the socket calls).
+---@param msgTbl table
+function NetManager.onMobileRegister(msgTbl) end
+
+--- Republishes the message as its MsgEvents event (what the socket calls).
+---@param msgTbl table
+function NetManager.onMobileResetPwd(msgTbl) end
+
+--- Republishes the message as its MsgEvents event (what the socket calls).
+---@param msgTbl table
+function NetManager.onMobileSmsCode(msgTbl) end
+
+--- Republishes the message as its MsgEvents event (what the socket calls).
+---@param msgTbl table
+function NetManager.onMoblieLoginAck(msgTbl) end
+
+--- Republishes the message as its MsgEvents event (what the socket calls).
+---@param msgTbl table
+function NetManager.onModifyNickName(msgTbl) end
+
+--- Republishes the message as its MsgEvents event (what the socket calls).
+---@param msgTbl table
+function NetManager.onPastRecordsAck(msgTbl) end
+
+--- Republishes the message as its MsgEvents event (what the socket calls).
+---@param msgTbl table
+function NetManager.onPaymentAck(msgTbl) end
+
+--- Republishes the message as its MsgEvents event (what the socket calls).
+---@param msgTbl table
+function NetManager.onPidPlayerCountAck(msgTbl) end
+
+--- Republishes the message as its MsgEvents event (what the socket calls).
+---@param msgTbl table
+function NetManager.onPlayerArriveAck(msgTbl) end
+
+--- Republishes the message as its MsgEvents event (what the socket calls).
+---@param msgTbl table
+function NetManager.onPlayerCommandAck(msgTbl) end
+
+--- Republishes the message as its MsgEvents event (what the socket calls).
+---@param msgTbl table
+function NetManager.onPlayerParticipationAck(msgTbl) end
+
+--- Republishes the message as its MsgEvents event (what the socket calls).
+---@param msgTbl table
+function NetManager.onPlayerShowCardAck(msgTbl) end
+
+--- Republishes the message as its MsgEvents event (what the socket calls).
+---@param msgTbl table
+function NetManager.onPlayerSitDownAck(msgTbl) end
+
+--- Republishes the message as its MsgEvents event (what the socket calls).
+---@param msgTbl table
+function NetManager.onPlayerStandUpAck(msgTbl) end
+
+--- Republishes the message as its MsgEvents event (what the socket calls).
+---@param msgTbl table
+function NetManager.onPokerProduct(msgTbl) end
+
+--- Republishes the message as its MsgEvents event (what the socket calls).
+---@param msgTbl table
+function NetManager.onPokerWarSrvBetAck(msgTbl) end
+
+--- Republishes the message as its MsgEvents event (what the socket calls).
+---@param msgTbl table
+function NetManager.onProductListAck(msgTbl) end
+
+--- Republishes the message as its MsgEvents event (what the socket calls).
+---@param msgTbl table
+function NetManager.onPushAseetInfo(msgTbl) end
+
+--- Republishes the message as its MsgEvents event (what the socket calls).
+---@param msgTbl table
+function NetManager.onPushBigBattleAssetInfo(msgTbl) end
+
+--- Republishes the message as its MsgEvents event (what the socket calls).
+---@param msgTbl table
+function NetManager.onPushBigBattleDeskInfo(msgTbl) end
+
+--- Republishes the message as its MsgEvents event (what the socket calls).
+---@param msgTbl table
+function NetManager.onPushBigBattleGameCard(msgTbl) end
+
+--- Republishes the message as its MsgEvents event (what the socket calls).
+---@param msgTbl table
+function NetManager.onPushBigBattleGameResult(msgTbl) end
+
+--- Republishes the message as its MsgEvents event (what the socket calls).
+---@param msgTbl table
+function NetManager.onPushBigBattleLuckyStar(msgTbl) end
+
+--- Republishes the message as its MsgEvents event (what the socket calls).
+---@param msgTbl table
+function NetManager.onPushBigBattlePlayingInfo(msgTbl) end
+
+--- Republishes the message as its MsgEvents event (what the socket calls).
+---@param msgTbl table
+function NetManager.onPushBigBattleRandPlayer(msgTbl) end
+
+--- Republishes the message as its MsgEvents event (what the socket calls).
+---@param msgTbl table
+function NetManager.onPushBigBattleTrend(msgTbl) end
+
+--- Republishes the message as its MsgEvents event (what the socket calls).
+---@param msgTbl table
+function NetManager.onPushCommandAck(msgTbl) end
+
+--- Republishes the message as its MsgEvents event (what the socket calls).
+---@param msgTbl table
+function NetManager.onPushCurrentHeadInfo(msgTbl) end
+
+--- Republishes the message as its MsgEvents event (what the socket calls).
+---@param msgTbl table
+function NetManager.onPushDealCardAck(msgTbl) end
+
+--- Republishes the message as its MsgEvents event (what the socket calls).
+---@param msgTbl table
+function NetManager.onPushGameResultAck(msgTbl) end
+
+--- Republishes the message as its MsgEvents event (what the socket calls).
+---@param msgTbl table
+function NetManager.onPushGoldChange(msgTbl) end
+
+--- Republishes the message as its MsgEvents event (what the socket calls).
+---@param msgTbl table
+function NetManager.onPushInGame(msgTbl) end
+
+--- Republishes the message as its MsgEvents event (what the socket calls).
+---@param msgTbl table
+function NetManager.onPushKickPlayerAck(msgTbl) end
+
+--- Republishes the message as its MsgEvents event (what the socket calls).
+---@param msgTbl table
+function NetManager.onPushLight(msgTbl) end
+
+--- Republishes the message as its MsgEvents event (what the socket calls).
+---@param msgTbl table
+function NetManager.onPushModityHead(msgTbl) end
+
+--- Republishes the message as its MsgEvents event (what the socket calls).
+---@param msgTbl table
+function NetManager.onPushPayNotify(msgTbl) end
+
+--- Republishes the message as its MsgEvents event (what the socket calls).
+---@param msgTbl table
+function NetManager.onPushPlayingInfoAck(msgTbl) end
+
+--- Republishes the message as its MsgEvents event (what the socket calls).
+---@param msgTbl table
+function NetManager.onPushPokerWarAssetInfo(msgTbl) end
+
+--- Republishes the message as its MsgEvents event (what the socket calls).
+---@param msgTbl table
+function NetManager.onPushPokerWarDeskInfo(msgTbl) end
+
+--- Republishes the message as its MsgEvents event (what the socket calls).
+---@param msgTbl table
+function NetManager.onPushPokerWarGameCard(msgTbl) end
+
+--- Republishes the message as its MsgEvents event (what the socket calls).
+---@param msgTbl table
+function NetManager.onPushPokerWarGameResult(msgTbl) end
+
+--- Republishes the message as its MsgEvents event (what the socket calls).
+---@param msgTbl table
+function NetManager.onPushPokerWarLuckyStar(msgTbl) end
+
+--- Republishes the message as its MsgEvents event (what the socket calls).
+---@param msgTbl table
+function NetManager.onPushPokerWarPlayingInfo(msgTbl) end
+
+--- Republishes the message as its MsgEvents event (what the socket calls).
+---@param msgTbl table
+function NetManager.onPushPokerWarRandPlayer(msgTbl) end
+
+--- Republishes the message as its MsgEvents event (what the socket calls).
+---@param msgTbl table
+function NetManager.onPushPokerWarTrend(msgTbl) end
+
+--- Republishes the message as its MsgEvents event (what the socket calls).
+---@param msgTbl table
+function NetManager.onPushProductList(msgTbl) end
+
+--- Republishes the message as its MsgEvents event (what the socket calls).
+---@param msgTbl table
+function NetManager.onPushResult(msgTbl) end
+
+--- Republishes the message as its MsgEvents event (what the socket calls).
+---@param msgTbl table
+function NetManager.onPushResultTimeout(msgTbl) end
+
+--- Republishes the message as its MsgEvents event (what the socket calls).
+---@param msgTbl table
+function NetManager.onPushStartGameAck(msgTbl) end
+
+--- Republishes the message as its MsgEvents event (what the socket calls).
+---@param msgTbl table
+function NetManager.onPushStateMachine(msgTbl) end
+
+--- Republishes the message as its MsgEvents event (what the socket calls).
+---@param msgTbl table
+function NetManager.onPushSwitchTableAck(msgTbl) end
+
+--- Republishes the message as its MsgEvents event (what the socket calls).
+---@param msgTbl table
+function NetManager.onPushSysMain(msgTbl) end
+
+--- Republishes the message as its MsgEvents event (what the socket calls).
+---@param msgTbl table
+function NetManager.onPushSysMsg(msgTbl) end
+
+--- Republishes the message as its MsgEvents event (what the socket calls).
+---@param msgTbl table
+function NetManager.onPushTimerAck(msgTbl) end
+
+--- Republishes the message as its MsgEvents event (what the socket calls).
+---@param msgTbl table
+function NetManager.onQueryLotteryAck(msgTbl) end
+
+--- Republishes the message as its MsgEvents event (what the socket calls).
+---@param msgTbl table
+function NetManager.onRazorPayKeyAck(msgTbl) end
+
+--- Republishes the message as its MsgEvents event (what the socket calls).
+---@param msgTbl table
+function NetManager.onRazorPayOrderIDAck(msgTbl) end
+
+--- Republishes the message as its MsgEvents event (what the socket calls).
+---@param msgTbl table
+function NetManager.onRebateInfo(msgTbl) end
+
+--- Republishes the message as its MsgEvents event (what the socket calls).
+---@param msgTbl table
+function NetManager.onRebateRecord(msgTbl) end
+
+--- Republishes the message as its MsgEvents event (what the socket calls).
+---@param msgTbl table
+function NetManager.onRummyDealesSrvToDeskPushDealerCard(msgTbl) end
+
+--- Republishes the message as its MsgEvents event (what the socket calls).
+---@param msgTbl table
+function NetManager.onRummyDealesSrvToDeskPushGameEnd(msgTbl) end
+
+--- Republishes the message as its MsgEvents event (what the socket calls).
+---@param msgTbl table
+function NetManager.onRummyDealesSrvToDeskPushGameResult(msgTbl) end
+
+--- Republishes the message as its MsgEvents event (what the socket calls).
+---@param msgTbl table
+function NetManager.onRummyDealesSrvToDeskPushMaxPlayerCnt(msgTbl) end
+
+--- Republishes the message as its MsgEvents event (what the socket calls).
+---@param msgTbl table
+function NetManager.onRummyPoolSrvToDeskPushAssetInfo(msgTbl) end
+
+--- Republishes the message as its MsgEvents event (what the socket calls).
+---@param msgTbl table
+function NetManager.onRummyPoolSrvToDeskPushPlayerGameEnd(msgTbl) end
+
+--- Republishes the message as its MsgEvents event (what the socket calls).
+---@param msgTbl table
+function NetManager.onRummyPoolSrvToDeskPushRoundInfo(msgTbl) end
+
+--- Republishes the message as its MsgEvents event (what the socket calls).
+---@param msgTbl table
+function NetManager.onRummyPoolSrvToDeskPushRuleInfo(msgTbl) end
+
+--- Republishes the message as its MsgEvents event (what the socket calls).
+---@param msgTbl table
+function NetManager.onRummySrvToDeskPushAssetInfo(msgTbl) end
+
+--- Republishes the message as its MsgEvents event (what the socket calls).
+---@param msgTbl table
+function NetManager.onRummySrvToDeskPushDealCard(msgTbl) end
+
+--- Republishes the message as its MsgEvents event (what the socket calls).
+---@param msgTbl table
+function NetManager.onRummySrvToDeskPushGameResult(msgTbl) end
+
+--- Republishes the message as its MsgEvents event (what the socket calls).
+---@param msgTbl table
+function NetManager.onRummySrvToDeskPushMagicCard(msgTbl) end
+
+--- Republishes the message as its MsgEvents event (what the socket calls).
+---@param msgTbl table
+function NetManager.onRummySrvToDeskPushPlayingInfo(msgTbl) end
+
+--- Republishes the message as its MsgEvents event (what the socket calls).
+---@param msgTbl table
+function NetManager.onRummySrvToDeskPushPublicCard(msgTbl) end
+
+--- Republishes the message as its MsgEvents event (what the socket calls).
+---@param msgTbl table
+function NetManager.onRummySrvToDeskPushShuffleCards(msgTbl) end
+
+--- Republishes the message as its MsgEvents event (what the socket calls).
+---@param msgTbl table
+function NetManager.onRummySrvToDeskPushStartGame(msgTbl) end
+
+--- Republishes the message as its MsgEvents event (what the socket calls).
+---@param msgTbl table
+function NetManager.onSetAgent(msgTbl) end
+
+--- Republishes the message as its MsgEvents event (what the socket calls).
+---@param msgTbl table
+function NetManager.onTeenPattiProduct(msgTbl) end
+
+--- Republishes the message as its MsgEvents event (what the socket calls).
+---@param msgTbl table
+function NetManager.onTeenPattiSrvToDeskPushAssetInfo(msgTbl) end
+
+--- Republishes the message as its MsgEvents event (what the socket calls).
+---@param msgTbl table
+function NetManager.onTeenPattiSrvToDeskPushCommandTips(msgTbl) end
+
+--- Republishes the message as its MsgEvents event (what the socket calls).
+---@param msgTbl table
+function NetManager.onTeenPattiSrvToDeskPushDeskInfo(msgTbl) end
+
+--- Republishes the message as its MsgEvents event (what the socket calls).
+---@param msgTbl table
+function NetManager.onTeenPattiSrvToDeskPushStartGame(msgTbl) end
+
+--- Republishes the message as its MsgEvents event (what the socket calls).
+---@param msgTbl table
+function NetManager.onTickNumberAck(msgTbl) end
+
+--- Republishes the message as its MsgEvents event (what the socket calls).
+---@param msgTbl table
+function NetManager.onTimeAck(msgTbl) end
+
+--- Republishes the message as its MsgEvents event (what the socket calls).
+---@param msgTbl table
+function NetManager.onTokenLoginAck(msgTbl) end
+
+--- Republishes the message as its MsgEvents event (what the socket calls).
+---@param msgTbl table
+function NetManager.onTransWebMsg(msgTbl) end
+
+--- Republishes the message as its MsgEvents event (what the socket calls).
+---@param msgTbl table
+function NetManager.onUserBreak(msgTbl) end
+
+--- Republishes the message as its MsgEvents event (what the socket calls).
+---@param msgTbl table
+function NetManager.onUserResume(msgTbl) end
+
+--- Republishes the message as its MsgEvents event (what the socket calls).
+---@param msgTbl table
+function NetManager.onWithDraw(msgTbl) end
+
+--- Republishes the message as its MsgEvents event (what the socket calls).
+---@param msgTbl table
+function NetManager.onWithDrawRecord(msgTbl) end
+
+--- 5.
+NetManager.outTime = {}
+
+--- An empty table for the scenes.
+NetManager.outtimeSchedulers = {}
+
+--- The same in milliseconds.
+NetManager.realServTime = {}
+
+--- Registers the 120 handlers with the socket client in gt.gameSocket; call it after every creation.
+function NetManager.registerAllMsgListener() end
+
+--- Queues msgTbl (a new table when nil) under msgId and sets its m_msgId; false when not queued.
+---@param msgId integer
+---@param msgTbl? table
+---@return boolean
+function NetManager.sendMessage(msgId, msgTbl) end
+
+--- Queues Client2ProxyReqRebateRecord; false when not queued (the log says why).
+---@param body table
+---@return boolean
+function NetManager.sendRebateRecord(body) end
+
+--- Queues Client2BattleSrvReqBet; false when not queued (the log says why).
+---@param body table
+---@return boolean
+function NetManager.sendReqBet(body) end
+
+--- Queues Desk2TreasureSrvByTicketReq; false when not queued (the log says why).
+---@param body table
+---@return boolean
+function NetManager.sendReqByTicket(body) end
+
+--- Queues Client2ProxyReqCheckKycInfo; false when not queued (the log says why).
+---@param body table
+---@return boolean
+function NetManager.sendReqCheckKycInfo(body) end
+
+--- Queues Client2ProxyReqCheckMobileUsed; false when not queued (the log says why).
+---@param body table
+---@return boolean
+function NetManager.sendReqCheckMobileUsed(body) end
+
+--- Queues Client2ProxyReqCheckSms; false when not queued (the log says why).
+---@param body table
+---@return boolean
+function NetManager.sendReqCheckSms(body) end
+
+--- Queues DeskToGameSrvPlayerCommandReq; false when not queued (the log says why).
+---@param body table
+---@return boolean
+function NetManager.sendReqCommand(body) end
+
+--- Queues Desk2TreasureSrvCurrentParticipationReq; false when not queued (the log says why).
+---@param body table
+---@return boolean
+function NetManager.sendReqCurrentParticipation(body) end
+
+--- Queues Client2ProxyReqDaliyCheckIn; false when not queued (the log says why).
+---@param body table
+---@return boolean
+function NetManager.sendReqDaliyCheckIn(body) end
+
+--- Queues Client2ProxyReqDaliyCheckInConfig; false when not queued (the log says why).
+---@param body table
+---@return boolean
+function NetManager.sendReqDaliyCheckInConfig(body) end
+
+--- Queues RummyDealesSrvToDeskGameEndReq; false when not queued (the log says why).
+---@param body table
+---@return boolean
+function NetManager.sendReqDealeRummyGameEndCommand(body) end
+
+--- Queues DeskToRummyDealesSrvResultReq; false when not queued (the log says why).
+---@param body table
+---@return boolean
+function NetManager.sendReqDealeRummyResultCommand(body) end
+
+--- Queues DeskToGamSrvReqEmoji; false when not queued (the log says why).
+---@param body table
+---@return boolean
+function NetManager.sendReqEmoji(body) end
+
+--- Queues Client2ProxyReqEnterGame; false when not queued (the log says why).
+---@param body table
+---@return boolean
+function NetManager.sendReqEnterGame(body) end
+
+--- Queues Client2ProxyReqPokerProduct; false when not queued (the log says why).
+---@param body table
+---@return boolean
+function NetManager.sendReqGameProduct(body) end
+
+--- Queues Client2ProxyReqGetBalance; false when not queued (the log says why).
+---@param body table
+---@return boolean
+function NetManager.sendReqGetBalance(body) end
+
+--- Queues Client2ProxyReqGetCumulativeDays; false when not queued (the log says why).
+---@param body table
+---@return boolean
+function NetManager.sendReqGetCumulativeDays(body) end
+
+--- Queues Client2ProxyReqGetGameCount; false when not queued (the log says why).
+---@param body table
+---@return boolean
+function NetManager.sendReqGetGameCount(body) end
+
+--- Queues Client2ProxyReqGetKyc; false when not queued (the log says why).
+---@param body table
+---@return boolean
+function NetManager.sendReqGetKyc(body) end
+
+--- Queues Client2ProxyReqGetPayRecord; false when not queued (the log says why).
+---@param body table
+---@return boolean
+function NetManager.sendReqGetPayRecord(body) end
+
+--- Queues Client2ProxyReqGetToken; false when not queued (the log says why).
+---@param body table
+---@return boolean
+function NetManager.sendReqGetToken(body) end
+
+--- Queues Client2ProxyReqIsPay; false when not queued (the log says why).
+---@param body table
+---@return boolean
+function NetManager.sendReqIsPay(body) end
+
+--- Queues Client2ProxyReqLeaveGame; false when not queued (the log says why).
+---@param body table
+---@return boolean
+function NetManager.sendReqLeave(body) end
+
+--- Queues Client2ProxyReqLogin; false when not queued (the log says why).
+---@param body table
+---@return boolean
+function NetManager.sendReqLogin(body) end
+
+--- Queues Client2ProxyReqLogout; false when not queued (the log says why).
+---@param body table
+---@return boolean
+function NetManager.sendReqLogout(body) end
+
+--- Queues Client2ProxyReqGetMailContent; false when not queued (the log says why).
+---@param body table
+---@return boolean
+function NetManager.sendReqMailContent(body) end
+
+--- Queues Client2ProxyReqGetMailCount; false when not queued (the log says why).
+---@param body table
+---@return boolean
+function NetManager.sendReqMailCount(body) end
+
+--- Queues Client2ProxyReqGetMailList; false when not queued (the log says why).
+---@param body table
+---@return boolean
+function NetManager.sendReqMailList(body) end
+
+--- Queues Client2ProxyReqMobileRegister; false when not queued (the log says why).
+---@param body table
+---@return boolean
+function NetManager.sendReqMobileRegister(body) end
+
+--- Queues Client2ProxyReqMobileResetPwd; false when not queued (the log says why).
+---@param body table
+---@return boolean
+function NetManager.sendReqMobileResetPwd(body) end
+
+--- Queues Client2ProxyReqMobileSmsCode; false when not queued (the log says why).
+---@param body table
+---@return boolean
+function NetManager.sendReqMobileSmsCode(body) end
+
+--- Queues Client2ProxyReqMoblieLogin; false when not queued (the log says why).
+---@param body table
+---@return boolean
+function NetManager.sendReqMoblieLogin(body) end
+
+--- Queues Desk2TreasureSrvPastRecordsReq; false when not queued (the log says why).
+---@param body table
+---@return boolean
+function NetManager.sendReqPastRecords(body) end
+
+--- Queues Client2ProxyReqPayment; false when not queued (the log says why).
+---@param body table
+---@return boolean
+function NetManager.sendReqPayment(body) end
+
+--- Queues Client2ProxyReqPidPlayerCount; false when not queued (the log says why).
+---@param body table
+---@return boolean
+function NetManager.sendReqPidPlayerCount(body) end
+
+--- Queues Desk2TreasureSrvPlayerParticipationReq; false when not queued (the log says why).
+---@param body table
+---@return boolean
+function NetManager.sendReqPlayerParticipation(body) end
+
+--- Queues Client2PokerWarSrvReqBet; false when not queued (the log says why).
+---@param body table
+---@return boolean
+function NetManager.sendReqPokerWarBet(body) end
+
+--- Queues DeskToRummyPoolSrvRoundInfoReq; false when not queued (the log says why).
+---@param body table
+---@return boolean
+function NetManager.sendReqPoolRummyRoundInfoCommand(body) end
+
+--- Queues Client2ProxyReqGetProductList; false when not queued (the log says why).
+---@param body table
+---@return boolean
+function NetManager.sendReqProductList(body) end
+
+--- Queues Client2ProxyPushLBSInfo; false when not queued (the log says why).
+---@param body table
+---@return boolean
+function NetManager.sendReqPushLBSInfo(body) end
+
+--- Queues Client2ProxyPushSimulator; false when not queued (the log says why).
+---@param body table
+---@return boolean
+function NetManager.sendReqPushSimulator(body) end
+
+--- Queues Desk2TreasureSrvQueryLotteryReq; false when not queued (the log says why).
+---@param body table
+---@return boolean
+function NetManager.sendReqQueryLottery(body) end
+
+--- Queues Client2ProxyReqRazorPayKey; false when not queued (the log says why).
+---@param body table
+---@return boolean
+function NetManager.sendReqRazorPayKey(body) end
+
+--- Queues Client2ProxyReqRazorPayOrderID; false when not queued (the log says why).
+---@param body table
+---@return boolean
+function NetManager.sendReqRazorPayOrderID(body) end
+
+--- Queues Client2ProxyReqRebateInfo; false when not queued (the log says why).
+---@param body table
+---@return boolean
+function NetManager.sendReqRebateInfo(body) end
+
+--- Queues Client2ProxyReqModifyNickName; false when not queued (the log says why).
+---@param body table
+---@return boolean
+function NetManager.sendReqReqModifyNickName(body) end
+
+--- Queues DeskToRummySrvPlayerCommandReq; false when not queued (the log says why).
+---@param body table
+---@return boolean
+function NetManager.sendReqRummyCommand(body) end
+
+--- Queues Client2ProxyReqSetAgent; false when not queued (the log says why).
+---@param body table
+---@return boolean
+function NetManager.sendReqSetAgent(body) end
+
+--- Queues DeskToGameSrvPlayerShowCardReq; false when not queued (the log says why).
+---@param body table
+---@return boolean
+function NetManager.sendReqShowCard(body) end
+
+--- Queues Client2ProxyReqPlayerSitDown; false when not queued (the log says why).
+---@param body table
+---@return boolean
+function NetManager.sendReqSitDown(body) end
+
+--- Queues Client2ProxyReqPlayerStandUp; false when not queued (the log says why).
+---@param body table
+---@return boolean
+function NetManager.sendReqStandUp(body) end
+
+--- Queues Client2ProxyReqSwitchTable; false when not queued (the log says why).
+---@param body table
+---@return boolean
+function NetManager.sendReqSwitchTable(body) end
+
+--- Queues DeskToTeenPattiSrvPlayerCommandReq; false when not queued (the log says why).
+---@param body table
+---@return boolean
+function NetManager.sendReqTeenPattiCommand(body) end
+
+--- Queues DeskToTeenPattiSrvPlayerCompareReq; false when not queued (the log says why).
+---@param body table
+---@return boolean
+function NetManager.sendReqTeenPattiPlayerCompare(body) end
+
+--- Queues Desk2TreasureSrvTickNumberReq; false when not queued (the log says why).
+---@param body table
+---@return boolean
+function NetManager.sendReqTickNumber(body) end
+
+--- Queues Client2ProxyReqTime; false when not queued (the log says why).
+---@param body table
+---@return boolean
+function NetManager.sendReqTime(body) end
+
+--- Queues Client2ProxyReqTokenLogin; false when not queued (the log says why).
+---@param body table
+---@return boolean
+function NetManager.sendReqTokenLogin(body) end
+
+--- Queues Client2ProxyReqWithDraw; false when not queued (the log says why).
+---@param body table
+---@return boolean
+function NetManager.sendReqWithDraw(body) end
+
+--- Queues Client2ProxyReqWithDrawRecord; false when not queued (the log says why).
+---@param body table
+---@return boolean
+function NetManager.sendReqWithDrawRecord(body) end
+
+--- The same as sendReqTokenLogin.
+---@param message table
+---@return boolean
+function NetManager.sendTokenLogin(message) end
+
+---@class NetState
+NetState = {}
+
+--- The host starts watching the network.
+function NetState.beginNetListener() end
+
+--- The call's success and the network type; "deviceNONetWork" means none.
+---@return boolean, string
+function NetState.getNetWorkType() end
+
+--- The host's answer.
+---@return boolean, any
+function NetState.isNetwork() end
+
+--- "networkAble", answered without the host.
+---@return string
+function NetState.isNetworkAvailable() end
+
+--- The host's answer.
+---@return boolean, any
+function NetState.isWAN() end
+
+--- The host's answer.
+---@return boolean, any
+function NetState.isWifi() end
+
+--- The host stops watching the network.
+function NetState.stopNetListener() end
 
 --- A marquee over rootNode's "Panel_pmd" and "Text_pmd"; add it to the scene graph.
 ---@param rootNode felt.Node
@@ -443,6 +1632,12 @@ function PMDMsg:showMsg(callback) end
 --- The 1-second tick (the marquee runs it itself while in the scene graph).
 ---@param dt? number
 function PMDMsg:update(dt) end
+
+---@class ProbufParseLib
+ProbufParseLib = {}
+
+--- Message type name -> its field names with their ordinals; follows every registration.
+ProbufParseLib.baseMsgLib = {}
 
 ---@class Sdk
 Sdk = {}
@@ -744,6 +1939,10 @@ felt.Widget = {}
 ---@param args? any[]
 ---@return boolean, any
 function felt.callStaticMethod(className, methodName, args) end
+
+--- Development inputs of the command line: proxy ("HOST:PORT" of --proxy), login ("guest" or "mobile:NUMBER:CODE" of --login), tour (--tour); absent when not given.
+---@return table
+function felt.devInputs() end
 
 --- Lua values held by C++ slots right now (callbacks, bus entries).
 ---@return integer
@@ -3147,6 +4346,10 @@ function gt.getChannelId() end
 ---@return integer
 function gt.getChannelIndex() end
 
+--- CCPackageDefine.getChannelUrl.
+---@return string
+function gt.getChannelUrl() end
+
 --- The saved client token.
 ---@return string
 function gt.getClientToken() end
@@ -3442,6 +4645,11 @@ function gt.openSysPhotoAlbum(callback) end
 ---@param landscape boolean
 function gt.openWebView(url, title, landscape) end
 
+--- Debug aid: makes every schema field of the message explicit (only with debugMode or file logging).
+---@param msgTbl table
+---@param msgBodyName string
+function gt.parseProbufMsg(msgTbl, msgBodyName) end
+
 --- Detaches the top layer with clean-up, calls its destroy() and shows the new top.
 function gt.popLayer() end
 
@@ -3580,6 +4788,10 @@ function gt.setDefaultPmdMsg() end
 ---@param node felt.Node?
 ---@param index number
 function gt.setGlobalZOrders(node, index) end
+
+--- CCPackageDefine.setIpConfigList.
+---@param ipConfigList table
+function gt.setIpConfigList(ipConfigList) end
 
 --- Saves when the service list was fetched.
 ---@param time integer
