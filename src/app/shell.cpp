@@ -134,7 +134,10 @@ Shell::Shell(const ShellConfig& config)
                      session.net,
                      session.manager,
                      [this] { return session.createGameSocket(); },
-                     session.devOptions},
+                     session.devOptions,
+                     serviceConfigs,
+                     paymentSheets,
+                     googleLocation},
       script(scriptContext_) {
   trace.setTimeSource([this] { return director.getTotalTime(); });
   director.getScheduler().setErrorHandler(

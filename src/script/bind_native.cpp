@@ -16,6 +16,7 @@
 #include "script/lua_bind.h"
 #include "script/script_context.h"
 #include "script/script_host.h"
+#include "web/location_by_google_api.h"
 
 namespace felt::script {
 
@@ -148,6 +149,10 @@ int isLocationEnabled(lua_State* L) {
 int openLocation(lua_State* L) {
   permissions(L).openLocation(nativeCallbackOf(optFunction(L, 1)));
   return 0;
+}
+int getLocationByGoogleApi(lua_State* L) {
+  const std::optional<std::string> result = contextOf(L).location.getLocationByGoogleApi();
+  return result ? text(L, *result) : 0;
 }
 
 // --- social and app control ---------------------------------------------------
@@ -434,6 +439,9 @@ const Binding kGtNative[] = {
     {"isLocationEnabled", isLocationEnabled, "(): boolean?",
      "The host's answer; nil on failure and off Android."},
     {"openLocation", openLocation, "(callback: function)", "Opens the device's location settings."},
+    {"getLocationByGoogleApi", getLocationByGoogleApi, "(): string?",
+     "Reports the position the geolocation service gives the phone's network codes to the game server; "
+     "\"\" at once on client 1.0.0."},
     {"getFacebookId", getFacebookId, "(): string",
      "The package's Facebook app id, else the build's default."},
     {"getFacebookKey", getFacebookKey, "(): string", "The package's Facebook app secret, else the build's."},

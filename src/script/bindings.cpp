@@ -35,6 +35,7 @@ void publishAll(lua_State* L) {
   publishNetSocket(L);
   publishNetAddress(L);
   publishSession(L);
+  publishShop(L);
 }
 
 }  // namespace felt::script

@@ -40,5 +40,6 @@ void publishNetCodec(lua_State* L);
 void publishNetSocket(lua_State* L);
 void publishNetAddress(lua_State* L);
 void publishSession(lua_State* L);
+void publishShop(lua_State* L);
 
 }  // namespace felt::script

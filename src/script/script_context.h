@@ -26,6 +26,7 @@ class Director;
 class ErrorTrap;
 class EventBus;
 class FileUtils;
+class GoogleLocation;
 class HttpClient;
 class HttpFileDownLoadUtil;
 class HttpJson;
@@ -33,10 +34,12 @@ class Identity;
 class LanguageString;
 class Log;
 class NativeBridge;
+class PaymentSheets;
 class Permissions;
 class Photo;
 class Random;
 class SavedLogin;
+class ServiceConfigs;
 class Social;
 class Sound;
 class Trace;
@@ -90,6 +93,10 @@ struct ScriptContext {
   CCManager& manager;
   std::function<std::shared_ptr<CCGameSocket>()> createGameSocket;
   const DevOptions& devOptions;
+  // The back end's configurations, the payment sheets and the position report.
+  ServiceConfigs& serviceConfigs;
+  PaymentSheets& paymentSheets;
+  GoogleLocation& location;
 };
 
 }  // namespace felt::script
