@@ -85,6 +85,16 @@ void addRoutes(httplib::Server& server) {
   server.Post(R"(/files/(.*))", [](const httplib::Request& req, httplib::Response& res) {
     res.set_content("posted " + req.body, "application/octet-stream");
   });
+  // The channel back end, sending its codes and times as texts.
+  server.Post("/adminBackend/v2/channel/config", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content(R"({"code":"200","data":{"withdraw_status":"1","withdraw_type":"9","pay_type":"3"}})",
+                    "application/json");
+  });
+  server.Get("/adminBackend/v1/game/configTop", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content(R"({"code":"200","data":{"dataType":1,"data":{"starTime":"2026-12-01 00:00:00",)"
+                    R"("endTime":"1798761600","config":["10",20],"costList":["150"]}}})",
+                    "application/json");
+  });
   // A real image for avatars and icons.
   server.Get("/avatar.png", [](const httplib::Request&, httplib::Response& res) {
     std::ifstream in(fs::path(FELT_SOURCE_DIR) / "res/images/ui/icon/icon_mask.png", std::ios::binary);

@@ -6,8 +6,10 @@
 -- expect-output: sdk payment result success
 -- expect-output: razorpay result paid
 -- expect-output: shop view shown
+-- expect-output: bank configuration applied as it came
 -- expect-output: shop payment test passed
 
+local base = os.getenv("FELT_TEST_HTTP")
 local host = felt.ScriptedHost
 local activity = "org/felt/app/AppActivity"
 
@@ -63,6 +65,17 @@ scene:scheduleOnce(function()
 end, 0.1)
 gt.showShopView(nil)
 
+-- The channel's configuration, sent with its codes as texts, is applied as
+-- it came and converted where it is read.
+gt.setIpConfigList({c10000 = {url = base, ip = {{ip = "127.0.0.1", port = "1"}}}})
+gt.getBankConfig()
+gt.getShopViewConfig()
+scene:scheduleOnce(function()
+  assert(gt.getNewPayTypeId() == "razorpay" and gt.isNewPayType(), tostring(gt.getNewPayTypeId()))
+  assert(gt.getWithdrawalType() == "9")
+  print("bank configuration applied as it came")
+end, 0.3)
+
 scene:scheduleOnce(function()
   print("shop payment test passed")
-end, 0.3)
+end, 0.4)
