@@ -4334,6 +4334,9 @@ function gt.exitApp() end
 ---@return string
 function gt.getAppName() end
 
+--- Fetches the channel's payment and withdrawal codes into gt.
+function gt.getBankConfig() end
+
 --- The baseband version or "".
 ---@return string
 function gt.getBaseband_Ver() end
@@ -4472,6 +4475,10 @@ function gt.getLastLoginType() end
 ---@return string
 function gt.getLocalTimeSpanStr(offset) end
 
+--- Reports the position the geolocation service gives the phone's network codes to the game server; "" at once on client 1.0.0.
+---@return string?
+function gt.getLocationByGoogleApi() end
+
 --- The name of this run's log file ("null" before one exists).
 ---@return string
 function gt.getLogFileName() end
@@ -4495,6 +4502,10 @@ function gt.getMetaData(key) end
 --- The download URL of the channel's package.
 ---@return string?
 function gt.getNewApkUrl() end
+
+--- The newPayIdList id of payChannel; nil when none.
+---@return string?
+function gt.getNewPayTypeId() end
 
 --- The FB_ID entry as text.
 ---@return string
@@ -4536,6 +4547,9 @@ function gt.getShareContent() end
 ---@return string?
 function gt.getShareImgFile(shareimage, callBack) end
 
+--- Fetches the deposit promotion and amounts into gt.
+function gt.getShopViewConfig() end
+
 --- The phone model, cached.
 ---@return string
 function gt.getSystemModel() end
@@ -4556,6 +4570,10 @@ function gt.getUploadParam(tbl) end
 
 --- Logs the host's version code and name (1.1.2 on).
 function gt.getVersionCodeAndName() end
+
+--- withdrawChannel, as the back end sent it.
+---@return any
+function gt.getWithdrawalType() end
 
 --- The anchor's position in scene space, ignoring scale and rotation.
 ---@param node felt.Node
@@ -4590,6 +4608,10 @@ function gt.isIOSPlatform() end
 --- The host's answer; nil on failure and off Android.
 ---@return boolean?
 function gt.isLocationEnabled() end
+
+--- False only for the old payment interface (payChannel 0).
+---@return boolean
+function gt.isNewPayType() end
 
 --- Logs a location text.
 ---@param location string
@@ -4668,6 +4690,9 @@ function gt.popupPanelAnimation(panel, cbFunc) end
 ---@param postData? table
 function gt.postHttp(url, successFun, failFun, postData) end
 
+--- Prepares the Razorpay checkout, once per run.
+function gt.preloadRazorpaySdk() end
+
 --- With gt.printMemoryInfo on, prints the texture cache's description.
 function gt.printMemory() end
 
@@ -4719,6 +4744,13 @@ function gt.removeTargetAllEventListener(target) end
 ---@param target table|userdata
 ---@param eventType string|number
 function gt.removeTargetEventListenerByType(target, eventType) end
+
+--- Asks the game server for the Razorpay key.
+function gt.reqRazorPayKey() end
+
+--- Keeps the amount and asks for the key; the order follows the key answer (client 1.1.2 on).
+---@param amount number
+function gt.reqRazorPayOrderID(amount) end
 
 --- Asks for the camera; callback("name,code"), code "0" granted.
 ---@param callback function
@@ -4849,8 +4881,36 @@ function gt.showKeyboard(limitedLenth, callback, inputStr, root) end
 ---@param tipsText? string
 function gt.showLoadingTips(tipsText) end
 
+--- Next frame: lmain/shop/ShopView's create() is added to parentView and removeView detached.
+---@param parentView felt.Node
+---@param removeView? felt.Node
+function gt.showShopView(parentView, removeView) end
+
 --- The run's Sound, created at start.
 gt.soundEngine = {}
+
+--- Opens the Razorpay checkout (Android); callback(result) once.
+---@param razorpayKey string
+---@param merchantName string
+---@param description string
+---@param image string
+---@param order_id string
+---@param theme_color string
+---@param currency string
+---@param amount string
+---@param prefill_email string
+---@param prefill_contact string
+---@param useLogo boolean
+---@param callback function
+function gt.startKZRazorpay(razorpayKey, merchantName, description, image, order_id, theme_color, currency, amount, prefill_email, prefill_contact, useLogo, callback) end
+
+--- Opens the SDK payment sheet (Android, client 1.1.0 on); callback(result) once.
+---@param payType integer
+---@param hashStr string
+---@param partnerIdStr string
+---@param txtnIdStr string
+---@param callback function
+function gt.startPayForSDK_B_Pay(payType, hashStr, partnerIdStr, txtnIdStr, callback) end
 
 --- The text cut to `number` bytes plus "...", never splitting a character.
 ---@param label string
@@ -4862,6 +4922,9 @@ function gt.stringHandle(label, number) end
 ---@param text string
 ---@return string
 function gt.trim(text) end
+
+--- At most every five minutes, picks gt.customer from the back end's service list.
+function gt.updateSeviceNumber() end
 
 --- Uploads an image file (Android).
 ---@param filePath string
