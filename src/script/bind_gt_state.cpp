@@ -19,6 +19,7 @@
 #include "script/lua_gt_view.h"
 #include "script/lua_runtime.h"
 #include "script/lua_value.h"
+#include "ui/ui_context.h"
 
 namespace felt::script {
 
@@ -272,7 +273,7 @@ struct Field<gtkind::ChannelApk> {
   throw ArgError(fmt::format("gt.{} is read-only", name));
 }
 
-// cocos2d-x's platform numbers, which modules compare against.
+// The platform numbers modules compare against (gt.targetPlatform).
 int platformNumber(TargetPlatform platform) {
   switch (platform) {
     case TargetPlatform::Windows:
@@ -368,11 +369,29 @@ const FieldOps* fieldNamed(lua_State* L, int index, std::string_view& name) {
   return it == fields().end() ? nullptr : &it->second;
 }
 
+// The pushed layers live in the UI kit rather than the client state; each
+// read is a fresh list of them, bottom first.
+constexpr std::string_view kLayersStack = "layersStack";
+
+void pushLayersStack(lua_State* L) {
+  const auto& layers = contextOf(L).ui.layersStack.layers();
+  lua_createtable(L, static_cast<int>(layers.size()), 0);
+  lua_Integer index = 1;
+  for (const auto& entry : layers) {
+    pushObject(L, entry.layer);
+    lua_rawseti(L, -2, index++);
+  }
+}
+
 int gtIndex(lua_State* L) {
   GlobalState& gt = contextOf(L).gt;
   std::string_view name;
   if (const FieldOps* ops = fieldNamed(L, 2, name)) {
     ops->get(L, gt);
+    return 1;
+  }
+  if (name == kLayersStack) {
+    pushLayersStack(L);
     return 1;
   }
   pushValueView(L, gt.extra.get(toKey(L, 2)));
@@ -386,6 +405,7 @@ int gtNewIndex(lua_State* L) {
     ops->set(L, gt, std::string(name).c_str());
     return 0;
   }
+  if (name == kLayersStack) readOnly("layersStack");
   // A module's own field: scalars live in extra for the services that read
   // them; tables, functions and objects stay plain Lua values.
   const int type = lua_type(L, 3);
