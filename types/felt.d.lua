@@ -4025,6 +4025,7 @@ function felt.json.encode(value) end
 ---@field googlePlayApk boolean A field of the client state, read and written live.
 ---@field isCanSwitchLanguage boolean A field of the client state, read and written live.
 ---@field isSync boolean A field of the client state, read and written live.
+---@field layersStack Node[] The pushed layers, bottom first; a fresh read-only list on each read.
 ---@field logFileName string A field of the client state, read and written live.
 ---@field logPath string A field of the client state, read and written live.
 ---@field loginType integer A field of the client state, read and written live.

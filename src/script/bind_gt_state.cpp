@@ -555,6 +555,8 @@ void publishGtState(lua_State* L) {
   api.push_back({"gt", #name, "field", #Kind, "A field of the client state, read and written live.", ""});
   FELT_GT_FIELDS(FELT_GT_RECORD)
 #undef FELT_GT_RECORD
+  api.push_back({"gt", std::string(kLayersStack), "field", "ConstLayers",
+                 "The pushed layers, bottom first; a fresh read-only list on each read.", ""});
 
   publishFunctions(L, "gt", kGtFunctions);
   Value zOrders = Value::table();

@@ -21,7 +21,7 @@ FIELD_TYPES = {
     "NumberList": "number[]", "Scalar": "number|string", "ScalarList": "(number|string)[]", "Table": "table|nil", "OptText": "string|nil", "OptNumber": "number|nil",
     "OptInt64": "integer|nil", "OptBool": "boolean|nil", "OptAddress": "AddressRecord|nil",
     "ChannelApk": "table", "ConstSize": "Size", "ConstVec2": "Vec2", "ConstPlatform": "integer",
-    "ConstScheduler": "userdata|nil",
+    "ConstScheduler": "userdata|nil", "ConstLayers": "Node[]",
 }
 
 
