@@ -9,16 +9,8 @@ local scene = felt.Scene.create("CCMainScene")
 director:replaceScene(scene)
 director:step(0)
 
-local touches = director:getTouchDispatcher()
-local function tapAt(x, y)
-  touches:touchBegan(x, y)
-  touches:touchEnded(x, y)
-end
-local function tap(node)
-  local size = node:getContentSize()
-  local at = node:convertToWorldSpace(size.width / 2, size.height / 2)
-  tapAt(at.x, at.y)
-end
+local taps = dofile(debug.getinfo(1, "S").source:match("^@(.*[/\\])") .. "support/taps.lua")
+local tap = taps.tap
 
 local below = felt.Button.create("rcommon/newPopup/ui_button_yes.png")
 below:setPosition(300, 300)
