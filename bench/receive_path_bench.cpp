@@ -1,7 +1,6 @@
 // The socket client's receive path (read, split into frames, decode, dispatch)
 // against a plain libprotobuf DynamicMessage parse of the same bodies, and a
 // connected tick with nothing to read against one bare receive system call.
-#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <google/protobuf/compiler/parser.h>
 #include <google/protobuf/descriptor.h>
@@ -9,14 +8,12 @@
 #include <google/protobuf/dynamic_message.h>
 #include <google/protobuf/io/tokenizer.h>
 #include <google/protobuf/io/zero_copy_stream_impl_lite.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -29,6 +26,7 @@
 #include "net/proto_codec.h"
 #include "platform/clock.h"
 #include "platform/native_bridge.h"
+#include "receive_bodies.h"
 
 // Counts every malloc of the process (glibc's own entry point does the work),
 // so a benchmark can report allocations per frame.
@@ -44,133 +42,14 @@ extern "C" void* malloc(std::size_t size) noexcept {
 namespace felt {
 namespace {
 
-const char* const kProto = R"(
-syntax = "proto3";
-message UserInfo {
-  int64 UserID = 1; string NickName = 2; string HeaderURL = 3;
-  int64 GoldCoin = 4; int64 Diamond = 5; int32 Sex = 6;
-}
-message PlayerInfo {
-  int64 UserID = 1; string NickName = 2; string HeaderURL = 3; int64 Chip = 4; int64 Diamond = 5;
-  int32 Sex = 6; int32 SeatNo = 7; int64 FrontConnID = 8; int32 PlayStatus = 9; int32 SofaStatus = 10;
-}
-message Client2ProxyPushSysMsg { string Msg = 1; int32 Type = 2; }
-message Client2ProxyAckGetBalance {
-  int32 Ret = 1; int64 Gold = 2; int64 Deposit = 3; int64 Withdraw = 4; int64 UserID = 5; string Currency = 6;
-}
-message Client2ProxyAckLogin { int32 Ret = 1; UserInfo User = 2; string Token = 3; int64 ServerTime = 4; }
-message Client2ProxyAckPlayerArrive { int32 Ret = 1; repeated PlayerInfo Players = 2; int32 DeskNo = 3; }
-)";
+using bench::Body;
+using bench::kReceiveProto;
+using bench::LoopbackPair;
+using bench::makeBodies;
 
 class QuietSink final : public LineSink {
  public:
   void line(std::string_view) override {}
-};
-
-struct Body {
-  std::uint32_t id;
-  std::string type;
-  std::string bytes;
-};
-
-Value player(std::mt19937& rng, int seat) {
-  Value p = Value::table();
-  p.set("UserID", static_cast<std::int64_t>(10000000 + rng() % 9000000));
-  p.set("NickName", "Player" + std::to_string(rng() % 100000));
-  p.set("HeaderURL", "https://cdn.example/avatar/" + std::to_string(rng() % 1000) + ".png");
-  p.set("Chip", static_cast<std::int64_t>(rng() % 5000000));
-  p.set("Diamond", static_cast<std::int64_t>(rng() % 1000));
-  p.set("Sex", static_cast<int>(rng() % 2));
-  p.set("SeatNo", seat);
-  p.set("FrontConnID", static_cast<std::int64_t>(rng()));
-  p.set("PlayStatus", 1);
-  return p;
-}
-
-// A realistic mix: short pushes and balance answers, login answers, and
-// table arrivals with several players, 20 to 400 bytes each.
-std::vector<Body> makeBodies(const ProtoCodec& codec) {
-  std::mt19937 rng(42);
-  std::vector<Body> bodies;
-  for (unsigned attempt = 0; bodies.size() < 256 && attempt < 100000; ++attempt) {
-    Value m = Value::table();
-    std::string type;
-    switch (attempt % 4) {
-      case 0:
-        type = "Client2ProxyPushSysMsg";
-        m.set("Msg", std::string(10 + rng() % 200, 'm'));
-        m.set("Type", 2);
-        break;
-      case 1:
-        type = "Client2ProxyAckGetBalance";
-        m.set("Ret", 0);
-        m.set("Gold", static_cast<std::int64_t>(rng() % 100000000));
-        m.set("Deposit", static_cast<std::int64_t>(rng() % 100000000));
-        m.set("Withdraw", static_cast<std::int64_t>(rng() % 100000000));
-        m.set("UserID", static_cast<std::int64_t>(10000000 + rng() % 9000000));
-        m.set("Currency", "INR");
-        break;
-      case 2: {
-        type = "Client2ProxyAckLogin";
-        Value u = player(rng, 0);
-        Value user = Value::table();
-        for (const char* k : {"UserID", "NickName", "HeaderURL", "Diamond", "Sex"}) user.set(k, u[k]);
-        user.set("GoldCoin", static_cast<std::int64_t>(rng() % 100000000));
-        m.set("Ret", 0);
-        m.set("User", user);
-        m.set("Token", std::string(32, 't'));
-        m.set("ServerTime", static_cast<std::int64_t>(1796083200));
-        break;
-      }
-      default: {
-        type = "Client2ProxyAckPlayerArrive";
-        Value players = Value::table();
-        const int n = 1 + static_cast<int>(rng() % 5);
-        for (int s = 0; s < n; ++s) players.asTable()->append(player(rng, s));
-        m.set("Ret", 0);
-        m.set("Players", players);
-        m.set("DeskNo", 17);
-        break;
-      }
-    }
-    std::string bytes = codec.encode(type, m).value();
-    if (bytes.size() < 20 || bytes.size() > 400) continue;
-    bodies.push_back({findMsgId(type).value(), type, std::move(bytes)});
-  }
-  return bodies;
-}
-
-// A loopback listener standing in for the proxy; the bench writes frames
-// into the accepted end.
-struct LoopbackPair {
-  int listenFd = -1;
-  int serverFd = -1;
-  std::uint16_t port = 0;
-
-  LoopbackPair() {
-    listenFd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(listenFd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    ::listen(listenFd, 1);
-    socklen_t len = sizeof a;
-    ::getsockname(listenFd, reinterpret_cast<sockaddr*>(&a), &len);
-    port = ntohs(a.sin_port);
-  }
-  void accept() { serverFd = ::accept(listenFd, nullptr, nullptr); }
-  void writeAll(const std::string& bytes) const {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-      ssize_t n = ::write(serverFd, bytes.data() + done, bytes.size() - done);
-      if (n <= 0) return;
-      done += static_cast<std::size_t>(n);
-    }
-  }
-  ~LoopbackPair() {
-    if (serverFd >= 0) ::close(serverFd);
-    ::close(listenFd);
-  }
 };
 
 // A connected socket client with a counting handler for every benchmark id.
@@ -188,12 +67,11 @@ struct Client {
   std::int64_t handled = 0;
 
   Client() {
-    codec.registerProtoText("bench.proto", kProto);
+    codec.registerProtoText("bench.proto", kReceiveProto);
     socket = CCGameSocket::create({gt, bus, scheduler, clock, log, host, probuf});
     socket->connect("127.0.0.1", Value(pair.port), true);
     pair.accept();
-    for (const char* type : {"Client2ProxyPushSysMsg", "Client2ProxyAckGetBalance", "Client2ProxyAckLogin",
-                             "Client2ProxyAckPlayerArrive"})
+    for (const char* type : bench::kReceiveTypes)
       socket->registerMsgListener(findMsgId(type).value(), {this, {}, [this](const Value&) { ++handled; }});
   }
 };
@@ -203,8 +81,7 @@ struct Client {
 void BM_ReceivePath(benchmark::State& state) {
   Client c;
   const std::vector<Body> bodies = makeBodies(c.codec);
-  std::string batch;
-  for (const Body& b : bodies) batch += getMessageHead(b.id, b.bytes) + b.bytes;
+  const std::string batch = bench::frameBatch(bodies);
   const auto perBatch = static_cast<std::int64_t>(bodies.size());
   std::uint64_t mallocs = 0;
   for (auto _ : state) {
@@ -223,8 +100,8 @@ void BM_ReceivePath(benchmark::State& state) {
 }
 
 std::unique_ptr<google::protobuf::DescriptorPool> buildPool() {
-  google::protobuf::io::ArrayInputStream input(kProto,
-                                               static_cast<int>(std::char_traits<char>::length(kProto)));
+  google::protobuf::io::ArrayInputStream input(
+      kReceiveProto, static_cast<int>(std::char_traits<char>::length(kReceiveProto)));
   google::protobuf::io::Tokenizer tokenizer(&input, nullptr);
   google::protobuf::FileDescriptorProto file;
   google::protobuf::compiler::Parser parser;
@@ -239,7 +116,7 @@ std::unique_ptr<google::protobuf::DescriptorPool> buildPool() {
 void BM_ReceivePathRawParse(benchmark::State& state) {
   QuietSink log;
   ProtoCodec codec(log);
-  codec.registerProtoText("bench.proto", kProto);
+  codec.registerProtoText("bench.proto", kReceiveProto);
   const std::vector<Body> bodies = makeBodies(codec);
   auto pool = buildPool();
   google::protobuf::DynamicMessageFactory factory(pool.get());
