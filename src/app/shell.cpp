@@ -164,6 +164,7 @@ void Shell::openURL(const std::string& url) {
 void Shell::pumpServices() {
   host_->pump();
   http.pump();
+  updates->jobs.pump();
   audio->update();
   userDefault.tick();
   script.frameEnd();

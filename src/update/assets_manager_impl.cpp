@@ -30,9 +30,9 @@ HotUpdate* AssetsManagerImpl::checkUpdate(CompleteCallback completeCallback,
   }
   if (!assetsManager_) {
     const Constant& c = services_.constant;
-    assetsManager_ = std::make_unique<HotUpdate>(services_.http, services_.files, services_.log, scene_,
-                                                 c.getPackageUrl(scene_), c.getVersionUrl(scene_),
-                                                 pathToSave_, services_.publicKeyHex);
+    assetsManager_ = std::make_unique<HotUpdate>(
+        services_.http, services_.jobs, services_.files, services_.log, scene_, c.getPackageUrl(scene_),
+        c.getVersionUrl(scene_), pathToSave_, services_.publicKeyHex);
     assetsManager_->setReporter([this](const HotUpdate::Report& r) { onReport(r); });
     assetsManager_->setConnectionTimeout(HotUpdate::kDefaultConnectTimeout);
   }

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <filesystem>
+#include <memory>
 
 namespace felt {
 
@@ -19,11 +20,6 @@ std::uint64_t fileSize(const std::string& path) {
   return ec ? 0 : static_cast<std::uint64_t>(size);
 }
 
-void removeAll(const std::string& path) {
-  std::error_code ec;
-  fs::remove_all(path, ec);
-}
-
 }  // namespace
 
 bool isReplayedOlderVersion(const ModuleManifest& offered, const std::string& installedVersion) {
@@ -31,10 +27,11 @@ bool isReplayedOlderVersion(const ModuleManifest& offered, const std::string& in
   return !offered.isRollback() || compareModuleVersions(offered.rollbackFrom, installedVersion) < 0;
 }
 
-HotUpdate::HotUpdate(HttpClient& http, const FileUtils& files, LineSink& log, std::string module,
-                     std::string packageUrl, std::string versionUrl, std::string storagePath,
-                     std::string publicKeyHex)
+HotUpdate::HotUpdate(HttpClient& http, BackgroundJobs& jobs, const FileUtils& files, LineSink& log,
+                     std::string module, std::string packageUrl, std::string versionUrl,
+                     std::string storagePath, std::string publicKeyHex)
     : http_(http),
+      jobs_(jobs),
       files_(files),
       log_(log),
       module_(std::move(module)),
@@ -42,13 +39,15 @@ HotUpdate::HotUpdate(HttpClient& http, const FileUtils& files, LineSink& log, st
       versionUrl_(std::move(versionUrl)),
       storagePath_(std::move(storagePath)),
       publicKeyHex_(std::move(publicKeyHex)) {
-  moduleFolder_ = storagePath_ + module_;
-  partFile_ = storagePath_ + module_ + ".zip.part";
-  partDigestFile_ = partFile_ + ".sha256";
+  paths_ = ModuleInstallPaths{storagePath_, module_};
+  moduleFolder_ = paths_.folder();
+  partFile_ = paths_.package();
+  partDigestFile_ = paths_.packageDigest();
 }
 
 HotUpdate::~HotUpdate() {
   if (request_ != 0) http_.cancel(request_);
+  if (installJob_ != 0) jobs_.cancel(installJob_);
 }
 
 void HotUpdate::report(Event event, int percent, std::string message) {
@@ -81,6 +80,7 @@ void HotUpdate::deleteVersion() {
 void HotUpdate::checkUpdate() {
   if (running_) return;
   running_ = true;
+  recoverInterruptedInstall(paths_);
   lastPercent_ = -1;
   outcome_ = Outcome{};
   if (auto recorded = recordedManifest()) outcome_.fromVersion = recorded->version;
@@ -181,50 +181,39 @@ void HotUpdate::onPackage(const ModuleManifest& manifest, const HttpResponse& r)
   }
   const std::uint64_t size = fileSize(partFile_);
   outcome_.bytes = size > resumedFrom_ ? size - resumedFrom_ : 0;
-  std::optional<std::string> digest = sha256OfFile(partFile_);
-  if (size != manifest.packageSize || !digest || *digest != manifest.sha256) {
+  if (size != manifest.packageSize) {
     // Never keep or unpack bytes that are not the signed package.
     dropDownload();
-    return fail(Event::NetworkError, size != manifest.packageSize
-                                         ? "package size does not match its version file"
-                                         : "package digest does not match its version file");
+    return fail(Event::NetworkError, "package size does not match its version file");
   }
   install(manifest);
 }
 
 void HotUpdate::install(const ModuleManifest& manifest) {
-  const std::string staging = storagePath_ + ".staging-" + module_;
-  const std::string retired = storagePath_ + ".old-" + module_;
-  removeAll(staging);
-  removeAll(retired);
-  UnpackResult unpacked = unpackPackage(partFile_, staging, limits_);
-  if (!unpacked.ok) {
-    removeAll(staging);
-    dropDownload();
-    return fail(Event::UnpackError, unpacked.error);
-  }
-  const std::string fresh = staging + "/" + module_;
-  if (!files_.isDirectoryExist(fresh)) {
-    removeAll(staging);
-    dropDownload();
-    return fail(Event::UnpackError, "package has no folder named " + module_);
-  }
+  // The work sees only copies (and the files, which outlive every
+  // facility): the facility may be gone when it ends.
+  auto result = std::make_shared<InstallResult>(
+      InstallResult{InstallResult::Failure::Write, "the install stopped unfinished"});
+  installJob_ = jobs_.post([paths = paths_, manifest, limits = limits_, &files = files_,
+                            result] { *result = installModule(paths, manifest, limits, files); },
+                           [this, result] {
+                             installJob_ = 0;
+                             onInstalled(*result);
+                           });
+}
 
-  std::error_code ec;
-  const bool hadOld = fs::exists(moduleFolder_, ec);
-  if (hadOld) fs::rename(moduleFolder_, retired, ec);
-  if (!ec) fs::rename(fresh, moduleFolder_, ec);
-  if (ec) {
-    if (hadOld && !fs::exists(moduleFolder_)) fs::rename(retired, moduleFolder_, ec);
-    removeAll(staging);
-    return fail(Event::CreateFileError, "cannot swap in the new module folder");
-  }
-  removeAll(staging);
-  removeAll(retired);
-  dropDownload();
-  // The version counts as installed only once its files are in place.
-  if (!files_.writeStringToFileAtomic(manifest.toJson(), storagePath_ + kRecordFile)) {
-    return fail(Event::CreateFileError, "cannot record the installed version");
+void HotUpdate::onInstalled(const InstallResult& result) {
+  using Failure = InstallResult::Failure;
+  if (result.failure == Failure::Digest || result.failure == Failure::Unpack) dropDownload();
+  switch (result.failure) {
+    case Failure::None:
+      break;
+    case Failure::Digest:
+      return fail(Event::NetworkError, result.error);
+    case Failure::Unpack:
+      return fail(Event::UnpackError, result.error);
+    case Failure::Write:
+      return fail(Event::CreateFileError, result.error);
   }
   outcome_.what = resumedFrom_ > 0 ? "resumed" : "downloaded";
   report(Event::Success);

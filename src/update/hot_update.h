@@ -5,8 +5,10 @@
 #include <string>
 
 #include "base/line_sink.h"
+#include "platform/background_jobs.h"
 #include "platform/file_utils.h"
 #include "platform/http_client.h"
+#include "update/module_install.h"
 #include "update/module_manifest.h"
 #include "update/package_unpacker.h"
 
@@ -53,11 +55,11 @@ class HotUpdate {
   static constexpr double kVersionFileSeconds = 20;
   static constexpr const char* kRecordFile = "version.json";
 
-  HotUpdate(HttpClient& http, const FileUtils& files, LineSink& log, std::string module,
+  HotUpdate(HttpClient& http, BackgroundJobs& jobs, const FileUtils& files, LineSink& log, std::string module,
             std::string packageUrl, std::string versionUrl, std::string storagePath,
             std::string publicKeyHex);
   // A request still in flight is cancelled, so no completion reaches a
-  // facility that is gone.
+  // facility that is gone; an install under way finishes unreported.
   ~HotUpdate();
   HotUpdate(const HotUpdate&) = delete;
   HotUpdate& operator=(const HotUpdate&) = delete;
@@ -67,8 +69,9 @@ class HotUpdate {
   void setReporter(Reporter reporter) { reporter_ = std::move(reporter); }
   void setUnpackLimits(UnpackLimits limits) { limits_ = limits; }
 
-  // Starts a check; reports arrive later from HttpClient::pump, on the
-  // script thread. A check already running is left to finish.
+  // Starts a check; reports arrive later from HttpClient::pump and
+  // BackgroundJobs::pump, on the script thread. A check already running is
+  // left to finish.
   void checkUpdate();
   bool isRunning() const { return running_; }
   // Forgets the recorded version so the next check fetches the package.
@@ -77,18 +80,21 @@ class HotUpdate {
   const Outcome& lastOutcome() const { return outcome_; }
 
   const std::string& moduleFolder() const { return moduleFolder_; }
+  const ModuleInstallPaths& installPaths() const { return paths_; }
 
  private:
   void onVersionFile(const HttpResponse& response);
   void download(const ModuleManifest& manifest);
   void onPackage(const ModuleManifest& manifest, const HttpResponse& response);
   void install(const ModuleManifest& manifest);
+  void onInstalled(const InstallResult& result);
   void report(Event event, int percent = 0, std::string message = {});
   void fail(Event event, const std::string& why);
   // A package that will never install is not kept for a resume.
   void dropDownload();
 
   HttpClient& http_;
+  BackgroundJobs& jobs_;
   const FileUtils& files_;
   LineSink& log_;
   std::string module_;
@@ -96,6 +102,7 @@ class HotUpdate {
   std::string versionUrl_;
   std::string storagePath_;
   std::string publicKeyHex_;
+  ModuleInstallPaths paths_;
   std::string moduleFolder_;
   std::string partFile_;
   std::string partDigestFile_;
@@ -108,6 +115,7 @@ class HotUpdate {
   std::uint64_t resumedFrom_ = 0;
   Outcome outcome_;
   HttpClient::Handle request_ = 0;
+  BackgroundJobs::Handle installJob_ = 0;
 };
 
 }  // namespace felt

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/log.h"
+#include "platform/background_jobs.h"
 #include "platform/file_utils.h"
 #include "platform/http_client.h"
 #include "session/session_services.h"
@@ -68,6 +69,9 @@ struct UpdateServices {
   std::string modulesDir;
   ModuleFactory modules;
   UpdateHooks hooks;
+  // Where module installs wait on the disk, off the loop thread; the loop
+  // pumps it every frame. Declared before the drivers, which cancel into it.
+  BackgroundJobs jobs;
   std::shared_ptr<UpdateProgress> sceneProgress = std::make_shared<UpdateProgress>();
   // Hosts the failure panel's download link may name (build setting
   // "downloadLinkHosts"); empty: any http or https host.

@@ -18,6 +18,7 @@ struct HotUpdateFixture : ::testing::Test {
   test::Lines log;
   HttpClient client{log};
   FileUtils files{writable.dir(), writable.dir()};
+  BackgroundJobs jobs;  // after the files its installs write through
 
   PackResult publish(const std::string& version, const std::string& content, const std::string& key = "") {
     sources.write("login/" + version + "/main.lua", content);
@@ -28,7 +29,7 @@ struct HotUpdateFixture : ::testing::Test {
     return r;
   }
   std::unique_ptr<HotUpdate> updater() {
-    return std::make_unique<HotUpdate>(client, files, log, "login", server.url("10049/login/login.zip"),
+    return std::make_unique<HotUpdate>(client, jobs, files, log, "login", server.url("10049/login/login.zip"),
                                        server.url("10049/login/login.version"), writable.dir() + "login/",
                                        keys.publicKeyHex);
   }
@@ -50,7 +51,7 @@ std::string largeScript() {
 TEST_F(HotUpdateFixture, InstallsANewModuleWithProgressThenFindsItCurrent) {
   publish("1.0.1", largeScript());
   auto update = updater();
-  auto first = test::runCheck(*update, client);
+  auto first = test::runCheck(*update, client, jobs);
   ASSERT_EQ(first.back().event, Event::Success) << first.back().message;
   ASSERT_TRUE(has(first, Event::Progress));
   int last = -1;
@@ -63,7 +64,7 @@ TEST_F(HotUpdateFixture, InstallsANewModuleWithProgressThenFindsItCurrent) {
   EXPECT_EQ(installed("main.lua"), largeScript());
   EXPECT_EQ(update->recordedManifest()->version, "1.0.1");
 
-  auto second = test::runCheck(*update, client);
+  auto second = test::runCheck(*update, client, jobs);
   ASSERT_EQ(second.size(), 1u);
   EXPECT_EQ(second[0].event, Event::NoNewVersion);
 }
@@ -71,7 +72,7 @@ TEST_F(HotUpdateFixture, InstallsANewModuleWithProgressThenFindsItCurrent) {
 TEST_F(HotUpdateFixture, RejectedPackagesNeverReachTheModuleFolder) {
   publish("1.0.1", "good");
   auto update = updater();
-  ASSERT_EQ(test::runCheck(*update, client).back().event, Event::Success);
+  ASSERT_EQ(test::runCheck(*update, client, jobs).back().event, Event::Success);
 
   struct Case {
     const char* what;
@@ -96,7 +97,7 @@ TEST_F(HotUpdateFixture, RejectedPackagesNeverReachTheModuleFolder) {
   };
   for (const auto& c : cases) {
     c.tamper();
-    auto reports = test::runCheck(*update, client);
+    auto reports = test::runCheck(*update, client, jobs);
     EXPECT_EQ(reports.back().event, Event::NetworkError) << c.what;
     EXPECT_EQ(installed("main.lua"), "good") << c.what;
     EXPECT_EQ(update->recordedManifest()->version, "1.0.1") << c.what;
@@ -104,10 +105,10 @@ TEST_F(HotUpdateFixture, RejectedPackagesNeverReachTheModuleFolder) {
 }
 
 TEST_F(HotUpdateFixture, UnreachableServerIsANetworkError) {
-  auto update = std::make_unique<HotUpdate>(client, files, log, "login", "http://127.0.0.1:1/login.zip",
+  auto update = std::make_unique<HotUpdate>(client, jobs, files, log, "login", "http://127.0.0.1:1/login.zip",
                                             "http://127.0.0.1:1/login.version", writable.dir() + "login/",
                                             keys.publicKeyHex);
-  auto reports = test::runCheck(*update, client);
+  auto reports = test::runCheck(*update, client, jobs);
   EXPECT_EQ(reports.back().event, Event::NetworkError);
   EXPECT_FALSE(has(reports, Event::Progress));
 }
@@ -120,11 +121,11 @@ TEST_F(HotUpdateFixture, InterruptedDownloadResumesWhereItStopped) {
   PackResult r = publish("2.0.0", noise);
   server.cutPackageAfter = static_cast<int>(r.manifest.packageSize / 2);
   auto update = updater();
-  auto first = test::runCheck(*update, client);
+  auto first = test::runCheck(*update, client, jobs);
   EXPECT_EQ(first.back().event, Event::NetworkError);
   EXPECT_FALSE(files.isDirectoryExist(writable.dir() + "login/login"));
 
-  auto second = test::runCheck(*update, client);
+  auto second = test::runCheck(*update, client, jobs);
   ASSERT_EQ(second.back().event, Event::Success) << second.back().message;
   EXPECT_TRUE(server.sawRange);
   EXPECT_EQ(installed("main.lua"), noise);
@@ -148,7 +149,7 @@ TEST_F(HotUpdateFixture, SignedButHostileArchiveIsRefusedAsAnUnpackError) {
   served.write("10049/login/login.version", m.toJson());
 
   auto update = updater();
-  auto reports = test::runCheck(*update, client);
+  auto reports = test::runCheck(*update, client, jobs);
   EXPECT_EQ(reports.back().event, Event::UnpackError);
   EXPECT_FALSE(std::filesystem::exists(writable.path() / "escaped.txt"));
   EXPECT_FALSE(std::filesystem::exists(writable.path().parent_path() / "escaped.txt"));
@@ -164,7 +165,7 @@ TEST_F(HotUpdateFixture, AVersionFileThatNeverComesStallsIntoANetworkError) {
   auto update = updater();
   update->setStallTimeout(1);
   const auto start = std::chrono::steady_clock::now();
-  auto reports = test::runCheck(*update, client);
+  auto reports = test::runCheck(*update, client, jobs);
   EXPECT_EQ(reports.back().event, Event::NetworkError);
   EXPECT_NE(reports.back().message.find("stalled"), std::string::npos) << reports.back().message;
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
@@ -190,7 +191,7 @@ TEST_F(HotUpdateFixture, ADrippingPackageStallsWhileASlowButMovingOneInstalls) {
     auto update = updater();
     update->deleteVersion();
     update->setStallTimeout(1);
-    auto reports = test::runCheck(*update, client);
+    auto reports = test::runCheck(*update, client, jobs);
     EXPECT_EQ(reports.back().event, c.outcome) << c.what << ": " << reports.back().message;
   }
   EXPECT_EQ(installed("main.lua"), noise);
@@ -210,12 +211,12 @@ TEST_F(HotUpdateFixture, AnOlderVersionIsRefusedUnlessSignedAsARollbackOverTheIn
   const std::string oldPackage = served.read("10049/login/login.zip");
   publish("1.0.200", "new");
   auto update = updater();
-  ASSERT_EQ(test::runCheck(*update, client).back().event, Event::Success);
+  ASSERT_EQ(test::runCheck(*update, client, jobs).back().event, Event::Success);
 
   // The attacker serves the old signed pair again.
   served.write("10049/login/login.zip", oldPackage);
   served.write("10049/login/login.version", oldVersionFile);
-  auto replay = test::runCheck(*update, client);
+  auto replay = test::runCheck(*update, client, jobs);
   EXPECT_EQ(replay.back().event, Event::NoNewVersion);
   EXPECT_NE(replay.back().message.find("not signed as a rollback"), std::string::npos);
   EXPECT_EQ(installed("main.lua"), "new");
@@ -227,21 +228,120 @@ TEST_F(HotUpdateFixture, AnOlderVersionIsRefusedUnlessSignedAsARollbackOverTheIn
   staleRollback.rollbackFrom = "1.0.150";
   ASSERT_TRUE(signManifest(staleRollback, keys.secretKeyHex));
   served.write("10049/login/login.version", staleRollback.toJson());
-  EXPECT_EQ(test::runCheck(*update, client).back().event, Event::NoNewVersion);
+  EXPECT_EQ(test::runCheck(*update, client, jobs).back().event, Event::NoNewVersion);
   EXPECT_EQ(installed("main.lua"), "new");
 
   // The flag alone, without a signature over it, does not verify.
   ModuleManifest forged = older.manifest;
   forged.rollbackFrom = "1.0.200";
   served.write("10049/login/login.version", forged.toJson());
-  EXPECT_EQ(test::runCheck(*update, client).back().event, Event::NetworkError);
+  EXPECT_EQ(test::runCheck(*update, client, jobs).back().event, Event::NetworkError);
 
   ModuleManifest rollback = older.manifest;
   rollback.rollbackFrom = "1.0.200";
   ASSERT_TRUE(signManifest(rollback, keys.secretKeyHex));
   served.write("10049/login/login.version", rollback.toJson());
-  EXPECT_EQ(test::runCheck(*update, client).back().event, Event::Success);
+  EXPECT_EQ(test::runCheck(*update, client, jobs).back().event, Event::Success);
   EXPECT_EQ(installed("main.lua"), "old");
+}
+
+// The package of `version` as a finished download would leave it, and its
+// signed manifest.
+ModuleManifest downloaded(HotUpdateFixture& f, const std::string& version, const std::string& content) {
+  PackResult r = f.publish(version, content);
+  f.writable.write("login/login.zip.part", f.served.read("10049/login/login.zip"));
+  f.writable.write("login/login.zip.part.sha256", r.manifest.sha256);
+  return r.manifest;
+}
+
+// Whatever step of an install a crash cuts short, the module folder holds one
+// whole version, and the next check brings the new one in.
+TEST_F(HotUpdateFixture, AnInstallCutShortAtAnyStepLeavesAWholeModuleFolder) {
+  publish("1.0.1", "old");
+  ASSERT_EQ(test::runCheck(*updater(), client, jobs).back().event, Event::Success);
+  const ModuleInstallPaths paths{writable.dir() + "login/", "login"};
+  const std::string shown[] = {"old", "new"};
+  struct Case {
+    InstallStep last;
+    bool newFolder;  // the swap happened
+    bool newRecord;  // the version was recorded
+  } cases[] = {
+      {InstallStep::Verify, false, false}, {InstallStep::Unpack, false, false},
+      {InstallStep::Sync, false, false},   {InstallStep::Swap, true, false},
+      {InstallStep::Record, true, true},   {InstallStep::Tidy, true, true},
+  };
+  int round = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.last));
+    const std::string version = "1.0." + std::to_string(10 + round++);
+    ModuleManifest manifest = downloaded(*this, version, "new");
+    ASSERT_TRUE(installModule(paths, manifest, {}, files, c.last).ok());
+    EXPECT_EQ(installed("main.lua"), shown[c.newFolder]);
+    EXPECT_EQ(installed("scenes/CCLoginScene.lua"), "return {}");
+    auto update = updater();
+    EXPECT_EQ(update->recordedManifest()->version == version, c.newRecord);
+
+    auto reports = test::runCheck(*update, client, jobs);
+    EXPECT_EQ(reports.back().event, c.newRecord ? Event::NoNewVersion : Event::Success);
+    EXPECT_EQ(installed("main.lua"), "new");
+    EXPECT_EQ(update->recordedManifest()->version, version);
+    EXPECT_EQ(files.listFiles(writable.dir() + "login"),
+              (std::vector<std::string>{"login/", "version.json"}));
+
+    // Back to the old version for the next case.
+    publish("1.0." + std::to_string(10 + round++), "old");
+    ASSERT_EQ(test::runCheck(*update, client, jobs).back().event, Event::Success);
+  }
+}
+
+// Where the file system cannot exchange two folders, the swap moves the old
+// one aside first; a crash right then finds it back at the next check.
+TEST_F(HotUpdateFixture, AModuleFolderMovedAsideByACutSwapIsPutBack) {
+  publish("1.0.1", "old");
+  ASSERT_EQ(test::runCheck(*updater(), client, jobs).back().event, Event::Success);
+  const ModuleInstallPaths paths{writable.dir() + "login/", "login"};
+  std::filesystem::rename(paths.folder(), paths.retired());
+  recoverInterruptedInstall(paths);
+  EXPECT_EQ(installed("main.lua"), "old");
+  EXPECT_FALSE(std::filesystem::exists(paths.retired()));
+}
+
+// The install waits on the disk off the loop: its outcome arrives only from
+// the jobs' pump, and a facility dropped meanwhile hears nothing while the
+// module folder still ends up whole.
+TEST_F(HotUpdateFixture, TheInstallRunsOffTheLoopAndReportsFromThePump) {
+  publish("1.0.1", largeScript());
+  auto update = updater();
+  std::vector<Event> events;
+  update->setReporter([&](const HotUpdate::Report& r) {
+    if (r.event != Event::Progress) events.push_back(r.event);
+  });
+  update->checkUpdate();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (jobs.pending() == 0 && std::chrono::steady_clock::now() < deadline) {
+    client.pump();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_EQ(jobs.pending(), 1u);
+  jobs.waitIdle();
+  client.pump();
+  EXPECT_TRUE(events.empty());
+  EXPECT_TRUE(update->isRunning());
+  jobs.pump();
+  EXPECT_EQ(events, std::vector<Event>{Event::Success});
+  EXPECT_FALSE(update->isRunning());
+
+  publish("1.0.2", "newer");
+  update->checkUpdate();
+  while (jobs.pending() == 0 && std::chrono::steady_clock::now() < deadline) {
+    client.pump();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  update.reset();
+  jobs.waitIdle();
+  jobs.pump();
+  EXPECT_EQ(events.size(), 1u);
+  EXPECT_EQ(installed("main.lua"), "newer");
 }
 
 TEST(ModuleVersions, CompareByNumericPartsThenText) {

@@ -85,8 +85,9 @@ struct UpdateServer {
   std::string url(const std::string& path) const { return http.url("/" + path); }
 };
 
-// Pumps the client like the frame loop until the update reports an outcome.
-inline std::vector<HotUpdate::Report> runCheck(HotUpdate& update, HttpClient& client) {
+// Pumps the client and the install jobs like the frame loop until the update
+// reports an outcome.
+inline std::vector<HotUpdate::Report> runCheck(HotUpdate& update, HttpClient& client, BackgroundJobs& jobs) {
   std::vector<HotUpdate::Report> reports;
   bool done = false;
   update.setReporter([&](const HotUpdate::Report& r) {
@@ -97,6 +98,7 @@ inline std::vector<HotUpdate::Report> runCheck(HotUpdate& update, HttpClient& cl
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (!done && std::chrono::steady_clock::now() < deadline) {
     client.pump();
+    jobs.pump();
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   EXPECT_TRUE(done) << "no outcome reported";

@@ -143,17 +143,30 @@ struct UpdateRig {
     UpdateHooks hooks;
     hooks.openURL = [this](const std::string& url) { opened.push_back(url); };
     const std::string base = server->base();
-    return std::make_shared<UpdateServices>(rig.ui, http, rig.files, log,
-                                            Constant(base + "oss", base, [this] { return channel; }),
-                                            Branding(
-                                                Value(), [] { return std::string(); }, log),
-                                            keys.publicKeyHex, std::move(modules), std::move(hooks));
+    auto services = std::make_shared<UpdateServices>(rig.ui, http, rig.files, log,
+                                                     Constant(base + "oss", base, [this] { return channel; }),
+                                                     Branding(
+                                                         Value(), [] { return std::string(); }, log),
+                                                     keys.publicKeyHex, std::move(modules), std::move(hooks));
+    servicesMade.push_back(services);
+    return services;
+  }
+  // Whose installs each frame completes.
+  std::vector<std::weak_ptr<UpdateServices>> servicesMade;
+  bool installsIdle() {
+    for (auto& made : servicesMade) {
+      if (auto services = made.lock(); services && services->jobs.pending() != 0) return false;
+    }
+    return true;
   }
 
-  // One frame of the loop: the director, then HTTP completions.
+  // One frame of the loop: the director, then HTTP and install completions.
   void frame() {
     rig.director.step(1.0f / 60);
     http.pump();
+    for (auto& made : servicesMade) {
+      if (auto services = made.lock()) services->jobs.pump();
+    }
   }
   // Frames until `done` holds; the server works on its own thread, so this
   // waits (at most 20 s) on the network, not on the frame clock.
@@ -167,9 +180,9 @@ struct UpdateRig {
     }
     return true;
   }
-  // Frames until HTTP is idle, so nothing more is on its way.
+  // Frames until HTTP and the installs are idle, so nothing more is on its way.
   void settle() {
-    runUntil([this] { return http.pending() == 0; });
+    runUntil([this] { return http.pending() == 0 && installsIdle(); });
     frame();
   }
 
