@@ -3714,6 +3714,11 @@ felt.TextureCache = {}
 ---@return felt.Texture?
 function felt.TextureCache.addImage(path) end
 
+--- Decodes the image off the frame, so a scene built later finds it cached; `loaded` runs on a later frame with the texture (nil when it cannot be loaded). addImage of the same file meanwhile finishes it at once.
+---@param path string
+---@param loaded? fun(texture: felt.Texture?)
+function felt.TextureCache.addImageAsync(path, loaded) end
+
 --- Caches a texture under a key.
 ---@param key string
 ---@param texture felt.Texture

@@ -165,6 +165,7 @@ void Shell::pumpServices() {
   host_->pump();
   http.pump();
   updates->jobs.pump();
+  assets.textures().pump();
   audio->update();
   userDefault.tick();
   script.frameEnd();

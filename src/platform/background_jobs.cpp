@@ -37,6 +37,39 @@ void BackgroundJobs::cancel(Handle handle) {
   idle_.notify_all();
 }
 
+void BackgroundJobs::complete(Handle handle) {
+  std::unique_lock lock(mutex_);
+  Job job;
+  auto queued =
+      std::find_if(queued_.begin(), queued_.end(), [handle](const Job& j) { return j.handle == handle; });
+  if (queued != queued_.end()) {
+    job = std::move(*queued);
+    queued_.erase(queued);
+    idle_.notify_all();
+    lock.unlock();
+    runWork(job);
+  } else {
+    idle_.wait(lock, [this, handle] { return running_ != handle; });
+    auto finished = std::find_if(finished_.begin(), finished_.end(),
+                                 [handle](const Job& j) { return j.handle == handle; });
+    if (finished == finished_.end()) return;
+    job = std::move(*finished);
+    finished_.erase(finished);
+    lock.unlock();
+  }
+  if (job.done) job.done();
+}
+
+void BackgroundJobs::runWork(Job& job) {
+  // Work that throws still finishes: its completion finds the result it left
+  // unset, and the worker goes on.
+  try {
+    job.work();
+  } catch (...) {
+  }
+  job.work = nullptr;
+}
+
 void BackgroundJobs::pump() {
   std::vector<Job> finished;
   {
@@ -69,13 +102,7 @@ void BackgroundJobs::runWorker() {
     queued_.pop_front();
     running_ = job.handle;
     lock.unlock();
-    // Work that throws still finishes: its completion finds the result it
-    // left unset, and the worker goes on.
-    try {
-      job.work();
-    } catch (...) {
-    }
-    job.work = nullptr;
+    runWork(job);
     lock.lock();
     running_ = 0;
     auto cancelled = std::find(cancelled_.begin(), cancelled_.end(), job.handle);

@@ -31,6 +31,10 @@ class BackgroundJobs {
   Handle post(std::function<void()> work, std::function<void()> done = {});
   // The job's completion never runs; work not started never runs either.
   void cancel(Handle handle);
+  // For a result needed now: runs the job's work here if it has not started
+  // (else waits for the worker to end it), then its completion. Nothing
+  // happens for a job that is over or cancelled.
+  void complete(Handle handle);
   // Runs the completions of finished jobs; called once per frame.
   void pump();
   // Blocks until every job posted so far has finished its work (completions
@@ -46,6 +50,7 @@ class BackgroundJobs {
     std::function<void()> done;
   };
   void runWorker();
+  static void runWork(Job& job);
 
   mutable std::mutex mutex_;
   std::condition_variable wake_;

@@ -29,6 +29,16 @@ int texAddImage(lua_State* L) {
   pushObject(L, textures(L).addImage(argText(L, 1)));
   return 1;
 }
+int texAddImageAsync(lua_State* L) {
+  const std::string path = argText(L, 1);
+  if (isNoneOrNil(L, 2)) {
+    textures(L).preload(path);
+    return 0;
+  }
+  LuaFunction loaded = argFunction(L, 2);
+  textures(L).addImageAsync(path, [loaded](const TexturePtr& texture) { loaded(texture); });
+  return 0;
+}
 int texGetTextureForKey(lua_State* L) {
   pushObject(L, textures(L).getTextureForKey(argText(L, 1)));
   return 1;
@@ -54,6 +64,10 @@ const Binding kTextureCache[] = {
     {"addImage", texAddImage, "(path: string): Texture?",
      "The decoded image of a file found through the search paths (cached by name); nil when it cannot be "
      "loaded."},
+    {"addImageAsync", texAddImageAsync, "(path: string, loaded?: fun(texture: Texture?))",
+     "Decodes the image off the frame, so a scene built later finds it cached; `loaded` runs on a later "
+     "frame with the texture (nil when it cannot be loaded). addImage of the same file meanwhile finishes "
+     "it at once."},
     {"getTextureForKey", texGetTextureForKey, "(key: string): Texture?", "A cached texture."},
     {"addTexture", texAddTexture, "(key: string, texture: Texture)", "Caches a texture under a key."},
     {"removeTextureForKey", texRemoveTextureForKey, "(key: string)", "Forgets one texture."},

@@ -6,7 +6,9 @@
 #include "engine/action_fade.h"
 #include "engine/action_instant.h"
 #include "engine/director.h"
+#include "engine/layout/layout_reader.h"
 #include "engine/widgets/sprite.h"
+#include "update/progress_layout.h"
 #include "update/update_scene.h"
 
 namespace felt {
@@ -43,6 +45,9 @@ void FirstScene::showLogo() {
   logo->setAnchorPoint(Vec2(0.5f, 0.5f));
   logo->setPosition(ui.gt.winCenter);
   addChild(logo);
+  // The update scene follows the logo: its images decode meanwhile, off the
+  // loop, so the frame that shows it only uploads them.
+  LayoutReader(ui.assets).preloadImages(ProgressLayout::kLayout);
   FirstScene* self = this;
   logo->runAction(
       Sequence::create(FadeIn::create(kLogoSeconds), CallFunc::create([self] { self->startUpdate(); })));

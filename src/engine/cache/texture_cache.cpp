@@ -1,18 +1,34 @@
 #include "engine/cache/texture_cache.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <vector>
+#include <fstream>
+#include <iterator>
 
+#include "engine/cache/image_decode.h"
 #include "platform/file_utils.h"
 
 namespace felt {
 
+namespace {
+
+std::optional<std::vector<unsigned char>> readFile(const std::string& fullPath) {
+  std::ifstream in(fullPath, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (in.bad()) return std::nullopt;
+  return bytes;
+}
+
+}  // namespace
+
 TexturePtr TextureCache::addImage(const std::string& path) {
   if (auto it = textures_.find(path); it != textures_.end()) return it->second;
+  if (auto it = decoding_.find(path); it != decoding_.end()) {
+    decoder_.complete(it->second.job);
+    return getTextureForKey(path);
+  }
   if (path.empty()) {
     log_.line("image path is empty");
     return nullptr;
@@ -22,16 +38,60 @@ TexturePtr TextureCache::addImage(const std::string& path) {
     log_.line("image not found: " + path);
     return nullptr;
   }
-  SDL_RWops* rw = SDL_RWFromConstMem(data->data(), static_cast<int>(data->size()));
-  SDL_Surface* surface = rw ? IMG_Load_RW(rw, 1) : nullptr;
-  auto texture = Texture::adopt(surface, path);
+  TexturePtr texture = decodeImage(*data, path);
   if (!texture) {
     log_.line("image could not be decoded: " + path);
     return nullptr;
   }
-  texture->setPackable();
   textures_[path] = texture;
   return texture;
+}
+
+void TextureCache::addImageAsync(const std::string& path, Loaded loaded) {
+  if (auto it = textures_.find(path); it != textures_.end()) {
+    if (loaded) ready_.emplace_back(std::move(loaded), it->second);
+    return;
+  }
+  if (auto it = decoding_.find(path); it != decoding_.end()) {
+    if (loaded) it->second.callbacks.push_back(std::move(loaded));
+    return;
+  }
+  // Found here, so the worker never reads the search paths the loop changes.
+  const std::string fullPath = path.empty() ? "" : files_.fullPathForFilename(path);
+  if (fullPath.empty()) {
+    log_.line(path.empty() ? "image path is empty" : "image not found: " + path);
+    if (loaded) ready_.emplace_back(std::move(loaded), nullptr);
+    return;
+  }
+  Decode& decode = decoding_[path];
+  if (loaded) decode.callbacks.push_back(std::move(loaded));
+  auto result = std::make_shared<TexturePtr>();
+  decode.job = decoder_.post(
+      [fullPath, path, result] {
+        if (auto bytes = readFile(fullPath)) *result = decodeImage(*bytes, path);
+      },
+      [this, path, result] { finishDecode(path, std::move(*result)); });
+}
+
+void TextureCache::finishDecode(const std::string& path, TexturePtr texture) {
+  auto it = decoding_.find(path);
+  if (it == decoding_.end()) return;
+  std::vector<Loaded> callbacks = std::move(it->second.callbacks);
+  decoding_.erase(it);
+  if (texture) {
+    textures_[path] = texture;
+  } else {
+    log_.line("image could not be decoded: " + path);
+  }
+  for (Loaded& loaded : callbacks) ready_.emplace_back(std::move(loaded), texture);
+}
+
+void TextureCache::pump() {
+  decoder_.pump();
+  // A callback may ask for more images: those wait for the next pump.
+  std::vector<std::pair<Loaded, TexturePtr>> ready;
+  ready.swap(ready_);
+  for (auto& [loaded, texture] : ready) loaded(texture);
 }
 
 TexturePtr TextureCache::getTextureForKey(const std::string& key) const {

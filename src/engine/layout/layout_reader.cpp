@@ -356,7 +356,31 @@ ActionTimeline::Ptr Builder::timeline(const Json& a) {
                                           std::move(events));
 }
 
+// The image files of a node and its descendants (sprite frames come from
+// sheets, which load their own pages).
+void collectImages(const Json& j, int depth, std::vector<std::string>& out) {
+  if (!j.is_object() || depth >= kMaxDepth) return;
+  for (const char* key : {"image", "normal", "pressed", "disabled"}) {
+    auto it = j.find(key);
+    if (it != j.end() && it->is_string() && !it->get_ref<const std::string&>().empty())
+      out.push_back(it->get<std::string>());
+  }
+  auto children = j.find("children");
+  if (children == j.end() || !children->is_array()) return;
+  for (const Json& child : *children) collectImages(child, depth + 1, out);
+}
+
 }  // namespace
+
+void LayoutReader::preloadImages(const std::string& path) {
+  auto text = assets_.files().getStringFromFile(path);
+  if (!text) return;
+  Json doc = Json::parse(*text, nullptr, false);
+  if (!doc.is_object() || !doc.contains("root")) return;
+  std::vector<std::string> images;
+  collectImages(doc["root"], 0, images);
+  for (const std::string& image : images) assets_.textures().preload(image);
+}
 
 CSLayout LayoutReader::load(const std::string& path) {
   auto text = assets_.files().getStringFromFile(path);

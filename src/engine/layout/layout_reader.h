@@ -26,6 +26,10 @@ class LayoutReader {
   CSLayout load(const std::string& path);
   // The same from JSON text; `name` is used in log lines.
   CSLayout loadFromText(const std::string& text, const std::string& name);
+  // Starts decoding the image files the layout names off the loop thread, so
+  // a scene built from it later does not decode them in its frame. Says
+  // nothing about a bad file: loading it does.
+  void preloadImages(const std::string& path);
 
  private:
   Assets& assets_;

@@ -1,3 +1,5 @@
+-- expect-output: addImageAsync: loaded login/login_img_bg.png
+-- expect-output: addImageAsync: missing gives nil
 -- The texture, sprite-frame and program caches from Lua, and the drawing
 -- nodes built on them.
 local T, S, P = felt.TextureCache, felt.SpriteFrameCache, felt.ProgramCache
@@ -65,3 +67,14 @@ assert(label:isOutlineEnabled() and label:getStringNumLines() >= 2, "wraps at 60
 local bm = felt.TextBMFont.create("123", "rcommon/rfont/common_btx_write.fnt")
 assert(bm:getContentSize().width > 0 and not bm:setFntFile("none.fnt") and bm:getFntFile():find("btx"))
 print("caches test passed")
+
+-- Decoded off the frame: the callback comes in a later frame with the texture
+-- that addImage of the same file finished meanwhile.
+local asyncPath = "login/login_img_bg.png"
+T.addImageAsync(asyncPath, function(texture)
+  assert(texture and texture == T.getTextureForKey(asyncPath), "the cached texture")
+  print("addImageAsync: loaded " .. texture:key())
+end)
+assert(T.addImage(asyncPath):width() == 1334)
+T.addImageAsync("no/such.png", function(texture) print("addImageAsync: missing gives " .. tostring(texture)) end)
+T.addImageAsync(asyncPath)
