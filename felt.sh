@@ -25,7 +25,7 @@ usage: ./felt.sh COMMAND [ARGS...]
 
   run [ARGS]   build, sign the example modules, start felt-devserver (game
                proxy and update server on loopback) and run the client
-               headless for about 20 seconds: logo, module update, the Lua
+               headless for about 24 seconds: logo, module update, the Lua
                login scene and a guest login, the lobby, a visit to the
                Dragon Tiger table and back; prints a short transcript, writes
                $BUILD_DIR/run/trace.jsonl and screenshots in
@@ -113,7 +113,7 @@ PY
   echo "felt.sh: dev server: proxy 127.0.0.1:$proxy_port, update server 127.0.0.1:$update_port"
   "$bin/felt" --settings "$run_dir/settings.json" --writable-dir "$run_dir/writable" \
     --proxy "127.0.0.1:$proxy_port" --login guest --tour --trace "$run_dir/trace.jsonl" \
-    --screenshots "$run_dir/screenshots" --seconds "${FELT_RUN_SECONDS:-22}" "$@" > "$run_dir/felt.log"
+    --screenshots "$run_dir/screenshots" --seconds "${FELT_RUN_SECONDS:-24}" "$@" > "$run_dir/felt.log"
   python3 tools/run_transcript.py "$run_dir"
   echo "felt.sh: trace in $run_dir/trace.jsonl, console in $run_dir/felt.log, dev server in $run_dir/devserver.out,"
   echo "felt.sh: screenshots in $run_dir/screenshots/"

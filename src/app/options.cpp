@@ -47,7 +47,8 @@ Runs the Felt client shell. Headless unless --window is given.
   --seconds S           stop after S seconds of loop time (default 3 headless)
   --trace FILE          write a JSON-lines trace of scenes, events, messages,
                         popups, toasts and log lines
-  --screenshots DIR     save a PNG of the running scene when it changes and at exit
+  --screenshots DIR     save a PNG of each scene once it settled, of each popup or
+                        panel shown, and at exit
   --window              open a real window (the mouse touches) and run until
                         it is closed, or for --frames/--seconds
   --window-scale F      the window's size as a share of the 1334x750 design

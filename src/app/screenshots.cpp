@@ -2,14 +2,75 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <array>
+#include <cctype>
+
+#include "core/global_state.h"
+#include "engine/widgets/label.h"
+#include "engine/widgets/text.h"
+#include "ui/node_queries.h"
+
 namespace felt {
 
 namespace {
 
-// Long enough for a scene's opening actions to have placed its views.
-constexpr int kFramesBeforeShot = 5;
+// The UI kit's overlays, which stand at the scene's own z-orders.
+constexpr std::array kKitOverlays = {"CommonPopup", "GameCommonPopup", "CCLoadingTipsView",
+                                     "Message",     "Keyboard",        "UpdateFail"};
+constexpr std::size_t kWordsInName = 4;
+
+bool isOverlay(const Node& child) {
+  const std::string& name = child.getName();
+  if (name.empty()) return false;
+  if (std::find(kKitOverlays.begin(), kKitOverlays.end(), name) != kKitOverlays.end()) return true;
+  // Panels of the modules stand just under the popups.
+  return child.getLocalZOrder() >= CommonZOrder::TIPS_VIEW - 1;
+}
+
+const Label* firstLabel(const Node& node) {
+  if (const auto* label = dynamic_cast<const Label*>(&node); label && !label->getString().empty())
+    return label;
+  for (const Node::Ptr& child : node.getChildren()) {
+    if (const Label* found = firstLabel(*child)) return found;
+  }
+  return nullptr;
+}
+
+// The popup's message, the toast's text or the scrolled text of a popup.
+std::string shownText(Node& overlay) {
+  for (const char* name : {"Text_content", "labContent"}) {
+    const auto* text = dynamic_cast<const Text*>(seekNodeByName(&overlay, name));
+    if (text && isDisplayVisible(text) && !text->getString().empty()) return text->getString();
+  }
+  if (const Node* scroll = seekNodeByName(&overlay, "ScrollView_content")) {
+    if (const Label* label = firstLabel(*scroll)) return label->getString();
+  }
+  return "";
+}
 
 }  // namespace
+
+std::string describeOverlay(Node& overlay) {
+  std::string name = overlay.getName();
+  std::size_t words = 0;
+  bool inWord = false;
+  for (const char c : shownText(overlay)) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x80 && std::isalnum(u)) {
+      if (!inWord) {
+        if (words == kWordsInName) break;
+        ++words;
+        name += '-';
+        inWord = true;
+      }
+      name += static_cast<char>(std::tolower(u));
+    } else {
+      inWord = false;
+    }
+  }
+  return name;
+}
 
 Screenshots::Screenshots(Shell& shell, std::string folder) : shell_(shell), folder_(std::move(folder)) {
   // Found out at start, not after a whole run without a single picture.
@@ -19,26 +80,53 @@ Screenshots::Screenshots(Shell& shell, std::string folder) : shell_(shell), fold
 }
 
 void Screenshots::afterFrame() {
-  const Scene* scene = shell_.director.getRunningScene();
+  Scene* scene = shell_.director.getRunningScene();
+  const double now = shell_.director.getTotalTime();
   if (scene != lastScene_) {
     lastScene_ = scene;
-    framesOnScene_ = 0;
+    sceneSince_ = now;
+    sceneSaved_ = false;
+    overlays_.clear();
   }
-  if (scene && ++framesOnScene_ == kFramesBeforeShot) save("scene");
+  if (!scene) return;
+  if (!sceneSaved_ && (now - sceneSince_ >= kSceneSettleSeconds || shell_.director.isSceneChangePending())) {
+    sceneSaved_ = true;
+    save("scene");
+  }
+  trackOverlays(*scene, now);
+}
+
+void Screenshots::trackOverlays(Scene& scene, double now) {
+  std::erase_if(overlays_, [&scene](const Overlay& o) {
+    const Node::Ptr node = o.node.lock();
+    return !node || node->getParent() != &scene;
+  });
+  for (const Node::Ptr& child : scene.getChildren()) {
+    if (!isOverlay(*child)) continue;
+    const bool known = std::any_of(overlays_.begin(), overlays_.end(),
+                                   [&child](const Overlay& o) { return o.node.lock() == child; });
+    if (!known) overlays_.push_back({child, now, false});
+  }
+  for (Overlay& o : overlays_) {
+    if (o.saved || now - o.since < kOverlaySettleSeconds) continue;
+    o.saved = true;
+    if (const Node::Ptr node = o.node.lock()) save(describeOverlay(*node));
+  }
 }
 
 void Screenshots::finish() {
   save("end");
 }
 
-void Screenshots::save(const std::string& why) {
+void Screenshots::save(const std::string& what) {
   Scene* scene = shell_.director.getRunningScene();
   if (!scene) return;
-  const std::string path = fmt::format("{}/{:03}-{}-{}.png", folder_, ++count_, scene->getClassName(), why);
+  const std::string path = fmt::format("{}/{:03}-{}-{}.png", folder_, ++count_, scene->getClassName(), what);
   if (!renderer_.saveScreenshot(*scene, shell_.director.getWinSize(), path, shell_.log)) return;
   Value fields = Value::table();
   fields.set("file", path);
   fields.set("scene", scene->getClassName());
+  fields.set("what", what);
   shell_.trace.emit("screenshot", fields);
 }
 

@@ -1,17 +1,30 @@
 #pragma once
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "app/shell.h"
 #include "engine/render/renderer.h"
 
 namespace felt {
 
-// Saves a PNG of the running scene into a folder: once a scene has drawn its
-// first frames after becoming the running one, and once at the end of the
-// run. Each file is traced as kind "screenshot".
+// Saves PNGs of the running scene into a folder, each traced as kind
+// "screenshot":
+// - the scene, once it has settled: kSceneSettleSeconds of loop time after
+//   it became the running one (its entry animations are over by then), or
+//   on its last frame when it is replaced sooner;
+// - every popup or panel laid over it (the UI kit's popups, loading tips,
+//   toasts, keypad and failure panel, and any named child of the scene in the
+//   popup band of z-orders), once it has stood kOverlaySettleSeconds; the file
+//   name says which one, with the first words of its text;
+// - the scene once more at the end of the run.
+// The times are loop time, so runs on the manual clock are repeatable.
 class Screenshots {
  public:
+  static constexpr double kSceneSettleSeconds = 0.7;
+  static constexpr double kOverlaySettleSeconds = 0.35;
+
   Screenshots(Shell& shell, std::string folder);
   // False when the folder could not be made or written to.
   bool writable() const { return writable_; }
@@ -21,15 +34,27 @@ class Screenshots {
   void finish();
 
  private:
-  void save(const std::string& why);
+  struct Overlay {
+    std::weak_ptr<Node> node;
+    double since = 0;
+    bool saved = false;
+  };
+  void trackOverlays(Scene& scene, double now);
+  void save(const std::string& what);
 
   Shell& shell_;
   std::string folder_;
   Renderer renderer_;
   const Scene* lastScene_ = nullptr;
-  int framesOnScene_ = 0;
+  double sceneSince_ = 0;
+  bool sceneSaved_ = false;
+  std::vector<Overlay> overlays_;
   int count_ = 0;
   bool writable_ = false;
 };
+
+// What the screenshot of an overlay is called: its node name, then up to four
+// words of the text it shows, lower case ("CommonPopup-by-signing-up-you").
+std::string describeOverlay(Node& overlay);
 
 }  // namespace felt

@@ -44,6 +44,7 @@ local own = {
     bet_refused = "Bet refused",
     round = "Round ",
     back = "Lobby",
+    welcome = "Welcome to Felt Cards! Good luck at the tables.",
   },
   Hindi = {
     guest_login = "अतिथि लॉगिन",

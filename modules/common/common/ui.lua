@@ -81,6 +81,15 @@ function ui.fadeIn(node, seconds, delay)
   node:runAction(felt.Sequence.create({felt.DelayTime.create(delay or 0), felt.FadeIn.create(seconds or 0.3)}))
 end
 
+-- "v1.1.2  res 1.0.0": the client package and the resource version; desktop
+-- builds have no client version, so only the second shows there.
+function ui.versionText()
+  local client = tostring(gt.getClientVersion() or "")
+  local res = "res " .. tostring(gt.resVersion or "")
+  if client == "" then return res end
+  return "v" .. client .. "  " .. res
+end
+
 -- 1234567 -> "1,234,567".
 function ui.formatGold(amount)
   local n = math.floor(tonumber(amount) or 0)

@@ -6,6 +6,7 @@ local S = require("common.strings").get
 local GameList = {}
 GameList.__index = GameList
 GameList.DRAGON_TIGER = 1009
+GameList.RUMMY = 1004
 
 -- The games the example modules can seat a player at.
 local PLAYABLE = {[GameList.DRAGON_TIGER] = true}

@@ -1,7 +1,8 @@
 -- The login scene: the edition's artwork, guest and phone login, the
 -- agreement, the last login kind marked. On entering it prepares the
 -- session (schemas, address book) and brings the lobby modules up to date
--- in the background; a development run logs in by itself (--login).
+-- in the background. Once they are there, a saved phone session logs in
+-- again by its token, and a development run logs in as --login says.
 local ui = require("common.ui")
 local dev = require("common.dev")
 local S = require("common.strings").get
@@ -12,8 +13,12 @@ local CCLoginScene = class("CCLoginScene", felt.Scene)
 
 local LAST_KIND_KEY = "LOGIN_LastKind"
 local AGREED_KEY = "LOGIN_Agreed"
--- Long enough for a person to see the scene before a development login.
-local AUTO_LOGIN_DELAY = 2.5
+-- Seconds after entering: long enough for a person to see the scene (and
+-- the tour's panels) before a development login, and the settled scene
+-- before a token login.
+local DEV_LOGIN_AT = 2.5
+local TOUR_LOGIN_AT = 4.2
+local TOKEN_LOGIN_AT = 0.9
 
 function CCLoginScene:ctor()
   local w, h = gt.winSize.width, gt.winSize.height
@@ -43,8 +48,7 @@ function CCLoginScene:ctor()
   self:showAgreement()
 
   self.status = ui.label(self, "", 22, x, h * 0.19, ui.DIM)
-  ui.label(self, "v" .. tostring(gt.getClientVersion()) .. "  res " .. tostring(gt.resVersion or ""), 18,
-           w - 16, 16, ui.DIM, 1)
+  ui.label(self, ui.versionText(), 18, w - 16, 16, ui.DIM, 1)
 
   gt.registerEventListener(gt.UI_MsgEvents and gt.UI_MsgEvents.ChangeIpMsg or "UI_ChangeIpMsg", self,
                            self.onChangeIp)
@@ -53,9 +57,15 @@ end
 function CCLoginScene:onEnter()
   LoginSession.prepare()
   self:updateLobbyModules()
-  -- The tour of a development run shows the phone panel before logging in.
-  dev.later(self, 0.4, function() self.tourPanel = PhoneLoginView.create(self, function() end) end)
-  dev.later(self, 1.6, function() if self.tourPanel then self.tourPanel.close() end end)
+  self:planAutoLogin()
+  -- The tour of a development run shows the phone panel and the agreement
+  -- once the scene has settled, before logging in.
+  dev.later(self, 1.0, function() self.tourPanel = PhoneLoginView.create(self, function() end) end)
+  dev.later(self, 2.2, function() if self.tourPanel then self.tourPanel.close() end end)
+  dev.later(self, 2.7, function() self.tourAgreement = gt.popupAgreementView() end)
+  dev.later(self, 3.8, function()
+    if self.tourAgreement and not self.tourAgreement:isDestroyed() then self.tourAgreement:removeFromParent() end
+  end)
 end
 
 function CCLoginScene:onCleanup()
@@ -71,22 +81,41 @@ function CCLoginScene:updateLobbyModules()
     if self:isDestroyed() then return end
     self.lobbyReady = true
     self.status:setString("")
-    self:autoLogin()
+    self:autoLoginWhenDue()
   end, function(percent)
     if not self:isDestroyed() then self.status:setString(S("preparing") .. math.floor(percent) .. "%") end
   end)
 end
 
-function CCLoginScene:autoLogin()
-  local login = dev.login()
-  if not login then return end
-  self:scheduleOnce(function()
+-- Which login runs by itself, and when: the saved phone session first (a
+-- player who logged in by phone stays logged in), else the development
+-- login. It waits for its time and for the lobby modules.
+function CCLoginScene:planAutoLogin()
+  local at
+  if LoginSession.hasSavedPhoneSession() then
+    self.autoLogin = function() LoginSession.tokenLogin() end
+    at = TOKEN_LOGIN_AT
+  else
+    local login = dev.login()
+    if not login then return end
     if login == "guest" then
-      self:onGuest()
+      self.autoLogin = function() self:onGuest() end
     else
-      self:onPhone(login.number, login.code)
+      self.autoLogin = function() self:onPhone(login.number, login.code) end
     end
-  end, AUTO_LOGIN_DELAY)
+    at = dev.tour() and TOUR_LOGIN_AT or DEV_LOGIN_AT
+  end
+  self:scheduleOnce(function()
+    self.autoLoginDue = true
+    self:autoLoginWhenDue()
+  end, at)
+end
+
+function CCLoginScene:autoLoginWhenDue()
+  if not (self.autoLogin and self.autoLoginDue and self.lobbyReady) then return end
+  local login = self.autoLogin
+  self.autoLogin = nil
+  login()
 end
 
 function CCLoginScene:markLastKind()

@@ -89,4 +89,17 @@ function LoginSession.phoneLogin(number, code, onFailed)
   end, onFailed)
 end
 
+-- A saved phone session: the phone login's token, kept by the shell, logs
+-- in again without a new SMS code.
+function LoginSession.hasSavedPhoneSession()
+  return gt.getLastLoginType() == NetManager.LOGINTYPE.Mobile and gt.getClientToken() ~= ""
+end
+
+function LoginSession.tokenLogin(onFailed)
+  connect("token login", function()
+    gt.loginType = NetManager.LOGINTYPE.Mobile
+    CCManager:getInstance():sendTokenLogin({Token = gt.getClientToken()})
+  end, onFailed)
+end
+
 return LoginSession

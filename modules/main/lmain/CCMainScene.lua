@@ -10,6 +10,9 @@ local ShopView = require("lmain.shop.ShopView")
 
 local CCMainScene = class("CCMainScene", felt.Scene)
 
+-- The tour runs once per run, not on every return from a table.
+local toured = false
+
 local function ui_event(key)
   return (NetManager.UI_MsgEvents and NetManager.UI_MsgEvents[key]) or ("UI_" .. key)
 end
@@ -38,12 +41,16 @@ function CCMainScene:onEnter()
   -- The balance again on every return to the lobby (after a table, say).
   local userId = gt.userInfo and gt.userInfo.UserID or 0
   NetManager:getInstance():sendReqGetBalance({UserID = userId})
-  -- The tour of a development run: the settings, the shop, then the table.
+  -- The tour of a development run, on the first visit: the settings, the
+  -- shop, a game that is not playable yet, then the table.
+  if toured then return end
+  toured = dev.tour()
   dev.later(self, 1.5, function() self.settingsClose = select(2, SettingsView.create(self)) end)
   dev.later(self, 2.7, function() if self.settingsClose then self.settingsClose() end end)
   dev.later(self, 3.2, function() self:openShop() end)
   dev.later(self, 4.4, function() self:closeShop() end)
-  dev.later(self, 5.0, function() self.games:open(GameList.DRAGON_TIGER) end)
+  dev.later(self, 4.8, function() self.games:open(GameList.RUMMY) end)
+  dev.later(self, 5.6, function() self.games:open(GameList.DRAGON_TIGER) end)
 end
 
 function CCMainScene:onCleanup()
@@ -96,23 +103,26 @@ end
 function CCMainScene:buildMarquee()
   local w, h = gt.winSize.width, gt.winSize.height
   local holder = felt.Node.create()
-  holder:setPosition(w / 2, h - 126)
   self:addChild(holder, 5)
   local bar = gt.createCSNode("rcommon/pmd/pmdPanel.csb")
   holder:addChild(bar)
+  -- The bar's origin is its lower left corner: centred under the top bar.
+  local size = bar:getContentSize()
+  holder:setPosition((w - size.width) / 2, h - 152)
   self.pmd = PMDMsg.create(bar)
   holder:addChild(self.pmd)
   gt.setDefaultPmdMsg()
-  self.pmd:pushMsg(gt.pmdMsg, 1)
+  -- Builds without an app name (the desktop) welcome with the edition's own.
+  local welcome = gt.getAppName() ~= "" and gt.pmdMsg or S("welcome")
+  self.pmd:pushMsg(welcome, 1)
   self.pmd:showMsg()
 end
 
--- The controller stored the broadcast text in gt.pmdMsg.
+-- The controller stored the broadcast text in gt.pmdMsg. It waits its turn:
+-- each pass that ends starts the next text, while showMsg would start the
+-- first text over again.
 function CCMainScene:onBroadcast()
-  if gt.pmdMsg and gt.pmdMsg ~= "" then
-    self.pmd:pushMsg(gt.pmdMsg, 1)
-    self.pmd:showMsg()
-  end
+  if gt.pmdMsg and gt.pmdMsg ~= "" then self.pmd:pushMsg(gt.pmdMsg, 1) end
 end
 
 function CCMainScene:buildButtons()
@@ -129,7 +139,7 @@ function CCMainScene:buildButtons()
     button:setScale(0.8)
     ui.outlined(self, b[2], 20, x, y - 38, ui.WHITE)
   end
-  ui.outlined(self, gt.appName ~= "" and gt.appName or "FELT CARDS", 30, 40, y, ui.GOLD, 0)
+  ui.outlined(self, gt.getAppName() ~= "" and gt.getAppName() or "FELT CARDS", 30, 40, y, ui.GOLD, 0)
 end
 
 -- What gt.showShopView does: the shop module's view added to the scene.

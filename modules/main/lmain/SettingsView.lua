@@ -49,8 +49,7 @@ function SettingsView.create(scene)
     end, lang[2], 28)
     choices[lang[1]] = button
   end
-  ui.label(panel, "v" .. tostring(gt.getClientVersion()) .. "  res " .. tostring(gt.resVersion or ""), 20,
-           size.width / 2, 50, ui.DIM)
+  ui.label(panel, ui.versionText(), 20, size.width / 2, 50, ui.DIM)
   return panel, close
 end
 
