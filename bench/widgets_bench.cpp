@@ -8,7 +8,6 @@
 #include "engine/render/gl_device.h"
 #include "engine/render/gl_renderer.h"
 #include "engine/render/software_renderer.h"
-#include "engine/render/text_layout.h"
 #include "engine/widgets/clipping_node.h"
 #include "engine/widgets/label.h"
 #include "engine/widgets/layer_color.h"
@@ -70,27 +69,6 @@ struct Env {
   FileUtils files{resources(), std::filesystem::temp_directory_path().string() + "/"};
   Assets assets{files, log};
 };
-
-// Baseline: one line measured directly through the font library.
-void BM_MeasureLine(benchmark::State& state) {
-  Env env;
-  for (auto _ : state) benchmark::DoNotOptimize(measureLine(env.assets.fonts(), "Welcome to Felt Game", 24));
-}
-BENCHMARK(BM_MeasureLine);
-
-// A label's full relayout on setString, wrapped at 300 points.
-void BM_LabelSetStringWrapped(benchmark::State& state) {
-  Env env;
-  auto label = Label::create(env.assets, "", 24, {300, 0});
-  bool flip = false;
-  for (auto _ : state) {
-    label->setString(flip ? "By signing up you agree to the terms and the privacy policy"
-                          : "By signing up you agree to the terms and the privacy policy.");
-    flip = !flip;
-    benchmark::DoNotOptimize(label->getContentSize());
-  }
-}
-BENCHMARK(BM_LabelSetStringWrapped);
 
 // One off-screen frame of a 2,000-node lobby-like scene: a background, 40
 // panels of 40 small sprites each, and labels; by path (0 software, 1 GPU).

@@ -10,23 +10,25 @@ namespace felt {
 
 bool Trace::open(const std::string& path) {
   out_.open(path, std::ios::out | std::ios::trunc);
-  return out_.is_open();
+  open_ = out_.is_open();
+  return open_;
 }
 
 void Trace::close() {
   flush();
   out_.close();
+  open_ = false;
 }
 
 void Trace::flush() {
-  if (pending_.empty() || !out_.is_open()) return;
+  if (pending_.empty() || !open_) return;
   out_.write(pending_.data(), static_cast<std::streamsize>(pending_.size()));
   out_.flush();
   pending_.clear();
 }
 
 void Trace::emit(std::string_view kind, const Value& fields) {
-  if (!out_.is_open()) return;
+  if (!open_) return;
   double t = now_ ? now_() : 0.0;
   std::string line = fmt::format("{{\"t\":{:.3f},\"kind\":{}", t, toJson(Value(kind)));
   if (const Table* table = fields.asTable()) {

@@ -29,7 +29,8 @@ class Trace {
 
   bool open(const std::string& path);
   void close();
-  bool enabled() const { return out_.is_open(); }
+  // Kept beside the stream: asking the stream is a call into the library.
+  bool enabled() const { return open_; }
   void setTimeSource(TimeSource now) { now_ = std::move(now); }
 
   // `fields` is a table (or nil); its entries are written beside t and kind.
@@ -42,6 +43,7 @@ class Trace {
   static constexpr std::size_t kFlushAt = 64 * 1024;
 
   std::ofstream out_;
+  bool open_ = false;
   std::string pending_;
   TimeSource now_;
 };

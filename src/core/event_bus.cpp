@@ -54,11 +54,17 @@ bool sameName(const Value& stored, const Value& asked) {
 
 }  // namespace
 
+// Marks a list as visited for the general dispatch; only the outermost visit
+// clears the mark and sweeps what was removed meanwhile.
 class EventBus::Visit {
  public:
-  Visit(EventBus& bus, List& list) : bus_(bus), list_(list) { ++list_.visiting; }
+  Visit(EventBus& bus, List& list) : bus_(bus), list_(list), outermost_(!list.visiting) {
+    list_.visiting = true;
+  }
   ~Visit() {
-    if (--list_.visiting == 0 && (list_.removedCount > 0 || list_.retired)) bus_.endVisit(list_);
+    if (!outermost_) return;
+    list_.visiting = false;
+    if (list_.removedCount > 0 || list_.retired) bus_.endVisit(list_);
   }
   Visit(const Visit&) = delete;
   Visit& operator=(const Visit&) = delete;
@@ -66,6 +72,7 @@ class EventBus::Visit {
  private:
   EventBus& bus_;
   List& list_;
+  bool outermost_;
 };
 
 EventBus::Topic* EventBus::find(const Value& eventType) const {
@@ -120,16 +127,16 @@ void EventBus::registerEventListener(const Value& eventType, ListenerEntry entry
     if (!slot->removed && slot->entry.key == entry.key) return;
   }
   list.slots.push_back(std::make_unique<Slot>(Slot{std::move(entry)}));
+  updateLone(list);
 }
 
 void EventBus::dispatchEvent(const Value& eventType, std::span<const Value> args) {
   if (!eventType.truthy()) return;
-  Topic* topic = find(eventType);
-  dispatchTo(topic ? topic->list.get() : nullptr, eventType, args);
-}
-
-void EventBus::dispatchEvent(Key key, std::span<const Value> args) {
-  if (key.topic_) dispatchTo(key.topic_->list.get(), key.topic_->name, args);
+  if (Topic* topic = find(eventType)) {
+    dispatchTopic(*topic->list, eventType, args);
+  } else {
+    reportDispatch(eventType, 0, true);
+  }
 }
 
 void EventBus::dispatchTo(List* list, const Value& eventType, std::span<const Value> args) {
@@ -142,8 +149,7 @@ void EventBus::dispatchTo(List* list, const Value& eventType, std::span<const Va
       Slot& slot = *list->slots[i - 1];
       if (slot.removed) continue;
       if (slot.entry.life.destroyed()) {
-        slot.removed = true;
-        ++list->removedCount;
+        markRemoved(*list, slot);
         continue;
       }
       ++called;
@@ -169,10 +175,33 @@ void EventBus::reportDispatch(const Value& eventType, std::size_t called, bool e
   }
 }
 
+void EventBus::endLoneVisit(List& list) {
+  list.visiting = false;
+  if (list.removedCount > 0 || list.retired) endVisit(list);
+}
+
+void EventBus::endLoneDispatch(List& list, const Value& name) {
+  // The lone listener removed itself (or everything): nobody heard the event.
+  const bool empty = list.slots.size() == list.removedCount;
+  endVisit(list);
+  if (empty) reportDispatch(name, 1, true);
+}
+
+void EventBus::markRemoved(List& list, Slot& slot) {
+  slot.removed = true;
+  ++list.removedCount;
+  if (list.lone == &slot) list.lone = nullptr;
+}
+
+void EventBus::updateLone(List& list) {
+  list.lone = list.slots.size() == 1 && !list.slots.front()->removed ? list.slots.front().get() : nullptr;
+}
+
 void EventBus::endVisit(List& list) {
   if (list.removedCount > 0) {
     std::erase_if(list.slots, [](const std::unique_ptr<Slot>& slot) { return slot->removed; });
     list.removedCount = 0;
+    updateLone(list);
   }
   if (list.retired) {
     std::erase_if(retired_, [&](const std::unique_ptr<List>& l) { return l.get() == &list; });
@@ -180,17 +209,15 @@ void EventBus::endVisit(List& list) {
 }
 
 void EventBus::removeTarget(List& list, const void* target) {
-  if (list.visiting > 0) {
+  if (list.visiting) {
     for (auto& slot : list.slots) {
-      if (!slot->removed && slot->entry.key.target == target) {
-        slot->removed = true;
-        ++list.removedCount;
-      }
+      if (!slot->removed && slot->entry.key.target == target) markRemoved(list, *slot);
     }
     return;
   }
   std::erase_if(list.slots,
                 [&](const std::unique_ptr<Slot>& slot) { return slot->entry.key.target == target; });
+  updateLone(list);
 }
 
 void EventBus::removeTargetEventListenerByType(const void* target, const Value& eventType) {
@@ -211,9 +238,10 @@ void EventBus::removeAllEventListener() {
   for (Named& named : eventsListener_) {
     if (!named.topic) continue;
     std::unique_ptr<List>& list = named.topic->list;
-    if (list->visiting == 0) {
+    if (!list->visiting) {
       list->slots.clear();
       list->removedCount = 0;
+      list->lone = nullptr;
       continue;
     }
     list->retired = true;

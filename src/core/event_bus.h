@@ -82,7 +82,9 @@ class EventBus {
   void registerEventListener(const Value& eventType, ListenerEntry entry);
   void dispatchEvent(const Value& eventType, std::span<const Value> args);
   // Subscribers hear the name as the key holds it (1.0 is held as 1).
-  void dispatchEvent(Key key, std::span<const Value> args);
+  void dispatchEvent(Key key, std::span<const Value> args) {
+    if (key.topic_) dispatchTopic(*key.topic_->list, key.topic_->name, args);
+  }
   template <ValueArg... Args>
   void dispatchEvent(const Value& eventType, const Args&... args) {
     const std::array<Value, sizeof...(Args)> values{Value(args)...};
@@ -106,7 +108,10 @@ class EventBus {
   struct List {
     std::vector<std::unique_ptr<Slot>> slots;
     std::size_t removedCount = 0;
-    int visiting = 0;
+    // The only entry while there is exactly one and it is not removed:
+    // what a dispatch checks first, since most events have one subscriber.
+    Slot* lone = nullptr;
+    bool visiting = false;  // set by the outermost dispatch over the list
     bool retired = false;
   };
   // A name and its current list; it never moves, so keys can point at it.
@@ -114,13 +119,41 @@ class EventBus {
     Value name;
     std::unique_ptr<List> list;
   };
+
   class Visit;
+
+  bool tracing() const { return trace_ && trace_->enabled(); }
+  // A lone entry with no dispatch over its list under way is called straight
+  // from here; everything else goes the general way. The mark is set and
+  // cleared with constants, so back-to-back dispatches never wait on each
+  // other's update of it.
+  void dispatchTopic(List& list, const Value& name, std::span<const Value> args) {
+    Slot* lone = list.lone;
+    if (!lone || list.visiting || tracing() || lone->entry.life.destroyed()) {
+      return dispatchTo(&list, name, args);
+    }
+    list.visiting = true;
+    try {
+      lone->entry.call(name, args);
+    } catch (...) {
+      endLoneVisit(list);
+      throw;
+    }
+    // A request to end this dispatch must not end the one that called it.
+    endRequested_ = false;
+    list.visiting = false;
+    if (list.removedCount > 0 || list.retired) endLoneDispatch(list, name);
+  }
+  void endLoneVisit(List& list);
+  void endLoneDispatch(List& list, const Value& name);
 
   Topic* find(const Value& eventType) const;
   Topic& findOrAdd(const Value& eventType);
   void dispatchTo(List* list, const Value& eventType, std::span<const Value> args);
   void reportDispatch(const Value& eventType, std::size_t called, bool empty);
   void removeTarget(List& list, const void* target);
+  void markRemoved(List& list, Slot& slot);
+  static void updateLone(List& list);
   void endVisit(List& list);
 
   LineSink& log_;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -262,6 +264,77 @@ TEST_F(EventBusTest, ChangesDuringADispatchNeverCallTwiceNorSkipWhatStays) {
     bus.dispatchEvent("Ping");
     EXPECT_EQ(journal, tc.secondDispatch) << tc.what;
   }
+}
+
+// The same changes made by a lone subscriber, which a dispatch calls by a
+// shorter way than a list of several.
+TEST_F(EventBusTest, ALoneSubscriberMayChangeItsListWhileItRuns) {
+  struct Case {
+    const char* what;
+    std::function<void(EventBusTest&)> action;
+    std::vector<std::string> firstDispatch;
+    std::vector<std::string> secondDispatch;
+    std::size_t unheardLines;
+  };
+  Case cases[] = {
+      {"removes itself", [](EventBusTest& t) { t.bus.removeTargetAllEventListener(&t.a); }, {"A"}, {}, 2},
+      {"dispatches again",
+       [](EventBusTest& t) {
+         if (t.nested++ == 0) t.bus.dispatchEvent(t.bus.key("Ping"), {});
+       },
+       {"A", "A"},
+       {"A"},
+       0},
+      {"registers a newcomer",
+       [](EventBusTest& t) { t.bus.registerEventListener("Ping", t.entry(t.newcomer)); },
+       {"A"},
+       {"N", "A"},
+       0},
+      {"removes everything then registers",
+       [](EventBusTest& t) {
+         t.bus.removeAllEventListener();
+         t.bus.registerEventListener("Ping", t.entry(t.newcomer));
+       },
+       {"A"},
+       {"N"},
+       0},
+  };
+  for (const auto& tc : cases) {
+    bus.removeAllEventListener();
+    journal.clear();
+    log.lines.clear();
+    nested = 0;
+    bus.registerEventListener("Ping", entry(a, [this, &tc] { tc.action(*this); }));
+    bus.dispatchEvent(bus.key("Ping"), {});
+    EXPECT_EQ(journal, tc.firstDispatch) << tc.what;
+    journal.clear();
+    bus.dispatchEvent("Ping");
+    EXPECT_EQ(journal, tc.secondDispatch) << tc.what;
+    EXPECT_EQ(log.lines.size(), tc.unheardLines) << tc.what << ": a dispatch nobody heard is logged";
+  }
+}
+
+TEST_F(EventBusTest, ALoneSubscriberEndingItsDispatchLeavesTheOuterOneRunning) {
+  bus.registerEventListener("Pong", entry(c, [this] { bus.endDispatch(); }));
+  bus.registerEventListener("Ping", memberListener<&Subscriber::onEvent>(a));
+  bus.registerEventListener("Ping", entry(b, [this] { bus.dispatchEvent("Pong"); }));
+  bus.dispatchEvent("Ping");
+  EXPECT_EQ(journal, (std::vector<std::string>{"B", "C", "A"}));
+}
+
+TEST_F(EventBusTest, ALoneSubscriberThatThrowsLeavesItsListUsable) {
+  auto held = std::make_shared<int>(0);
+  std::weak_ptr<int> closure = held;
+  bus.registerEventListener("Ping", {{&a, &a}, {}, [held = std::move(held)](const Value&, auto) {
+                                       throw std::runtime_error("boom");
+                                     }});
+  EXPECT_THROW(bus.dispatchEvent("Ping"), std::runtime_error);
+  bus.removeTargetAllEventListener(&a);
+  EXPECT_TRUE(closure.expired()) << "no dispatch is left running, so the removed closure is released";
+  bus.registerEventListener("Ping", memberListener<&Subscriber::onEvent>(b));
+  bus.dispatchEvent("Ping");
+  EXPECT_EQ(journal, (std::vector<std::string>{"B"}));
+  EXPECT_TRUE(log.lines.empty());
 }
 
 TEST_F(EventBusTest, TracesEachDispatchWithNameAndListenerCount) {
