@@ -29,20 +29,22 @@ LuaRef refTo(lua_State* L, int i) {
 }
 
 // Arguments of a dispatch made from Lua: its listeners in Lua get these very
-// values; C++ listeners get them as Values.
+// values; C++ listeners get them as Values. Running dispatches chain through
+// their C++ frames (innermost first), so a C++ dispatch looks at one pointer.
 struct LuaDispatch {
   const Value* values;
   lua_State* from;
   int first;
+  const LuaDispatch* outer;
 };
-thread_local std::vector<LuaDispatch> tDispatches;
+thread_local const LuaDispatch* tInnermost = nullptr;
 
 void pushArgs(lua_State* L, std::span<const Value> args) {
-  for (auto it = tDispatches.rbegin(); it != tDispatches.rend(); ++it) {
-    if (it->values != args.data() || args.empty()) continue;
+  for (const LuaDispatch* d = tInnermost; d && !args.empty(); d = d->outer) {
+    if (d->values != args.data()) continue;
     for (std::size_t i = 0; i < args.size(); ++i) {
-      lua_pushvalue(it->from, it->first + static_cast<int>(i));
-      lua_xmove(it->from, L, 1);
+      lua_pushvalue(d->from, d->first + static_cast<int>(i));
+      lua_xmove(d->from, L, 1);
     }
     return;
   }
@@ -63,12 +65,13 @@ int registerEventListener(lua_State* L) {
                         ScriptHost* host = method.host();
                         if (!host) return;
                         lua_State* S = host->state();
-                        if (!lua_checkstack(S, static_cast<int>(args.size()) + 6)) return;
+                        if (!roomFor(S, static_cast<int>(args.size()) + 4)) return;
+                        host->pushMessageHandler();
                         method.push(S);
                         target.push(S);
                         eventName.push(S);
                         pushArgs(S, args);
-                        if (!host->protectedCall(static_cast<int>(args.size()) + 2, 0)) bus.endDispatch();
+                        if (!host->callAboveHandler(static_cast<int>(args.size()) + 2, 0)) bus.endDispatch();
                       }};
   bus.registerEventListener(name, std::move(entry));
   return 0;
@@ -81,10 +84,12 @@ int dispatchEvent(lua_State* L) {
   std::vector<Value> args;
   args.reserve(static_cast<std::size_t>(count));
   for (int i = 2; i <= count + 1; ++i) args.push_back(toValue(L, i, false));
-  tDispatches.push_back({args.data(), L, 2});
+  const LuaDispatch dispatch{args.data(), L, 2, tInnermost};
+  tInnermost = &dispatch;
   struct Pop {
-    ~Pop() { tDispatches.pop_back(); }
-  } pop;
+    const LuaDispatch& d;
+    ~Pop() { tInnermost = d.outer; }
+  } pop{dispatch};
   contextOf(L).bus.dispatchEvent(name, std::span<const Value>(args));
   return 0;
 }

@@ -24,12 +24,19 @@ void pushNode(lua_State* L, Node* node) {
 }
 
 // (x, y) or ({x=, y=}) from index i.
+// Numbers are the common form, so they are tried first.
 Vec2 vec2Args(lua_State* L, int i) {
+  int isNumber = 0;
+  const lua_Number x = lua_tonumberx(L, i, &isNumber);
+  if (isNumber) return Vec2(static_cast<float>(x), argFloat(L, i + 1));
   if (lua_istable(L, i)) return argVec2(L, i);
   return Vec2(argFloat(L, i), argFloat(L, i + 1));
 }
 
 Size sizeArgs(lua_State* L, int i) {
+  int isNumber = 0;
+  const lua_Number width = lua_tonumberx(L, i, &isNumber);
+  if (isNumber) return Size(static_cast<float>(width), argFloat(L, i + 1));
   if (lua_istable(L, i)) return argSize(L, i);
   return Size(argFloat(L, i), argFloat(L, i + 1));
 }

@@ -53,15 +53,8 @@ std::int64_t argInteger(lua_State* L, int i) {
   expected(L, i, "number");
 }
 
-double argNumber(lua_State* L, int i) {
-  int ok = 0;
-  const lua_Number value = lua_tonumberx(L, i, &ok);
-  if (!ok) expected(L, i, "number");
-  return value;
-}
-
-float argFloat(lua_State* L, int i) {
-  return static_cast<float>(argNumber(L, i));
+void detail::throwNotNumber(lua_State* L, int i) {
+  expected(L, i, "number");
 }
 
 bool argBool(lua_State* L, int i) {

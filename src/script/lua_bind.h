@@ -117,8 +117,19 @@ struct HandleRoot {
 int argCount(lua_State* L);
 bool isNoneOrNil(lua_State* L, int i);
 std::int64_t argInteger(lua_State* L, int i);
-double argNumber(lua_State* L, int i);
-float argFloat(lua_State* L, int i);
+namespace detail {
+[[noreturn]] void throwNotNumber(lua_State* L, int i);
+}
+// Numbers are read by most methods, so their readers are inline.
+inline double argNumber(lua_State* L, int i) {
+  int ok = 0;
+  const lua_Number value = lua_tonumberx(L, i, &ok);
+  if (!ok) detail::throwNotNumber(L, i);
+  return value;
+}
+inline float argFloat(lua_State* L, int i) {
+  return static_cast<float>(argNumber(L, i));
+}
 // Lua truthiness: only nil and false are false.
 bool argBool(lua_State* L, int i);
 std::string argText(lua_State* L, int i);
@@ -164,6 +175,15 @@ void pushColor4B(lua_State* L, Color4B c);
 // the object as HandleRoot<T> (below).
 template <class T>
 void pushObject(lua_State* L, const std::shared_ptr<T>& object);
+
+// Room for `pushes` more values on the stack. Lua leaves LUA_MINSTACK (20)
+// free slots to every C function it calls and to the base level, so a
+// callback pushing no more than half of that fits the margin of whatever
+// frame it runs in; only a larger one asks Lua (asking costs a bus callback
+// a tenth of its time).
+inline bool roomFor(lua_State* L, int pushes) {
+  return pushes <= LUA_MINSTACK / 2 || lua_checkstack(L, pushes);
+}
 
 // --- the host --------------------------------------------------------------
 

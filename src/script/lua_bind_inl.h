@@ -24,7 +24,12 @@ void registerType(lua_State* L, const char* className) {
 
 template <class T, class Root>
 T& self(lua_State* L, const char* method) {
-  detail::Handle& handle = detail::selfHandle(L, method, typeid(Root));
+  // Every method call passes here: a live handle of the right family goes
+  // straight through; anything else goes to selfHandle, which says why.
+  detail::Handle* live = detail::toHandle(L, 1);
+  if (!live || !live->owner || live->root != &typeid(Root) || live->ops->destroyed(live->object))
+    live = &detail::selfHandle(L, method, typeid(Root));
+  detail::Handle& handle = *live;
   Root* root = static_cast<Root*>(handle.object);
   if constexpr (std::is_same_v<T, Root>) {
     return *root;
@@ -98,16 +103,18 @@ void pushArg(lua_State* L, const A& arg) {
   }
 }
 
-// Pushes the function and its arguments; false when the host is gone.
+// Calls the function with its arguments as a protected call; false when the
+// host is gone or the call failed.
 template <class... Args>
-ScriptHost* pushCall(const LuaRef& ref, const Args&... args) {
+bool callRef(const LuaRef& ref, int nresults, const Args&... args) {
   ScriptHost* host = ref.host();
-  if (!host) return nullptr;
+  if (!host) return false;
   lua_State* L = host->state();
-  if (!lua_checkstack(L, static_cast<int>(sizeof...(Args)) + 4)) return nullptr;
+  if (!roomFor(L, static_cast<int>(sizeof...(Args)) + 2)) return false;
+  host->pushMessageHandler();
   ref.push(L);
   (pushArg(L, args), ...);
-  return host;
+  return host->callAboveHandler(static_cast<int>(sizeof...(Args)), nresults);
 }
 
 }  // namespace detail
@@ -116,16 +123,14 @@ template <class... Args>
 bool LuaFunction::operator()(const Args&... args) const {
   // The call may drop the slot that holds this object: keep the reference.
   const LuaRef keep = ref_;
-  ScriptHost* host = detail::pushCall(keep, args...);
-  return host && host->protectedCall(static_cast<int>(sizeof...(Args)), 0);
+  return detail::callRef(keep, 0, args...);
 }
 
 template <class... Args>
 Value LuaFunction::call(const Args&... args) const {
   const LuaRef keep = ref_;
-  ScriptHost* host = detail::pushCall(keep, args...);
-  if (!host || !host->protectedCall(static_cast<int>(sizeof...(Args)), 1)) return Value();
-  return host->popResult();
+  if (!detail::callRef(keep, 1, args...)) return Value();
+  return keep.host()->popResult();
 }
 
 }  // namespace felt::script

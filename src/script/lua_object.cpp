@@ -144,12 +144,6 @@ void setPeerClass(lua_State* L, int index, int classIndex) {
   lua_pop(L, 3);
 }
 
-Handle* toHandle(lua_State* L, int index) {
-  if (lua_type(L, index) != LUA_TUSERDATA || lua_rawlen(L, index) != sizeof(Handle)) return nullptr;
-  auto* handle = static_cast<Handle*>(lua_touserdata(L, index));
-  return handle->magic == Handle::kMagic ? handle : nullptr;
-}
-
 Handle& selfHandle(lua_State* L, const char* method, const std::type_info& root) {
   Handle* handle = toHandle(L, 1);
   if (!handle || !handle->owner || (handle->root != &root && *handle->root != root)) {

@@ -4,13 +4,12 @@
 // templates of lua_bind.h reduce to these untyped functions.
 
 #include <cstdint>
+#include <lua.hpp>
 #include <memory>
 #include <string>
 #include <typeinfo>
 
 #include "base/liveness.h"
-
-struct lua_State;
 
 namespace felt::script::detail {
 
@@ -73,8 +72,15 @@ const RootOps& rootOps() {
   return ops;
 }
 
-// The handle at `index`, or null when the value there is not one.
-Handle* toHandle(lua_State* L, int index);
+// The handle at `index`, or null when the value there is not one. Every
+// method call starts here, so it asks Lua twice only: a light userdata has
+// no length, so the size alone tells a handle's block.
+inline Handle* toHandle(lua_State* L, int index) {
+  void* block = lua_touserdata(L, index);
+  if (!block || lua_rawlen(L, index) != sizeof(Handle)) return nullptr;
+  auto* handle = static_cast<Handle*>(block);
+  return handle->magic == Handle::kMagic ? handle : nullptr;
+}
 // The method's self, checked for being a live handle of `root`'s family.
 Handle& selfHandle(lua_State* L, const char* method, const std::type_info& root);
 // An argument handle; null for nil when `optional`.

@@ -7,22 +7,11 @@
 
 namespace felt::script {
 
-struct LuaRef::Box {
-  std::weak_ptr<const char> life;
-  ScriptHost* host;
-  lua_State* L;
-  int ref;
-
-  Box(std::weak_ptr<const char> hostLife, ScriptHost* owner, lua_State* state, int registryRef)
-      : life(std::move(hostLife)), host(owner), L(state), ref(registryRef) {}
-  Box(const Box&) = delete;
-  Box& operator=(const Box&) = delete;
-  ~Box() {
-    if (life.expired()) return;
-    luaL_unref(L, LUA_REGISTRYINDEX, ref);
-    --host->liveRefs_;
-  }
-};
+LuaRef::Box::~Box() {
+  if (life.expired()) return;
+  luaL_unref(L, LUA_REGISTRYINDEX, ref);
+  --host->liveRefs_;
+}
 
 LuaRef LuaRef::fromTop(lua_State* L) {
   LuaRef result;
@@ -37,20 +26,12 @@ LuaRef LuaRef::fromTop(lua_State* L) {
   return result;
 }
 
-bool LuaRef::valid() const {
-  return box_ && !box_->life.expired();
-}
-
 void LuaRef::push(lua_State* L) const {
   if (valid()) {
     lua_rawgeti(L, LUA_REGISTRYINDEX, box_->ref);
   } else {
     lua_pushnil(L);
   }
-}
-
-ScriptHost* LuaRef::host() const {
-  return valid() ? box_->host : nullptr;
 }
 
 }  // namespace felt::script

@@ -22,14 +22,26 @@ class LuaRef {
   // Takes the value at the top of the stack (pops it).
   static LuaRef fromTop(lua_State* L);
 
-  bool valid() const;
+  // Every callback asks these first, so they stay inline.
+  bool valid() const { return box_ && !box_->life.expired(); }
   // Pushes the value; pushes nil when invalid or after the state closed.
   void push(lua_State* L) const;
   // The host while its state lives; null after.
-  ScriptHost* host() const;
+  ScriptHost* host() const { return valid() ? box_->host : nullptr; }
 
  private:
-  struct Box;
+  struct Box {
+    std::weak_ptr<const char> life;
+    ScriptHost* host;
+    lua_State* L;
+    int ref;
+
+    Box(std::weak_ptr<const char> hostLife, ScriptHost* owner, lua_State* state, int registryRef)
+        : life(std::move(hostLife)), host(owner), L(state), ref(registryRef) {}
+    Box(const Box&) = delete;
+    Box& operator=(const Box&) = delete;
+    ~Box();
+  };
   std::shared_ptr<Box> box_;
 };
 

@@ -168,6 +168,11 @@ Value toKey(lua_State* L, int index) {
 }
 
 void pushValue(lua_State* L, const Value& value) {
+  // Callback arguments are mostly numbers: no writer for those.
+  if (value.isInteger()) {
+    lua_pushinteger(L, static_cast<lua_Integer>(value.asInteger()));
+    return;
+  }
   Writer(L).write(value);
 }
 

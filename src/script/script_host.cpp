@@ -191,15 +191,29 @@ bool ScriptHost::reloadModule(const std::string& name) {
 }
 
 bool ScriptHost::protectedCall(int nargs, int nresults) {
+  lua_rawgeti(L_, LUA_REGISTRYINDEX, runtime_->messageHandler);
+  lua_insert(L_, -(nargs + 2));
+  return callAboveHandler(nargs, nresults);
+}
+
+void ScriptHost::pushMessageHandler() {
+  lua_rawgeti(L_, LUA_REGISTRYINDEX, runtime_->messageHandler);
+}
+
+bool ScriptHost::callAboveHandler(int nargs, int nresults) {
   detail::Runtime& rt = *runtime_;
-  const int base = lua_gettop(L_) - nargs;
-  lua_rawgeti(L_, LUA_REGISTRYINDEX, rt.messageHandler);
-  lua_insert(L_, base);
   if (rt.callDepth++ == 0) rt.ticks = 0;
-  const int status = lua_pcall(L_, nargs, nresults, base);
+  // The handler sits just below the function: a relative index needs no look at the top.
+  const int status = lua_pcall(L_, nargs, nresults, -(nargs + 2));
   --rt.callDepth;
-  lua_remove(L_, base);
-  if (status != LUA_OK) reportTop(status);
+  if (status != LUA_OK) {
+    reportTop(status);
+    lua_pop(L_, 1);
+  } else if (nresults == 0) {
+    lua_pop(L_, 1);
+  } else {
+    lua_remove(L_, -(nresults + 1));
+  }
   if (rt.callDepth == 0 && !rt.warnings.empty()) flushWarnings();
   return status == LUA_OK;
 }

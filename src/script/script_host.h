@@ -45,6 +45,12 @@ class ScriptHost {
   // protected call with a traceback; on error the trap gets the message and
   // traceback, nothing is left on the stack and false is returned.
   bool protectedCall(int nargs, int nresults);
+  // The same call for hot callers (callbacks, listeners, message handlers),
+  // without moving values on the stack: push the message handler first, then
+  // the function and its arguments, then call above the handler, which the
+  // call removes.
+  void pushMessageHandler();
+  bool callAboveHandler(int nargs, int nresults);
   // Pops the value on top of the stack as a Value (functions and other Lua
   // objects read as nil).
   Value popResult();
