@@ -11,6 +11,7 @@
 #include "app/module_reload.h"
 #include "app/my_app.h"
 #include "app/options.h"
+#include "app/run_watchdog.h"
 #include "app/screenshots.h"
 #include "app/script_run.h"
 #include "app/settings_file.h"
@@ -209,6 +210,7 @@ int runFelt(const std::vector<std::string>& args, std::ostream& out, std::ostrea
       displaySettingsForFrame(shell.ui.frameSize.width, shell.ui.frameSize.height);
   shell.log.log(display.fit == FitPolicy::FixedWidth ? "display: fixed width" : "display: fixed height");
   bool expectedSceneSeen = options.expectScene.empty();
+  std::optional<RunWatchdog> watchdog;
   const auto everyFrame = [&shell, &screenshots, &window, &options, &expectedSceneSeen] {
     if (!expectedSceneSeen) {
       const Scene* scene = shell.director.getRunningScene();
@@ -231,12 +233,16 @@ int runFelt(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   } else if (options.frames) {
     shell.director.runFor(Director::Frames{static_cast<std::uint64_t>(*options.frames)}, everyFrame);
   } else {
-    shell.director.runFor(Director::Seconds{options.seconds.value_or(kDefaultHeadlessSeconds)}, everyFrame);
+    const double seconds = options.seconds.value_or(kDefaultHeadlessSeconds);
+    // Through the end of the run: a hung frame or exit event ends it too.
+    watchdog.emplace(seconds);
+    shell.director.runFor(Director::Seconds{seconds}, everyFrame);
   }
   if (screenshots) screenshots->finish();
   // The scenes' exit events may reach the session and the update services,
   // which die before the shell.
   shell.director.end();
+  watchdog.reset();
   shell.log.flushConsole();
   if (!expectedSceneSeen) {
     err << "felt: the run never reached the scene " << options.expectScene << "\n";

@@ -49,7 +49,7 @@ UpdateFail::Ptr UpdateFail::create(std::shared_ptr<UpdateServices> services) {
       std::string why;
       if (link.isText() && isOpenableDownloadLink(link.asText(), self->services_->downloadLinkHosts, &why)) {
         self->url_ = link.asText();
-      } else if (link.isText()) {
+      } else if (link.isText() && !link.asText().empty()) {
         self->services_->log.line("UpdateFail: download link refused, it " + why);
         self->services_->ui.traceText("update_fail", "link refused");
       }
@@ -76,6 +76,7 @@ UpdateFail::Ptr UpdateFail::create(std::shared_ptr<UpdateServices> services) {
 
 void UpdateFail::setLink(const std::string& text) {
   if (link_) link_->setString(text);
+  services_->ui.traceText("update_fail_link", text);
 }
 
 }  // namespace felt

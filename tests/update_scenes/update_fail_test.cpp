@@ -20,12 +20,14 @@ TEST(UpdateFail, ShowsTheConfigurationLinkAndOpensItWhenPressed) {
       {"link served", R"({"defaultApk":"https://dl.example/felt.apk","apkVersion":"1.1.2"})",
        UpdateFail::kReady, "https://dl.example/felt.apk"},
       {"answer without a link", R"({"apkVersion":"1.1.2"})", UpdateFail::kReady, ""},
+      {"an empty link", R"({"defaultApk":"","apkVersion":"1.1.2"})", UpdateFail::kReady, ""},
       {"answer that is not JSON", "<html>", UpdateFail::kNoNetwork, ""},
       {"no configuration file", nullptr, UpdateFail::kNoNetwork, ""},
   };
   for (const PanelCase& c : cases) {
     SCOPED_TRACE(c.what);
     UpdateRig r;
+    r.rig.gt.debugMode = true;
     if (c.config) r.serveConfig(c.config);
     r.startServer();
     auto services = r.makeServices();
@@ -41,6 +43,8 @@ TEST(UpdateFail, ShowsTheConfigurationLinkAndOpensItWhenPressed) {
     r.frame();
     EXPECT_EQ(r.opened,
               std::string(c.url).empty() ? std::vector<std::string>{} : std::vector<std::string>{c.url});
+    // No link is nothing to refuse.
+    EXPECT_EQ(r.console.str().find("download link refused"), std::string::npos);
   }
 }
 

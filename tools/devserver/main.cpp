@@ -17,7 +17,9 @@ namespace {
 constexpr const char* kHelp =
     "usage: felt-devserver [--proxy-port N] [--proto DIR] [--update-dir DIR [--update-port N]]\n"
     "                      [--answer REQ=ACK]... [--marquee-every S] [--bet-seconds S]\n"
-    "                      [--kick-on NAME=REASON]... [--quiet] [--help]\n"
+    "                      [--kick-on NAME=REASON]... [--kick-once NAME=REASON]...\n"
+    "                      [--restart-after S [--down-seconds S]] [--refuse-connects]\n"
+    "                      [--quiet] [--help]\n"
     "\n"
     "A game proxy and an update server on 127.0.0.1 for development and tests.\n"
     "  --proxy-port N    game proxy port (0, the default, picks a free port); it\n"
@@ -31,6 +33,14 @@ constexpr const char* kHelp =
     "  --kick-on NAME=REASON  answer every request of message type NAME with a\n"
     "                    kick-out of that reason, for scripted clients (may be\n"
     "                    repeated)\n"
+    "  --kick-once NAME=REASON  the same for the first request of type NAME only\n"
+    "  --restart-after S the proxy restarts once, S seconds after the first\n"
+    "                    accepted login: it closes every connection, refuses\n"
+    "                    connects for --down-seconds (default 1), then listens on\n"
+    "                    its port again\n"
+    "  --down-seconds S  how long the restart refuses connects\n"
+    "  --refuse-connects the proxy refuses every connect, as a proxy down for\n"
+    "                    maintenance does (its port is still reported)\n"
     "  --update-dir DIR  serve the files of DIR over HTTP: module packages, version\n"
     "                    files, the config file and back-end answers; a POST to\n"
     "                    /geolocation/v1/geolocate answers a fixed location\n"
@@ -86,7 +96,13 @@ int main(int argc, char** argv) {
                                {1009, 1876}, {1003, 734},  {1011, 455}};
   bool quiet = false;
   std::vector<std::pair<std::uint32_t, std::uint32_t>> answers;
-  std::vector<std::pair<std::string, long>> kicks;
+  struct Kick {
+    std::string name;
+    long reason = 0;
+    bool once = false;
+  };
+  std::vector<Kick> kicks;
+  bool refuseConnects = false;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
@@ -119,22 +135,28 @@ int main(int argc, char** argv) {
         return 2;
       }
       answers.emplace_back(static_cast<std::uint32_t>(req), static_cast<std::uint32_t>(ack));
-    } else if ((arg == "--marquee-every" || arg == "--bet-seconds") && (value = next())) {
-      double& seconds =
-          arg == "--marquee-every" ? proxyOptions.marqueeEvery : proxyOptions.tableTiming.betting;
+    } else if ((arg == "--marquee-every" || arg == "--bet-seconds" || arg == "--restart-after" ||
+                arg == "--down-seconds") &&
+               (value = next())) {
+      double& seconds = arg == "--marquee-every"  ? proxyOptions.marqueeEvery
+                        : arg == "--bet-seconds"  ? proxyOptions.tableTiming.betting
+                        : arg == "--down-seconds" ? proxyOptions.downSeconds
+                                                  : proxyOptions.restartAfter;
       if (!parseSeconds(value, seconds)) {
         std::fprintf(stderr, "felt-devserver: bad seconds for %s\n", arg.c_str());
         return 2;
       }
-    } else if (arg == "--kick-on" && (value = next())) {
+    } else if ((arg == "--kick-on" || arg == "--kick-once") && (value = next())) {
       const std::string spec = value;
       const auto eq = spec.find('=');
       unsigned long reason = 0;
       if (eq == std::string::npos || eq == 0 || !parseUnsigned(spec.substr(eq + 1).c_str(), 1000, reason)) {
-        std::fprintf(stderr, "felt-devserver: bad --kick-on '%s' (want NAME=REASON)\n", spec.c_str());
+        std::fprintf(stderr, "felt-devserver: bad %s '%s' (want NAME=REASON)\n", arg.c_str(), spec.c_str());
         return 2;
       }
-      kicks.emplace_back(spec.substr(0, eq), static_cast<long>(reason));
+      kicks.push_back({spec.substr(0, eq), static_cast<long>(reason), arg == "--kick-once"});
+    } else if (arg == "--refuse-connects") {
+      refuseConnects = true;
     } else if (arg == "--quiet") {
       quiet = true;
     } else {
@@ -174,13 +196,14 @@ int main(int argc, char** argv) {
   proxyOptions.onEvent = event;
   felt::devserver::SessionProxy proxy{proxyOptions};
   for (const auto& [req, ack] : answers) proxy.peer().answer(req, ack);
-  for (const auto& [name, reason] : kicks) proxy.kickOn(name, reason);
+  for (const Kick& kick : kicks) proxy.kickOn(kick.name, kick.reason, kick.once);
   if (!proxy.start(protoFolder, static_cast<std::uint16_t>(proxyPort), &error)) {
     std::fprintf(stderr, "felt-devserver: cannot start the proxy on port %lu: %s\n", proxyPort,
                  error.c_str());
     files.stop();
     return 1;
   }
+  if (refuseConnects) proxy.peer().refuse();
   std::printf("proxy listening on 127.0.0.1:%u\n", static_cast<unsigned>(proxy.port()));
   if (!updateDir.empty()) {
     std::printf("update server listening on 127.0.0.1:%u\n", static_cast<unsigned>(files.port()));

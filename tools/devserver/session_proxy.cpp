@@ -100,6 +100,7 @@ void SessionProxy::everyPoll() {
     }
     openSeen_ = open;
   }
+  restartOnTime();
   if (open == 0) return;
   std::int64_t gold = gold_.load();
   const std::int64_t before = gold;
@@ -114,6 +115,23 @@ void SessionProxy::everyPoll() {
     const std::string& text = options_.marquees[marqueeIndex_++ % options_.marquees.size()];
     send("Client2ProxyPushSysMsg", fields({{"Msg", text}}));
     note("push marquee \"" + text + "\"");
+  }
+}
+
+void SessionProxy::restartOnTime() {
+  if (restartAt_ >= 0 && now() >= restartAt_) {
+    restartAt_ = -1;
+    listenAgainAt_ = now() + options_.downSeconds;
+    peer_.refuse();
+    peer_.closeConnections();
+    std::ostringstream line;
+    line << "proxy restart: connections closed, connects refused for " << options_.downSeconds << " s";
+    note(line.str());
+  }
+  if (listenAgainAt_ >= 0 && now() >= listenAgainAt_) {
+    listenAgainAt_ = -1;
+    note(peer_.listenAgain() ? "proxy restart: listening again on port " + std::to_string(peer_.port())
+                             : "proxy restart: cannot listen again on port " + std::to_string(peer_.port()));
   }
 }
 
@@ -153,7 +171,7 @@ void SessionProxy::acceptLogin(const std::string& answer, Value ack) {
   ack.set("Ret", 0);
   ack.set("userInfo", userInfo());
   send(answer, ack);
-  ++loginsAccepted_;
+  if (loginsAccepted_++ == 0 && options_.restartAfter >= 0) restartAt_ = now() + options_.restartAfter;
   note("login accepted (" + answer + "), user " + std::to_string(options_.userId) + ", gold " +
        std::to_string(gold_.load()));
   if (options_.marqueeEvery > 0 && nextMarquee_ < 0) nextMarquee_ = now() + 1.0;
@@ -165,7 +183,9 @@ void SessionProxy::handle(const PeerFrame& frame) {
   const Value req = codec_->decode(name, frame.body).value_or(Value::table());
   if (name != "Client2SrvHeartBeatReq" && name != "Client2ProxyReqTime") note("request " + name);
   if (auto kick = kickOn_.find(name); kick != kickOn_.end()) {
-    kickOut(kick->second);
+    const std::int64_t reason = kick->second.reason;
+    if (kick->second.once) kickOn_.erase(kick);
+    kickOut(reason);
     return;
   }
 

@@ -54,6 +54,11 @@ class SessionProxy {
     DragonTigerTable::Timing tableTiming;
     // Online players the game-count answers report, by game id; others 0.
     std::map<std::int64_t, std::int64_t> onlineCounts;
+    // This long after the first accepted login the proxy restarts once: it
+    // closes every connection, refuses connects for `downSeconds`, then
+    // listens on its port again. Negative: never.
+    double restartAfter = -1;
+    double downSeconds = 1;
   };
 
   explicit SessionProxy(Options options);
@@ -74,8 +79,11 @@ class SessionProxy {
   void pushMaintenance(const std::string& msg);
   void kickOut(std::int64_t reason);
   // From now on a request of message `requestName` is answered by a kick-out
-  // with `reason` (scripted clients trigger it). Call before start.
-  void kickOn(const std::string& requestName, std::int64_t reason) { kickOn_[requestName] = reason; }
+  // with `reason` (scripted clients trigger it); with `once`, only the first
+  // such request is. Call before start.
+  void kickOn(const std::string& requestName, std::int64_t reason, bool once = false) {
+    kickOn_[requestName] = Kick{reason, once};
+  }
   void pushTransWeb(const std::string& content);
 
   // Logins accepted so far (any kind).
@@ -92,8 +100,14 @@ class SessionProxy {
   double now() const;
   void everyPoll();
 
+  struct Kick {
+    std::int64_t reason = 0;
+    bool once = false;
+  };
+  void restartOnTime();
+
   Options options_;
-  std::map<std::string, std::int64_t> kickOn_;
+  std::map<std::string, Kick> kickOn_;
   // The player's gold as the server holds it; a gold push changes it, so
   // later balance answers agree with the push.
   std::atomic<std::int64_t> gold_;
@@ -115,6 +129,9 @@ class SessionProxy {
   double nextMarquee_ = -1;
   std::size_t marqueeIndex_ = 0;
   std::int64_t orders_ = 0;
+  // Loop times of the pending restart and of listening again; -1: none.
+  double restartAt_ = -1;
+  double listenAgainAt_ = -1;
 };
 
 }  // namespace felt::devserver
