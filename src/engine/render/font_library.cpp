@@ -3,6 +3,8 @@
 #include <SDL_ttf.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 
 namespace felt {
@@ -63,6 +65,21 @@ std::string FontLibrary::fileOf(FontScript script) {
   return found;
 }
 
+const std::vector<unsigned char>& FontLibrary::dataOf(FontScript script) {
+  if (auto it = data_.find(script); it != data_.end()) return it->second;
+  std::vector<unsigned char> bytes;
+  if (std::string file = fileOf(script); !file.empty()) {
+    std::error_code ec;
+    // A font is a few megabytes; anything past this is not one to keep in memory.
+    constexpr std::uintmax_t kMaxFontBytes = 64u << 20;
+    if (std::filesystem::file_size(file, ec) <= kMaxFontBytes && !ec) {
+      std::ifstream in(file, std::ios::binary);
+      bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+  }
+  return data_.emplace(script, std::move(bytes)).first->second;
+}
+
 TTF_Font* FontLibrary::face(FontScript script, int pixelSize) {
   if (!ttfReady_ || pixelSize <= 0) return nullptr;
   if (pixelSize > kMaxPixelSize) {
@@ -72,8 +89,12 @@ TTF_Font* FontLibrary::face(FontScript script, int pixelSize) {
   }
   auto key = std::make_pair(script, pixelSize);
   if (auto it = faces_.find(key); it != faces_.end()) return it->second;
-  std::string file = fileOf(script);
-  TTF_Font* font = file.empty() ? nullptr : TTF_OpenFont(file.c_str(), pixelSize);
+  const std::vector<unsigned char>& data = dataOf(script);
+  // Opened from memory: FreeType reads glyphs without a seek and a read each.
+  TTF_Font* font =
+      data.empty()
+          ? nullptr
+          : TTF_OpenFontRW(SDL_RWFromConstMem(data.data(), static_cast<int>(data.size())), 1, pixelSize);
   if (!font) {
     if (!reported_[script]) {
       reported_[script] = true;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/line_sink.h"
+#include "engine/render/glyph_cache.h"
 
 typedef struct _TTF_Font TTF_Font;
 
@@ -28,7 +29,8 @@ struct FontConfig {
 FontConfig parseFontConfig(std::string_view json, LineSink& log);
 
 // Opens TrueType faces through SDL2_ttf (FreeType) once per face and pixel
-// size, and picks the face a text needs. Owns every TTF_Font it opened.
+// size, from the font file read into memory once, and picks the face a text
+// needs. Owns every TTF_Font it opened and the glyphs drawn with them.
 class FontLibrary {
  public:
   explicit FontLibrary(FontConfig config = {}, LineSink* log = nullptr);
@@ -52,13 +54,21 @@ class FontLibrary {
   // The resolved file of a script's face, "" when none was found.
   std::string fileOf(FontScript script);
 
+  GlyphCache& glyphs() { return glyphs_; }
+
  private:
+  // The bytes of a script's font file, read on first use; empty when none.
+  const std::vector<unsigned char>& dataOf(FontScript script);
+
   FontConfig config_;
   LineSink* log_;
   NullSink nullLog_;
   bool ttfReady_ = false;
   std::map<std::pair<FontScript, int>, TTF_Font*> faces_;
   std::map<FontScript, std::string> files_;
+  // Faces of every size read from these; they stay for the faces' life.
+  std::map<FontScript, std::vector<unsigned char>> data_;
+  GlyphCache glyphs_;
   std::map<FontScript, bool> reported_;
   bool oversizeReported_ = false;
 };

@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cstdint>
 
 namespace felt {
 namespace {
@@ -29,10 +30,43 @@ bool isLetterLike(std::string_view s, std::size_t i) {
   return c >= 0x80 || (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z');
 }
 
-float runWidth(TTF_Font* font, const std::string& text, int fontSize) {
-  int w = 0, h = 0;
-  if (!font || TTF_SizeUTF8(font, text.c_str(), &w, &h) != 0) return estimateWidth(text, fontSize);
-  return static_cast<float>(w);
+// Where a line's glyph strips go: each at its pen position, and the box
+// around all of them (the pen origin at x 0, the baseline at y 0).
+struct LineExtent {
+  int left = 0;
+  int right = 0;
+  int ascent = 0;
+  int descent = 0;
+};
+
+// Walks the strips of a line, each run in its face, calling
+// `place(strip, pen)` for each; runs without a face get an estimated width.
+template <class Place>
+LineExtent walkLine(FontLibrary& fonts, std::string_view line, int fontSize, int outline, Place&& place) {
+  LineExtent extent;
+  int pen = 0;
+  auto add = [&](const GlyphStrip& strip) {
+    place(strip, pen);
+    extent.left = std::min(extent.left, pen - strip.originX);
+    extent.right = std::max(extent.right, pen - strip.originX + strip.width);
+    extent.ascent = std::max(extent.ascent, strip.ascent);
+    extent.descent = std::max(extent.descent, strip.height - strip.ascent);
+    pen += strip.advance;
+  };
+  GlyphCache& cache = fonts.glyphs();
+  for (const auto& run : splitRuns(line)) {
+    TTF_Font* font = fonts.face(run.script, fontSize);
+    if (!font) {
+      pen += static_cast<int>(estimateWidth(run.text, fontSize));
+    } else if (run.script == FontScript::Devanagari) {
+      add(cache.shapedRun(font, outline, run.text));
+    } else {
+      GlyphCache::Face& face = cache.face(font, outline);
+      for (std::size_t i = 0; i < run.text.size();) add(face.glyph(nextCodePoint(run.text, i)));
+    }
+  }
+  extent.right = std::max(extent.right, pen + outline);
+  return extent;
 }
 
 }  // namespace
@@ -52,35 +86,41 @@ std::vector<TextRun> splitRuns(std::string_view line) {
 }
 
 SDL_Surface* renderLine(FontLibrary& fonts, std::string_view line, int fontSize, int outline) {
-  std::vector<SDL_Surface*> parts;
-  std::vector<int> ascents;
-  int width = 0, ascent = 0, descent = 0;
-  const SDL_Color white{255, 255, 255, 255};
-  for (const auto& run : splitRuns(line)) {
-    TTF_Font* font = fonts.face(run.script, fontSize);
-    if (!font) continue;
-    TTF_SetFontOutline(font, outline);
-    SDL_Surface* part = TTF_RenderUTF8_Blended(font, run.text.c_str(), white);
-    TTF_SetFontOutline(font, 0);
-    if (!part) continue;
-    parts.push_back(part);
-    ascents.push_back(TTF_FontAscent(font) + outline);
-    width += part->w - 2 * outline;
-    ascent = std::max(ascent, ascents.back());
-    descent = std::max(descent, part->h - ascents.back());
+  if (line.empty()) return nullptr;
+  fonts.glyphs().trim();
+  struct Placed {
+    const GlyphStrip* strip;
+    int pen;
+  };
+  std::vector<Placed> placed;
+  const LineExtent extent = walkLine(fonts, line, fontSize, outline, [&](const GlyphStrip& strip, int pen) {
+    placed.push_back({&strip, pen});
+  });
+  const int width = extent.right - extent.left, height = extent.ascent + extent.descent;
+  if (placed.empty() || width <= 0 || height <= 0) return nullptr;
+  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!out) return nullptr;
+  // White everywhere, the glyphs' coverage as alpha; overlapping edges of
+  // neighbouring glyphs add up as layers do. Bytes are R, G, B, A in memory.
+  const std::uint32_t kClearWhite = SDL_BYTEORDER == SDL_LIL_ENDIAN ? 0x00FFFFFFu : 0xFFFFFF00u;
+  auto* pixels = static_cast<std::uint8_t*>(out->pixels);
+  for (int y = 0; y < height; ++y) {
+    std::uint32_t* row = reinterpret_cast<std::uint32_t*>(pixels + y * out->pitch);
+    std::fill(row, row + width, kClearWhite);
   }
-  if (parts.empty()) return nullptr;
-  SDL_Surface* out =
-      SDL_CreateRGBSurfaceWithFormat(0, width + 2 * outline, ascent + descent, 32, SDL_PIXELFORMAT_RGBA32);
-  int x = 0;
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    if (out) {
-      SDL_SetSurfaceBlendMode(parts[i], SDL_BLENDMODE_BLEND);
-      SDL_Rect at{x, ascent - ascents[i], parts[i]->w, parts[i]->h};
-      SDL_BlitSurface(parts[i], nullptr, out, &at);
+  // Every strip lies inside the extent, so no pixel needs a bounds check.
+  for (const Placed& p : placed) {
+    const GlyphStrip& strip = *p.strip;
+    const int x0 = p.pen - strip.originX - extent.left, y0 = extent.ascent - strip.ascent;
+    for (int y = strip.inkTop; y < strip.inkBottom; ++y) {
+      std::uint8_t* dst = pixels + (y0 + y) * out->pitch + x0 * 4 + 3;
+      const std::uint8_t* src = strip.alpha.data() + static_cast<std::size_t>(y) * strip.width;
+      for (int x = 0; x < strip.width; ++x) {
+        // d + s * (255 - d) / 255, rounded.
+        const unsigned d = dst[4 * x], t = src[x] * (255u - d) + 128u;
+        dst[4 * x] = static_cast<std::uint8_t>(d + ((t + (t >> 8)) >> 8));
+      }
     }
-    x += parts[i]->w - 2 * outline;
-    SDL_FreeSurface(parts[i]);
   }
   return out;
 }
@@ -89,9 +129,8 @@ namespace {
 
 float widthWith(FontLibrary& fonts, std::string_view s, int fontSize) {
   if (s.empty()) return 0;
-  float w = 0;
-  for (const auto& run : splitRuns(s)) w += runWidth(fonts.face(run.script, fontSize), run.text, fontSize);
-  return w;
+  const LineExtent extent = walkLine(fonts, s, fontSize, 0, [](const GlyphStrip&, int) {});
+  return static_cast<float>(extent.right - extent.left);
 }
 
 std::size_t nextCharEnd(std::string_view s, std::size_t i) {
@@ -141,12 +180,14 @@ void wrapParagraph(FontLibrary& font, std::string_view para, int fontSize, float
 }  // namespace
 
 float measureLine(FontLibrary& fonts, std::string_view text, int fontSize) {
+  fonts.glyphs().trim();
   return widthWith(fonts, text, fontSize);
 }
 
 TextLayout layoutText(FontLibrary& fonts, std::string_view text, int fontSize, float maxWidth,
                       float lineSpacing) {
   TextLayout layout;
+  fonts.glyphs().trim();
   TTF_Font* font = fonts.faceFor(text, fontSize);
   FontLibrary& faces = fonts;
   layout.lineHeight = font ? static_cast<float>(TTF_FontLineSkip(font)) : 1.2f * fontSize;
