@@ -151,10 +151,21 @@ def gen_images():
 
 
 def logo_badge(label, colour):
-    w = text_width(label, 8) + 80
-    c = Canvas(w, 160)
-    c.panel(0, 0, w, 160, 40, (255, 255, 255, 255), colour, 6)
-    c.text_centered(label, 8, DARK)
+    """The edition's name on a badge of its colour, the four suits under it."""
+    w, h = max(text_width(label, 8) + 90, 330), 200
+    c = module_art.Art(w, h)
+    c.rounded_rect(0, 8, w, h - 8, 44, (0, 0, 0, 110))
+    c.panel(0, 0, w, h - 8, 44, (255, 236, 170, 255), colour, 6)
+    light = 0.299 * colour[0] + 0.587 * colour[1] + 0.114 * colour[2] > 150
+    ink, shade = (DARK, (255, 255, 255, 120)) if light else (WHITE, (30, 10, 10, 200))
+    c.text_at(label, 8, ink, w / 2, 76, shadow=shade)
+    pips = [("spade", DARK), ("heart", module_art.RED), ("club", DARK), ("diamond", module_art.RED)]
+    size, gap = 34, 18
+    x = (w - (len(pips) * size + (len(pips) - 1) * gap)) / 2
+    for kind, ink in pips:
+        c.circle(int(x + size / 2), 146, size // 2 + 8, (255, 250, 236, 255))
+        module_art.suit(c, kind, x + 4, 146 - size / 2 + 4, size - 8, ink)
+        x += size + gap
     return c
 
 

@@ -62,9 +62,10 @@ function CCLoginScene:onEnter()
   -- once the scene has settled, before logging in.
   dev.later(self, 1.0, function() self.tourPanel = PhoneLoginView.create(self, function() end) end)
   dev.later(self, 2.2, function() if self.tourPanel then self.tourPanel.close() end end)
-  dev.later(self, 2.7, function() self.tourAgreement = gt.popupAgreementView() end)
+  dev.later(self, 2.7, function() gt.popupAgreementView() end)
   dev.later(self, 3.8, function()
-    if self.tourAgreement and not self.tourAgreement:isDestroyed() then self.tourAgreement:removeFromParent() end
+    local popup = self:getChildByName("CommonPopup")
+    if popup then popup:removeFromParent() end
   end)
 end
 
