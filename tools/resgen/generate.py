@@ -98,7 +98,7 @@ def gen_images():
     write("login/login_img_logoBr.png", logo_badge("FELT", (250, 200, 60, 255)).png())
     # The logo scene's image: PNG data under the name the scene asks for
     # (the image loader goes by content, not by extension).
-    write("login/logo.jpg", backdrop(1334, 750, (10, 20, 60, 255), (0, 0, 10, 255), "FELT", 16).png())
+    write("login/logo.jpg", splash(logo_badge("FELT", (250, 200, 60, 255)), "CARD GAMES").png())
     for key, label, colour in EDITIONS:
         write(f"login/editions/{key}_logo.jpg",
               backdrop(1334, 750, colour, (0, 0, 10, 255), label, 12).png())
@@ -148,6 +148,21 @@ def gen_images():
         "texture": "icon_mask.png",
         "frames": {"circle_icon_mask.png": {"x": 0, "y": 0, "w": 96, "h": 96},
                    "rect_icon_mask.png": {"x": 96, "y": 0, "w": 96, "h": 96}}})
+
+
+def splash(badge, tagline):
+    """The logo scene's picture: the badge twice its size on a night-blue
+    gradient, the tagline under it."""
+    c = module_art.Art(1334, 750)
+    c.vertical_gradient((16, 30, 80, 255), (0, 0, 14, 255))
+    big = module_art.Art(badge.w * 2, badge.h * 2)
+    for y in range(big.h):
+        for x in range(big.w):
+            i = ((y // 2) * badge.w + x // 2) * 4
+            big.set(x, y, tuple(badge.px[i:i + 4]))
+    c.paste(big, (1334 - big.w) // 2, 180)
+    c.text_at(tagline, 4, (200, 210, 240, 255), 667, 180 + big.h + 60)
+    return c
 
 
 def logo_badge(label, colour):

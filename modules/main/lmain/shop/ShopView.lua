@@ -32,7 +32,7 @@ function ShopView.create()
   ui.outlined(panel, S("pay_with"), 24, 60, size.height - 100, ui.DIM, 0)
   for i, c in ipairs(CHANNELS) do
     tabs[i] = ui.button(panel, i == channel and "lmain/shop/img/btn_pay_on.png" or "lmain/shop/img/btn_pay.png",
-                        270 + (i - 1) * 235, size.height - 100, function()
+                        340 + (i - 1) * 240, size.height - 100, function()
       channel = i
       for j, tab in ipairs(tabs) do
         tab:loadTextureNormal(j == i and "lmain/shop/img/btn_pay_on.png" or "lmain/shop/img/btn_pay.png")
