@@ -349,8 +349,8 @@ def bet_area(w, h, face, label, odds):
     c = Art(w, h)
     c.rounded_rect(0, 0, w, h, 26, (240, 200, 90, 200))
     c.rounded_rect(4, 4, w - 8, h - 8, 22, face)
-    c.text_at(label, 5, (255, 255, 255, 70), w / 2, h / 2 - 10)
-    c.text_at(odds, 3, (255, 240, 200, 150), w / 2, h - 30)
+    c.text_at(label, 5, (255, 255, 255, 120), w / 2, h / 2 - 10)
+    c.text_at(odds, 3, (255, 240, 200, 200), w / 2, h - 30)
     return c
 
 
