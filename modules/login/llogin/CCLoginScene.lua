@@ -100,9 +100,9 @@ function CCLoginScene:planAutoLogin()
     local login = dev.login()
     if not login then return end
     if login == "guest" then
-      self.autoLogin = function() self:onGuest() end
+      self.autoLogin = function() self:press(self.guestButton, function() self:onGuest() end) end
     else
-      self.autoLogin = function() self:onPhone(login.number, login.code) end
+      self.autoLogin = function() self:press(self.phoneButton, function() self:onPhone(login.number, login.code) end) end
     end
     at = dev.tour() and TOUR_LOGIN_AT or DEV_LOGIN_AT
   end
@@ -117,6 +117,13 @@ function CCLoginScene:autoLoginWhenDue()
   local login = self.autoLogin
   self.autoLogin = nil
   login()
+end
+
+-- A development login presses its button as a person would, in sight.
+function CCLoginScene:press(button, action)
+  local scale = button:getScale()
+  button:runAction(felt.Sequence.create({felt.ScaleTo.create(0.08, scale * 0.92), felt.ScaleTo.create(0.1, scale),
+                                         felt.CallFunc.create(action)}))
 end
 
 function CCLoginScene:markLastKind()
