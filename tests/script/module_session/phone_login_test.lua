@@ -4,13 +4,15 @@
 -- 2. the right code brings the answer with a token, which runs the update of
 --    "main,hall" before the token login goes out; its answer reaches the
 --    lobby and saves the phone login as the last one;
--- 3. a lost connection logs in again by the saved token;
+-- 3. the proxy restarting (a second after the first accepted login) drops
+--    the connection: the client reconnects and logs in again by the token;
 -- 4. the login scene shown afresh (as at the next start) logs in by the
 --    saved token without a new code;
 -- 5. a token the server does not know (an old install's) ends on the login
 --    scene with nothing left to log in with, so no login loop follows.
 -- seconds: 12
 -- update-site: common login util main hall
+-- devserver: --restart-after 1 --down-seconds 0.3
 -- expect-output: phone login passed
 local director = felt.Director.getInstance()
 local scheduler = director:getScheduler()
@@ -89,9 +91,8 @@ steps({
      assert(CCManager:getInstance():getLoginMsgTab().Token == token, "the token login is the login to send again")
      firstSocket = gt.gameSocket
      assert(firstSocket.isStartGame, "in a session")
-     firstSocket:reloginServer("the test drops the connection")
    end},
-  {what = "the token login after the reconnection", seconds = 4,
+  {what = "the token login after the proxy's restart", seconds = 6,
    check = function() return #acks.token == 2 and runningScene() == "CCMainScene" end,
    done = function()
      assert(acks.token[2].Ret == 0)
