@@ -344,23 +344,33 @@ void CCGameSocket::dropFrame(std::uint32_t msgId, std::size_t bodySize, const st
 void CCGameSocket::readBody() {
   const auto id = static_cast<std::uint32_t>(m_msgId);
   traceFrame("recv", id, recvingBuffer.size());
-  if (!rcvMsgListeners.count(id)) {
+  auto it = rcvMsgListeners.find(id);
+  if (it == rcvMsgListeners.end()) {
     takeLoginAnswer(id);
     return;
   }
-  Value msg = probufLib.unpackData(id, recvingBuffer);
+  // Held while it reads: a script handler's read may run a finalizer.
+  const std::shared_ptr<const MsgListener> handler = it->second;
+  const bool logged = logsMessage(id, heartBeatAckId_);
+  Received message{id, Value(), nullptr};
   // A body that does not decode is no message: a handler would read defaults
   // as if the server had sent them (a login as user 0). The codec logged why.
-  if (msg["m_decodeError"].truthy()) return dropFrame(id, recvingBuffer.size(), "undecodable");
+  if (handler->read && !logged) {
+    message.read = handler->read(probufLib, id, recvingBuffer);
+    if (!message.read) return dropFrame(id, recvingBuffer.size(), "undecodable");
+  } else {
+    message.msg = probufLib.unpackData(id, recvingBuffer);
+    if (message.msg["m_decodeError"].truthy()) return dropFrame(id, recvingBuffer.size(), "undecodable");
+  }
   if (!takeLoginAnswer(id)) {
     log_.line("Recv: " + std::string(getMsgNameById(id)) + " dropped, a repeat no login request waits for");
     return dropFrame(id, recvingBuffer.size(), "repeated login answer");
   }
-  if (logsMessage(id, heartBeatAckId_)) {
-    if (seams_.parseProbufMsg) seams_.parseProbufMsg(msg, getMsgNameById(id));
-    log_.line("收到内容:" + dumpMessage(msg));
+  if (logged) {
+    if (seams_.parseProbufMsg) seams_.parseProbufMsg(message.msg, getMsgNameById(id));
+    log_.line("收到内容:" + dumpMessage(message.msg));
   }
-  received_.push_back(std::move(msg));
+  received_.push_back(std::move(message));
 }
 
 void CCGameSocket::forgetLoginRequests() {
@@ -407,9 +417,9 @@ bool CCGameSocket::receive() {
   }
   // Handlers may re-enter the socket; dispatch from a batch of our own and
   // hand its storage back afterwards.
-  std::vector<Value> batch;
+  std::vector<Received> batch;
   batch.swap(received_);
-  for (const Value& msg : batch) dispatchMessage(msg);
+  for (const Received& message : batch) dispatchReceived(message);
   batch.clear();
   if (received_.empty()) received_.swap(batch);
   return true;
@@ -423,21 +433,40 @@ void CCGameSocket::unregisterMsgListener(std::uint32_t msgId) {
   rcvMsgListeners.erase(msgId);
 }
 
-bool CCGameSocket::dispatchMessage(const Value& msgTbl) {
-  const std::int64_t id = msgTbl["m_msgId"].asInteger(-1);
+std::shared_ptr<const MsgListener> CCGameSocket::handlerFor(std::int64_t id, bool& known) {
   auto it = rcvMsgListeners.find(static_cast<std::uint32_t>(id));
-  if (id < 0 || it == rcvMsgListeners.end()) {
+  known = id >= 0 && it != rcvMsgListeners.end();
+  if (!known) {
     log_.line("=======>>> 提示: Socket 不能分发消息 m_msgId = " + std::to_string(id));
-    return false;
+    return nullptr;
   }
-  // Held while it runs: the handler may unregister itself.
-  std::shared_ptr<const MsgListener> listener = it->second;
-  if (listener->life.destroyed()) {
+  if (it->second->life.destroyed()) {
     log_.line("=======>>> 提示: Socket 分发消息异常 m_msgId = " + std::to_string(id));
-    return true;
+    return nullptr;
   }
-  if (listener->call) listener->call(msgTbl);
-  return true;
+  return it->second;
+}
+
+bool CCGameSocket::dispatchMessage(const Value& msgTbl) {
+  bool known = false;
+  const std::shared_ptr<const MsgListener> handler = handlerFor(msgTbl["m_msgId"].asInteger(-1), known);
+  if (handler && handler->call) handler->call(msgTbl);
+  return known;
+}
+
+void CCGameSocket::dispatchReceived(const Received& message) {
+  if (!message.read) {
+    dispatchMessage(message.msg);
+    return;
+  }
+  bool known = false;
+  const std::shared_ptr<const MsgListener> handler = handlerFor(message.id, known);
+  if (!handler) return;
+  if (handler->deliver) {
+    handler->deliver(*message.read);
+  } else if (handler->call) {
+    handler->call(message.read->table());
+  }
 }
 
 void CCGameSocket::replaceToLogin() {

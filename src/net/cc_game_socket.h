@@ -27,12 +27,31 @@
 
 namespace felt {
 
+// A message a handler read from the body in a form of its own (a Lua
+// handler's table, built straight from the wire); the socket keeps it from
+// the read to the dispatch.
+class ReadMessage {
+ public:
+  virtual ~ReadMessage() = default;
+  // The message as a C++ table, for a handler that takes one (the handler
+  // was replaced between the read and the dispatch).
+  virtual Value table() const = 0;
+};
+
 // The handler of one message id: its target's identity, the target's
 // liveness (a destroyed scene-graph node is never called) and the call.
 struct MsgListener {
   const void* target = nullptr;
   LifeWatch life;
   std::function<void(const Value& msgTbl)> call;
+  // A handler may read bodies itself: `read` gives its form of the message
+  // (m_msgId set), or null when the body does not decode, logged as
+  // unpackData logs; `deliver` then takes that in place of `call`. A message
+  // the debug log shows is read as a table and goes to `call`.
+  std::function<std::unique_ptr<ReadMessage>(const MsgProbuf& probuf, std::uint32_t msgId,
+                                             std::string_view body)>
+      read = {};
+  std::function<void(ReadMessage& msg)> deliver = {};
 };
 
 // The retry notice as the socket asks for it; the UI kit's CommonPopup shows
@@ -244,7 +263,18 @@ class CCGameSocket {
   Trace* trace_ = nullptr;
 
   std::unordered_map<std::uint32_t, std::shared_ptr<const MsgListener>> rcvMsgListeners;
-  std::vector<Value> received_;
+  // Complete messages of the running receive, dispatched when its reading ends.
+  struct Received {
+    std::uint32_t id = 0;
+    Value msg;  // the table, unless the handler read the body itself
+    std::unique_ptr<ReadMessage> read;
+  };
+  void dispatchReceived(const Received& message);
+  // The handler of `id`, held while it runs (it may unregister itself);
+  // null, with the log line, when there is none (`known` false) or its
+  // target was destroyed.
+  std::shared_ptr<const MsgListener> handlerFor(std::int64_t id, bool& known);
+  std::vector<Received> received_;
   std::vector<Scheduler::Handle> pendingOnce_;
   double connectTimeout_ = TcpSocket::kConnectTimeout;
   std::optional<PendingConnect> pendingConnect_;

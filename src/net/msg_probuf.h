@@ -75,6 +75,11 @@ class MsgProbuf {
   // (or an id without a schema) gives a table holding only `m_msgId` and
   // `m_decodeError` = true, and one log line.
   Value unpackData(std::uint32_t m_msgId, std::string_view message) const;
+  // unpackData in parts, for readers that build a message of their own from
+  // the wire (unpackInto of net/decode_into.h): the type name of `m_msgId`,
+  // or nothing with unpackData's log line; and the codec.
+  std::optional<std::string_view> bodyType(std::uint32_t m_msgId, std::size_t bodySize) const;
+  const ProtoCodec& codec() const { return codec_; }
 
  private:
   const ProtoCodec& codec_;

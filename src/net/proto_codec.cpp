@@ -378,16 +378,26 @@ std::optional<std::string> ProtoCodec::encode(std::string_view typeName, const V
   return out;
 }
 
-std::optional<Value> ProtoCodec::decode(std::string_view typeName, std::string_view bytes) const {
+const MessageSchema* ProtoCodec::bodySchema(std::string_view typeName, std::size_t bodySize) const {
   const MessageSchema* s = schema(typeName);
   if (s == nullptr) {
     log_.line(fmt::format("decode {}: no schema registered under this name ({} body bytes dropped)", typeName,
-                          bytes.size()));
-    return std::nullopt;
+                          bodySize));
   }
+  return s;
+}
+
+void ProtoCodec::logUndecodable(std::string_view typeName, std::string_view error,
+                                std::size_t bodySize) const {
+  log_.line(fmt::format("decode {} failed: {} ({} body bytes)", typeName, error, bodySize));
+}
+
+std::optional<Value> ProtoCodec::decode(std::string_view typeName, std::string_view bytes) const {
+  const MessageSchema* s = bodySchema(typeName, bytes.size());
+  if (s == nullptr) return std::nullopt;
   std::string error;
   std::optional<Value> decoded = decodeWire(*s, bytes, error);
-  if (!decoded) log_.line(fmt::format("decode {} failed: {} ({} body bytes)", typeName, error, bytes.size()));
+  if (!decoded) logUndecodable(typeName, error, bytes.size());
   return decoded;
 }
 

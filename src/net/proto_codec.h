@@ -60,6 +60,12 @@ class ProtoCodec {
   // The message table of `bytes`, absent fields at their defaults. Nothing (and
   // one log line) for an unknown type or a body that does not decode.
   std::optional<Value> decode(std::string_view typeName, std::string_view bytes) const;
+  // decode's two log lines, for readers that build a message of their own
+  // from the wire (decodeInto of net/decode_into.h): the schema of
+  // `typeName`, or null with the line for an unknown type; and the line for
+  // a body that did not decode.
+  const MessageSchema* bodySchema(std::string_view typeName, std::size_t bodySize) const;
+  void logUndecodable(std::string_view typeName, std::string_view error, std::size_t bodySize) const;
 
  private:
   struct Registry;

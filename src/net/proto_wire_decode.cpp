@@ -1,50 +1,16 @@
 #include "net/proto_wire_decode.h"
 
-#include <fmt/format.h>
-#include <google/protobuf/wire_format_lite.h>
-
 #include <algorithm>
-#include <bit>
-#include <climits>
 #include <vector>
+
+#include "net/proto_wire_walk.h"
 
 namespace felt {
 
 namespace {
 
-namespace pb = google::protobuf;
-using Wire = pb::internal::WireFormatLite;
-
-// Deeper nesting than this is taken as hostile input rather than a real message.
-constexpr int kMaxDepth = 100;
 // Room a list of unpacked elements starts with.
 constexpr std::size_t kListStart = 4;
-
-Wire::WireType wireTypeOf(FieldKind kind) {
-  switch (kind) {
-    case FieldKind::Fixed32:
-    case FieldKind::SFixed32:
-    case FieldKind::Float:
-      return Wire::WIRETYPE_FIXED32;
-    case FieldKind::Fixed64:
-    case FieldKind::SFixed64:
-    case FieldKind::Double:
-      return Wire::WIRETYPE_FIXED64;
-    case FieldKind::String:
-    case FieldKind::Bytes:
-    case FieldKind::Message:
-      return Wire::WIRETYPE_LENGTH_DELIMITED;
-    case FieldKind::Group:
-      return Wire::WIRETYPE_START_GROUP;
-    default:
-      return Wire::WIRETYPE_VARINT;
-  }
-}
-
-bool isScalar(FieldKind kind) {
-  return kind != FieldKind::String && kind != FieldKind::Bytes && kind != FieldKind::Message &&
-         kind != FieldKind::Group;
-}
 
 // A fresh table laid out like the schema's defaults (entry i is field i),
 // with room for `spare` more keys.
@@ -80,322 +46,92 @@ Value defaultMessageOnPath(const MessageSchema& schema, std::vector<const Messag
   return Value(std::move(table));
 }
 
-// Elements of a packed run of `bytes`: one per byte that ends a varint, or
-// one per fixed-size word.
-std::size_t packedCount(FieldKind kind, const std::uint8_t* bytes, std::size_t size) {
-  switch (wireTypeOf(kind)) {
-    case Wire::WIRETYPE_FIXED32:
-      return size / 4;
-    case Wire::WIRETYPE_FIXED64:
-      return size / 8;
-    default:
-      return static_cast<std::size_t>(
-          std::count_if(bytes, bytes + size, [](std::uint8_t b) { return b < 0x80; }));
-  }
-}
-
-// Reads straight from the body bytes: fields are bounded by `end_`, the end
-// of the innermost length-delimited message being read.
-class WireReader {
+// Builds the C++ message table. Entry i of a message table is field i: the
+// walk reports fields in declaration order, so a field's first value is
+// appended and a later one replaces its entry in place; no key is looked up.
+class TableSink {
  public:
-  explicit WireReader(std::string_view bytes)
-      : begin_(reinterpret_cast<const std::uint8_t*>(bytes.data())),
-        p_(begin_),
-        end_(begin_ + bytes.size()) {}
-
-  // Reads the fields of one message into `out`, an empty table with room for
-  // every field, laid out like the schema's defaults (entry i is field i).
-  // Fields arrive mostly in declaration order: each is appended after the
-  // defaults of the fields it skipped, and one arriving out of order replaces
-  // its entry in place, so no key is looked up.
-  bool readMessage(const MessageSchema& schema, Table& out, int depth, std::uint32_t endGroup) {
-    std::size_t laid = 0;  // fields 0..laid-1 have their entries
-    auto place = [&](std::size_t slot, Value value) {
-      for (; laid < slot; ++laid) out.insertNew(schema.fields[laid].key, schema.defaults.valueAt(laid));
-      if (slot < laid) {
-        out.replaceAt(slot, std::move(value));
-      } else {
-        out.insertNew(schema.fields[slot].key, std::move(value));
-        laid = slot + 1;
-      }
-    };
-    // The elements of a repeated field arrive together, so the list last
-    // written to is kept at hand.
+  struct Frame {
+    const MessageSchema* schema;
+    Value message;  // the table being filled
+    Table* table;
+    // The list the last values went to: the elements of a repeated field
+    // arrive together.
     const FieldSchema* listField = nullptr;
     Table* list = nullptr;
-    for (;;) {
-      if (endGroup == 0 && p_ == end_) break;
-      const std::uint32_t tag = readTag();
-      if (tag == 0) return fail(endGroup ? "group not closed" : "bad or truncated field tag");
-      const std::uint32_t number = Wire::GetTagFieldNumber(tag);
-      const Wire::WireType wire = Wire::GetTagWireType(tag);
-      if (wire == Wire::WIRETYPE_END_GROUP) {
-        if (endGroup != 0 && number == endGroup) break;
-        return fail("unexpected end of group");
-      }
-      if (number == 0) return fail("field number 0");
-      const FieldSchema* field = schema.byNumber(number);
-      bool ok = false;
-      if (field == nullptr) {
-        ok = skipField(tag, depth);
-      } else if (field->repeated) {
-        if (field != listField) {
-          const auto slot = static_cast<std::size_t>(field - schema.fields.data());
-          // Until its first element arrives a list field holds a placeholder.
-          if (slot >= laid || !out.valueAt(slot).isTable()) {
-            Value fresh = Value::table();
-            // Most lists are short; room for a few saves the first regrowths.
-            fresh.asTable()->reserve(kListStart);
-            place(slot, std::move(fresh));
-          }
-          listField = field;
-          list = out.valueAt(slot).asTable();
-        }
-        ok = readRepeated(*field, wire, tag, *list, depth);
-      } else {
-        Value value;
-        ok = readSingle(*field, wire, tag, value, depth);
-        if (ok && !value.isNil())
-          place(static_cast<std::size_t>(field - schema.fields.data()), std::move(value));
-      }
-      if (!ok) return fail("malformed field " + std::to_string(number));
+  };
+
+  static Frame openBody(const MessageSchema& schema) {
+    // Room for one more key: the socket adds the message id to every body.
+    return frameOf(schema, 1);
+  }
+  static Frame openChild(Frame&, const FieldSchema& field) { return frameOf(*field.message, 0); }
+  static void closeChild(Frame& parent, Frame& child, const FieldSchema& field) {
+    put(parent, field, std::move(child.message));
+  }
+  void closeBody(Frame& body) { body_ = std::move(body.message); }
+
+  void absent(Frame& frame, const FieldSchema& field) {
+    const std::size_t slot = slotOf(frame, field);
+    // Message and repeated fields hold a placeholder among the defaults.
+    frame.table->insertNew(field.key, field.repeated || field.message ? defaultFieldValue(field)
+                                                                      : frame.schema->defaults.valueAt(slot));
+  }
+  void beginList(Frame& frame, const FieldSchema& field) {
+    if (frame.listField == &field) return;
+    const std::size_t slot = slotOf(frame, field);
+    if (slot >= frame.table->size() || !frame.table->valueAt(slot).isTable()) {
+      Value fresh = Value::table();
+      // Most lists are short; room for a few saves the first regrowths.
+      fresh.asTable()->reserve(kListStart);
+      place(frame, slot, field, std::move(fresh));
     }
-    for (; laid < schema.fields.size(); ++laid)
-      out.insertNew(schema.fields[laid].key, schema.defaults.valueAt(laid));
-    for (std::size_t i : schema.tableFields) {
-      if (!out.valueAt(i).isTable()) {
-        std::vector<const MessageSchema*> path;
-        out.replaceAt(i, defaultFieldOnPath(schema.fields[i], path));
-      }
-    }
-    return true;
+    frame.listField = &field;
+    frame.list = frame.table->valueAt(slot).asTable();
   }
 
-  const std::string& error() const { return error_; }
+  void integer(Frame& frame, const FieldSchema& field, std::int64_t v) { put(frame, field, Value(v)); }
+  void number(Frame& frame, const FieldSchema& field, double v) { put(frame, field, Value(v)); }
+  void boolean(Frame& frame, const FieldSchema& field, bool v) { put(frame, field, Value(v)); }
+  void text(Frame& frame, const FieldSchema& field, std::string_view v) {
+    put(frame, field, Value(std::string(v)));
+  }
+
+  Value take() { return std::move(body_); }
 
  private:
-  bool fail(std::string reason) {
-    if (error_.empty()) error_ = fmt::format("{} at byte {}", reason, p_ - begin_);
-    return false;
+  static Frame frameOf(const MessageSchema& schema, std::size_t spare) {
+    Value message(emptyTable(schema, spare));
+    Table* table = message.asTable();
+    return {&schema, std::move(message), table};
   }
-
-  std::size_t left() const { return static_cast<std::size_t>(end_ - p_); }
-
-  bool readVarint(std::uint64_t& out) {
-    if (p_ < end_ && *p_ < 0x80) {
-      out = *p_++;
-      return true;
+  static std::size_t slotOf(const Frame& frame, const FieldSchema& field) {
+    return static_cast<std::size_t>(&field - frame.schema->fields.data());
+  }
+  static void place(Frame& frame, std::size_t slot, const FieldSchema& field, Value value) {
+    if (slot < frame.table->size()) {
+      frame.table->replaceAt(slot, std::move(value));
+    } else {
+      frame.table->insertNew(field.key, std::move(value));
     }
-    std::uint64_t v = 0;
-    for (unsigned shift = 0; shift < 64 && p_ < end_; shift += 7) {
-      const std::uint8_t b = *p_++;
-      v |= static_cast<std::uint64_t>(b & 0x7f) << shift;
-      if (b < 0x80) {
-        out = v;
-        return true;
-      }
-    }
-    return false;
   }
-
-  // 0 for a missing, malformed or out-of-range tag, which no field has.
-  std::uint32_t readTag() {
-    std::uint64_t tag = 0;
-    if (!readVarint(tag) || tag > UINT32_MAX) return 0;
-    return static_cast<std::uint32_t>(tag);
-  }
-
-  template <typename T>
-  bool readLittleEndian(T& out) {
-    if (left() < sizeof(T)) return false;
-    T v = 0;
-    for (std::size_t i = 0; i < sizeof(T); ++i) v |= static_cast<T>(p_[i]) << (8 * i);
-    p_ += sizeof(T);
-    out = v;
-    return true;
-  }
-
-  // A length prefix running past the enclosing message is truncation, not a
-  // shorter field.
-  bool readLength(std::size_t& length) {
-    std::uint64_t n = 0;
-    if (!readVarint(n) || n > left()) return false;
-    length = static_cast<std::size_t>(n);
-    return true;
-  }
-
-  bool skipField(std::uint32_t tag, int depth) {
-    std::uint64_t v64 = 0;
-    std::uint32_t v32 = 0;
-    std::size_t length = 0;
-    switch (Wire::GetTagWireType(tag)) {
-      case Wire::WIRETYPE_VARINT:
-        return readVarint(v64);
-      case Wire::WIRETYPE_FIXED64:
-        return readLittleEndian(v64);
-      case Wire::WIRETYPE_FIXED32:
-        return readLittleEndian(v32);
-      case Wire::WIRETYPE_LENGTH_DELIMITED:
-        if (!readLength(length)) return false;
-        p_ += length;
-        return true;
-      case Wire::WIRETYPE_START_GROUP: {
-        if (depth >= kMaxDepth) return fail("nesting too deep");
-        const std::uint32_t number = Wire::GetTagFieldNumber(tag);
-        for (;;) {
-          const std::uint32_t inner = readTag();
-          if (inner == 0) return false;
-          if (Wire::GetTagWireType(inner) == Wire::WIRETYPE_END_GROUP)
-            return static_cast<std::uint32_t>(Wire::GetTagFieldNumber(inner)) == number;
-          if (!skipField(inner, depth + 1)) return false;
-        }
-      }
-      default:
-        return false;
+  static void put(Frame& frame, const FieldSchema& field, Value value) {
+    if (field.repeated) {
+      frame.list->append(std::move(value));
+    } else {
+      place(frame, slotOf(frame, field), field, std::move(value));
     }
   }
 
-  bool readSingle(const FieldSchema& field, Wire::WireType wire, std::uint32_t tag, Value& slot, int depth) {
-    // A field sent with another wire type is an unknown field to this schema.
-    if (wire != wireTypeOf(field.kind)) return skipField(tag, depth);
-    return readValue(field, slot, depth);
-  }
-
-  bool readRepeated(const FieldSchema& field, Wire::WireType wire, std::uint32_t tag, Table& list,
-                    int depth) {
-    // Packed and unpacked encodings are both accepted, whatever the schema says.
-    if (wire == Wire::WIRETYPE_LENGTH_DELIMITED && isScalar(field.kind)) {
-      std::size_t length = 0;
-      if (!readLength(length)) return false;
-      const std::uint8_t* outer = end_;
-      end_ = p_ + length;
-      list.reserve(list.size() + packedCount(field.kind, p_, length));
-      while (p_ < end_) {
-        Value item;
-        if (!readScalar(field.kind, item)) return false;
-        list.append(std::move(item));
-      }
-      end_ = outer;
-      return true;
-    }
-    if (wire != wireTypeOf(field.kind)) return skipField(tag, depth);
-    Value item;
-    if (!readValue(field, item, depth)) return false;
-    list.append(std::move(item));
-    return true;
-  }
-
-  bool readValue(const FieldSchema& field, Value& out, int depth) {
-    switch (field.kind) {
-      case FieldKind::String:
-      case FieldKind::Bytes: {
-        std::size_t length = 0;
-        if (!readLength(length)) return false;
-        out = Value(std::string(reinterpret_cast<const char*>(p_), length));
-        p_ += length;
-        return true;
-      }
-      case FieldKind::Message: {
-        if (depth >= kMaxDepth) return fail("nesting too deep");
-        std::size_t length = 0;
-        if (!readLength(length)) return false;
-        const std::uint8_t* outer = end_;
-        end_ = p_ + length;
-        Value child(emptyTable(*field.message, 0));
-        if (!readMessage(*field.message, *child.asTable(), depth + 1, 0)) return false;
-        end_ = outer;
-        out = std::move(child);
-        return true;
-      }
-      case FieldKind::Group: {
-        if (depth >= kMaxDepth) return fail("nesting too deep");
-        Value child(emptyTable(*field.message, 0));
-        if (!readMessage(*field.message, *child.asTable(), depth + 1, field.number)) return false;
-        out = std::move(child);
-        return true;
-      }
-      default:
-        return readScalar(field.kind, out);
-    }
-  }
-
-  bool readScalar(FieldKind kind, Value& out) {
-    std::uint64_t v64 = 0;
-    std::uint32_t v32 = 0;
-    switch (kind) {
-      case FieldKind::Int32:
-      case FieldKind::Enum:
-        if (!readVarint(v64)) return false;
-        out = Value(static_cast<std::int64_t>(static_cast<std::int32_t>(v64)));
-        return true;
-      case FieldKind::Int64:
-      case FieldKind::UInt64:
-        if (!readVarint(v64)) return false;
-        out = Value(static_cast<std::int64_t>(v64));
-        return true;
-      case FieldKind::UInt32:
-        if (!readVarint(v64)) return false;
-        out = Value(static_cast<std::int64_t>(static_cast<std::uint32_t>(v64)));
-        return true;
-      case FieldKind::SInt32:
-        if (!readVarint(v64)) return false;
-        out = Value(static_cast<std::int64_t>(Wire::ZigZagDecode32(static_cast<std::uint32_t>(v64))));
-        return true;
-      case FieldKind::SInt64:
-        if (!readVarint(v64)) return false;
-        out = Value(static_cast<std::int64_t>(Wire::ZigZagDecode64(v64)));
-        return true;
-      case FieldKind::Bool:
-        if (!readVarint(v64)) return false;
-        out = Value(v64 != 0);
-        return true;
-      case FieldKind::Fixed32:
-        if (!readLittleEndian(v32)) return false;
-        out = Value(static_cast<std::int64_t>(v32));
-        return true;
-      case FieldKind::SFixed32:
-        if (!readLittleEndian(v32)) return false;
-        out = Value(static_cast<std::int64_t>(static_cast<std::int32_t>(v32)));
-        return true;
-      case FieldKind::Float:
-        if (!readLittleEndian(v32)) return false;
-        out = Value(static_cast<double>(std::bit_cast<float>(v32)));
-        return true;
-      case FieldKind::Fixed64:
-      case FieldKind::SFixed64:
-        if (!readLittleEndian(v64)) return false;
-        out = Value(static_cast<std::int64_t>(v64));
-        return true;
-      case FieldKind::Double:
-        if (!readLittleEndian(v64)) return false;
-        out = Value(std::bit_cast<double>(v64));
-        return true;
-      default:
-        return false;
-    }
-  }
-
-  const std::uint8_t* begin_;
-  const std::uint8_t* p_;
-  const std::uint8_t* end_;
-  std::string error_;
+  Value body_;
 };
 
 }  // namespace
 
 std::optional<Value> decodeWire(const MessageSchema& schema, std::string_view bytes, std::string& error) {
-  if (bytes.size() > static_cast<std::size_t>(INT_MAX)) {
-    error = "body too large";
-    return std::nullopt;
-  }
-  WireReader reader(bytes);
-  // Room for one more key: the socket adds the message id to every body.
-  Value table(emptyTable(schema, 1));
-  if (!reader.readMessage(schema, *table.asTable(), 0, 0)) {
-    error = reader.error().empty() ? "malformed body" : reader.error();
-    return std::nullopt;
-  }
-  return table;
+  TableSink sink;
+  if (!walkWire(schema, bytes, sink, error)) return std::nullopt;
+  return sink.take();
 }
 
 Value defaultMessage(const MessageSchema& schema) {

@@ -12,6 +12,7 @@
 #include "net/proto_folder.h"
 #include "script/bindings.h"
 #include "script/lua_bind.h"
+#include "script/lua_wire.h"
 #include "script/script_context.h"
 
 namespace felt::script {
@@ -53,8 +54,16 @@ int packData(lua_State* L) {
   return 1;
 }
 
+// Straight from the wire into Lua; a body that does not decode gives the
+// table the C++ unpackData gives, m_msgId and m_decodeError = true.
 int unpackData(lua_State* L) {
-  pushValue(L, contextOf(L).probuf.unpackData(argMsgId(L, 1), optText(L, 2, "")));
+  const std::uint32_t id = argMsgId(L, 1);
+  if (pushUnpacked(L, contextOf(L).probuf, id, optText(L, 2, ""))) return 1;
+  lua_createtable(L, 0, 2);
+  lua_pushboolean(L, true);
+  lua_setfield(L, -2, "m_decodeError");
+  lua_pushinteger(L, id);
+  lua_setfield(L, -2, "m_msgId");
   return 1;
 }
 

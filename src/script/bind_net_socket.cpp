@@ -11,6 +11,7 @@
 #include "script/bindings.h"
 #include "script/lua_bind.h"
 #include "script/lua_object.h"
+#include "script/lua_wire.h"
 #include "script/script_context.h"
 #include "session/session_services.h"
 
@@ -154,8 +155,25 @@ int receive(lua_State* L) {
   return 1;
 }
 
-// The handler is called as msgFunc(msgTarget, msgTbl) with a fresh Lua table;
-// a node target that was destroyed is never called.
+// A received message as its Lua table, built from the body at read time.
+class LuaReadMessage final : public ReadMessage {
+ public:
+  explicit LuaReadMessage(LuaRef table) : table_(std::move(table)) {}
+  const LuaRef& ref() const { return table_; }
+  Value table() const override {
+    ScriptHost* host = table_.host();
+    if (!host) return Value::table();
+    table_.push(host->state());
+    return host->popResult();
+  }
+
+ private:
+  LuaRef table_;
+};
+
+// The handler is called as msgFunc(msgTarget, msgTbl) with a fresh Lua table,
+// which the socket builds straight from the body; a node target that was
+// destroyed is never called.
 int registerMsgListener(lua_State* L) {
   CCGameSocket& s = socketOf(L, "registerMsgListener");
   const std::uint32_t id = argMsgId(L, 2);
@@ -165,8 +183,21 @@ int registerMsgListener(lua_State* L) {
   const void* identity = lua_topointer(L, 3);
   lua_pushvalue(L, 3);
   LuaRef target = LuaRef::fromTop(L);
-  s.registerMsgListener(
-      id, MsgListener{identity, std::move(life), [fn, target](const Value& msgTbl) { fn(target, msgTbl); }});
+  MsgListener listener{identity, std::move(life), [fn, target](const Value& msgTbl) { fn(target, msgTbl); }};
+  listener.read = [state = fn.ref()](const MsgProbuf& probuf, std::uint32_t msgId,
+                                     std::string_view body) -> std::unique_ptr<ReadMessage> {
+    ScriptHost* host = state.host();
+    if (!host || !pushUnpacked(host->state(), probuf, msgId, body)) return nullptr;
+    return std::make_unique<LuaReadMessage>(LuaRef::fromTop(host->state()));
+  };
+  listener.deliver = [fn, target](ReadMessage& msg) {
+    if (const auto* table = dynamic_cast<const LuaReadMessage*>(&msg)) {
+      fn(target, table->ref());
+    } else {
+      fn(target, msg.table());
+    }
+  };
+  s.registerMsgListener(id, std::move(listener));
   return 0;
 }
 

@@ -1,0 +1,23 @@
+#pragma once
+
+// Message tables straight from the wire into Lua: the codec's one walk with a
+// sink that builds the Lua table itself, so a Lua handler's message costs no
+// C++ table and no conversion.
+
+#include <cstdint>
+#include <string_view>
+
+struct lua_State;
+
+namespace felt {
+class MsgProbuf;
+}
+
+namespace felt::script {
+
+// Pushes the table of body `bytes` of message `msgId`, with m_msgId set:
+// the same table unpackData's C++ table becomes in Lua. False, with nothing
+// pushed and unpackData's log lines, when the body does not decode.
+bool pushUnpacked(lua_State* L, const MsgProbuf& probuf, std::uint32_t msgId, std::string_view bytes);
+
+}  // namespace felt::script
