@@ -78,6 +78,8 @@ def gen_images():
 
     write("rcommon/newPopup/ui_button_yes.png", button(220, 80, (245, 200, 40, 255), (150, 100, 10, 255)).png())
     write("rcommon/newPopup/ui_button_no.png", button(220, 80, (60, 180, 80, 255), (20, 90, 40, 255)).png())
+    # The middle slot's own image: purple, so a purple button keeps the layout's.
+    write("rcommon/newPopup/ui_button_ok.png", button(220, 80, (150, 80, 210, 255), (70, 30, 110, 255)).png())
     for name, (w, h) in {"popup_bg_middle": (760, 480), "popup_bg_little": (600, 360)}.items():
         c = Canvas(w, h)
         c.panel(0, 0, w, h, 28, (200, 160, 70, 255), (30, 40, 70, 240), 6)

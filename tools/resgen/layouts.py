@@ -44,7 +44,7 @@ def popup(w, h, bg, font_size, scale):
              direction="vertical", innerSize=[w - 120, h - 200], clipping=True),
         popup_button("btn_left", "rcommon/newPopup/ui_button_yes.png", (w * 0.27, 60), "YES", (bw, bh)),
         popup_button("btn_right", "rcommon/newPopup/ui_button_no.png", (w * 0.73, 60), "NO", (bw, bh)),
-        popup_button("btn_middle", "rcommon/newPopup/ui_button_yes.png", (cx, 60), "OK", (bw, bh)),
+        popup_button("btn_middle", "rcommon/newPopup/ui_button_ok.png", (cx, 60), "OK", (bw, bh)),
     ]), animation={
         "fps": 60, "duration": 12,
         "animations": [{"name": "show", "start": 0, "end": 12}],
