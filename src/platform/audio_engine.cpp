@@ -14,12 +14,8 @@ float clampVolume(float v) {
 }  // namespace
 
 std::unique_ptr<AudioEngine> AudioEngine::create(const FileUtils& files, LineSink& sink, bool allowDevice) {
-  std::unique_ptr<AudioDevice> device = allowDevice ? openSdlAudioDevice(sink) : nullptr;
-  if (!device) {
-    if (allowDevice) sink.line("AudioEngine: no audio device; sound is silent");
-    device = makeSilentAudioDevice();
-  }
-  return std::make_unique<AudioEngine>(files, sink, std::move(device));
+  return std::make_unique<AudioEngine>(files, sink,
+                                       allowDevice ? makeDeferredAudioDevice(sink) : makeSilentAudioDevice());
 }
 
 std::unique_ptr<AudioEngine> AudioEngine::createSilent(const FileUtils& files, LineSink& sink) {

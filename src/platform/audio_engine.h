@@ -13,8 +13,9 @@ class AudioDevice;
 
 // Plays sound files by handle. The bookkeeping (handles, states, volumes,
 // cache) is the same whether sound reaches a real device or not: create()
-// opens the audio device when one is there and falls back to a silent device
-// otherwise, so a missing file fails the same way on a machine without sound.
+// opens the audio device (and the mixer library) when the first sound is
+// loaded or played, and falls back to a silent device when none opens, so a
+// missing file fails the same way on a machine without sound.
 //
 // Paths are resolved through the file search paths. Handles count up from 0
 // and are never reused. A handle stays valid

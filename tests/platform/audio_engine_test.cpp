@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 
-#include "support/recording_sink.h"
 #include "platform/simple_effect_player.h"
+#include "support/recording_sink.h"
 #include "support/temp_dir.h"
 
 namespace felt {
@@ -165,6 +168,44 @@ TEST(AudioEngineDevice, DecodesRealFilesAndRefusesUndecodableOnes) {
   EXPECT_EQ(engine->getState(id), State::Paused);
   EXPECT_EQ(engine->play2d("broken.mp3"), AudioEngine::kInvalidAudioId);
   EXPECT_EQ(engine->play2d("missing.mp3"), AudioEngine::kInvalidAudioId);
+}
+
+bool mixerLoaded() {
+  std::ifstream maps("/proc/self/maps");
+  std::stringstream text;
+  text << maps.rdbuf();
+  return text.str().find("libSDL2_mixer") != std::string::npos;
+}
+
+// The mixer and its codec libraries cost start-up time: they come with the
+// first sound, and a machine where no device opens plays silently from there.
+TEST(AudioEngineDevice, TheDeviceOpensWithTheFirstSoundAndFallsBackToSilence) {
+  struct Case {
+    const char* driver;
+    bool audible;
+  } cases[] = {{"dummy", true}, {"no-such-driver", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.driver);
+    ::setenv("SDL_AUDIODRIVER", c.driver, 1);
+    TempDir res, writable;
+    res.write("ok.wav", wav(2205));
+    FileUtils files(res.dir(), writable.dir());
+    RecordingSink sink;
+    auto engine = AudioEngine::create(files, sink);
+    if (c.audible) {
+      EXPECT_FALSE(mixerLoaded());
+    }
+    EXPECT_TRUE(sink.lines.empty());
+    const int id = engine->play2d("ok.wav");
+    EXPECT_TRUE(mixerLoaded());
+    if (c.audible && !engine->isAudible()) GTEST_SKIP() << "no SDL audio output here";
+    ASSERT_NE(id, AudioEngine::kInvalidAudioId);
+    EXPECT_EQ(engine->isAudible(), c.audible);
+    const auto silentLines =
+        std::count(sink.lines.begin(), sink.lines.end(), "AudioEngine: no audio device; sound is silent");
+    EXPECT_EQ(silentLines, c.audible ? 0 : 1);
+    EXPECT_NE(engine->play2d("ok.wav"), AudioEngine::kInvalidAudioId);
+  }
 }
 
 }  // namespace
