@@ -1,9 +1,8 @@
 #include "web/share_image.h"
 
-#include <SDL_image.h>
-
 #include <memory>
 
+#include "engine/cache/image_decode.h"
 #include "engine/widgets/render_texture.h"
 #include "engine/widgets/sprite.h"
 
@@ -52,8 +51,8 @@ std::optional<std::string> getShareImgFile(GlobalState& gt, Assets& assets, cons
   const std::string path = files.getWritablePath() + kShareFile;
   if (gt.targetPlatform != TargetPlatform::Windows && files.isFileExist(kShareFile)) files.removeFile(path);
   // JPEG keeps no alpha channel.
-  if (IMG_SaveJPG(canvas->getTexture()->surface(), path.c_str(), kJpegQuality) != 0) {
-    log.line(std::string("getShareImgFile: cannot save the copy: ") + IMG_GetError());
+  if (std::string why; !writeJpeg(*canvas->getTexture(), path, kJpegQuality, &why)) {
+    log.line("getShareImgFile: cannot save the copy: " + why);
   }
   if (gt.scheduler) whenFileAppears(*gt.scheduler, files, path, std::move(callBack));
   return path;

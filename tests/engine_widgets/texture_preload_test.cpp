@@ -1,3 +1,4 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -105,6 +106,22 @@ TEST(TexturePreload, ALayoutsImagesArePreloadedSoBuildingItDecodesNothing) {
   EXPECT_EQ(cache.size(), 4u);
   reader.preloadImages("no/such.csb");  // a bad layout is reported when it is loaded
   EXPECT_TRUE(f.log.lines.empty());
+}
+
+// PNGs are read by libpng; any other format through the image library, opened
+// at its first use.
+TEST(TexturePreload, AnImageOtherThanAPngIsReadThroughTheImageLibrary) {
+  WidgetsFixture f;
+  TexturePtr source = Texture::blank(3, 2, "source");
+  SDL_Surface* s = source->surface();
+  static_cast<std::uint8_t*>(s->pixels)[4 * 2 + 0] = 200;  // pixel (2, 0), red
+  static_cast<std::uint8_t*>(s->pixels)[4 * 2 + 3] = 255;
+  ASSERT_EQ(SDL_SaveBMP(s, f.dir.file("dot.bmp").c_str()), 0);
+  f.files.addSearchPath(f.dir.dir());
+  TexturePtr t = f.assets.textures().addImage("dot.bmp");
+  ASSERT_TRUE(t) << (f.log.lines.empty() ? "" : f.log.lines[0]);
+  EXPECT_EQ(t->width(), 3);
+  EXPECT_EQ(static_cast<const std::uint8_t*>(t->surface()->pixels)[4 * 2], 200);
 }
 
 }  // namespace

@@ -6,13 +6,9 @@
 
 namespace felt {
 
-// Larger textures than this are refused rather than attempted: a hostile
-// size must not make the process allocate gigabytes.
-constexpr int kMaxTextureSide = 8192;
-
 std::shared_ptr<Texture> Texture::adopt(SDL_Surface* surface, std::string key) {
   if (!surface) return nullptr;
-  if (surface->w > kMaxTextureSide || surface->h > kMaxTextureSide) {
+  if (surface->w > kMaxSide || surface->h > kMaxSide) {
     SDL_FreeSurface(surface);
     return nullptr;
   }
@@ -26,7 +22,7 @@ std::shared_ptr<Texture> Texture::adopt(SDL_Surface* surface, std::string key) {
 }
 
 std::shared_ptr<Texture> Texture::blank(int width, int height, std::string key) {
-  if (width <= 0 || height <= 0 || width > kMaxTextureSide || height > kMaxTextureSide) return nullptr;
+  if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return nullptr;
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
   if (!s) return nullptr;
   SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 0, 0, 0, 0));

@@ -11,6 +11,10 @@ namespace felt {
 // Decoded pixels of an image (or of a render target), RGBA, owned here.
 class Texture : public std::enable_shared_from_this<Texture> {
  public:
+  // Larger textures than this are refused rather than attempted: a hostile
+  // size must not make the process allocate gigabytes.
+  static constexpr int kMaxSide = 8192;
+
   // Takes ownership of `surface`, converting it to 32-bit RGBA; nullptr for a
   // null or unconvertible surface.
   static std::shared_ptr<Texture> adopt(SDL_Surface* surface, std::string key);

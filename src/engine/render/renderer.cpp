@@ -1,8 +1,8 @@
 #include "engine/render/renderer.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
+#include "engine/cache/image_decode.h"
 #include "engine/render/gl_device.h"
 #include "engine/render/gl_renderer.h"
 #include "engine/render/pixel_math.h"
@@ -79,7 +79,7 @@ bool Renderer::drawToWindow(Node& root, Size design, int viewportX, int viewport
 }
 
 bool Renderer::savePNG(const Texture& texture, const std::string& path) {
-  return IMG_SavePNG(texture.surface(), path.c_str()) == 0;
+  return writePng(texture, path);
 }
 
 bool Renderer::saveScreenshot(Node& root, Size size, const std::string& path, LineSink& log) {
@@ -88,8 +88,9 @@ bool Renderer::saveScreenshot(Node& root, Size size, const std::string& path, Li
     log.line("screenshot could not be rendered: " + path);
     return false;
   }
-  if (!savePNG(*frame, path)) {
-    log.line("screenshot could not be written: " + path + " (" + IMG_GetError() + ")");
+  std::string why;
+  if (!writePng(*frame, path, &why)) {
+    log.line("screenshot could not be written: " + path + " (" + why + ")");
     return false;
   }
   return true;
