@@ -111,12 +111,18 @@ settings.update({"OSS_URL": base, "OSS_AWS_URL": base, "geolocationServiceBase":
 json.dump(settings, open(run_dir + "/settings.json", "w"), indent=2)
 PY
   echo "felt.sh: dev server: proxy 127.0.0.1:$proxy_port, update server 127.0.0.1:$update_port"
+  # A failed run still gets its transcript; its status is the script's.
+  local status=0
   "$bin/felt" --settings "$run_dir/settings.json" --writable-dir "$run_dir/writable" \
     --proxy "127.0.0.1:$proxy_port" --login guest --tour --trace "$run_dir/trace.jsonl" \
-    --screenshots "$run_dir/screenshots" --seconds "${FELT_RUN_SECONDS:-24}" "$@" > "$run_dir/felt.log"
+    --screenshots "$run_dir/screenshots" --seconds "${FELT_RUN_SECONDS:-24}" "$@" > "$run_dir/felt.log" || status=$?
   python3 tools/run_transcript.py "$run_dir"
   echo "felt.sh: trace in $run_dir/trace.jsonl, console in $run_dir/felt.log, dev server in $run_dir/devserver.out,"
   echo "felt.sh: screenshots in $run_dir/screenshots/"
+  if [ "$status" -ne 0 ]; then
+    echo "felt.sh: felt exited with status $status (see docs/command-line.md)" >&2
+    return "$status"
+  fi
 }
 
 run_tests() {
