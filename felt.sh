@@ -135,11 +135,12 @@ run_sanitized_tests() {
   if [ ! -f "$SANITIZED_DIR/build.ninja" ]; then
     cmake -S . -B "$SANITIZED_DIR" -G Ninja -DFELT_SANITIZE=ON
   fi
-  local targets=(felt) labels
+  # The end-to-end tests (label e2e) run the tools themselves.
+  local targets=(felt felt-devserver felt-pack felt-e2e-picture) labels
   for suite in "${SANITIZED_SUITES[@]}"; do targets+=("felt-tests-$suite"); done
   cmake --build "$SANITIZED_DIR" -j "$(nproc)" --target "${targets[@]}"
-  labels=$(IFS='|'; echo "${SANITIZED_SUITES[*]}")
-  echo "felt.sh: the same suites under the sanitizers: ${SANITIZED_SUITES[*]}"
+  labels=$(IFS='|'; echo "${SANITIZED_SUITES[*]}|e2e")
+  echo "felt.sh: the same suites under the sanitizers: ${SANITIZED_SUITES[*]} e2e"
   ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     ctest --test-dir "$SANITIZED_DIR" --output-on-failure -j "$(nproc)" -L "^($labels)\$" "$@"
 }

@@ -3,8 +3,8 @@ an update site, felt-devserver as a process, a headless `felt` run with a time
 limit of its own, and readers of its trace, console and screenshots.
 
 Each test file is a program: `python3 NAME_test.py --felt F --devserver D
---pack P --picture felt-e2e-picture --source DIR --work DIR`; it exits 0 when every case passed and 1
-with the reasons otherwise."""
+--pack P --picture felt-e2e-picture --source DIR --work DIR`; it exits 0
+when every case passed and 1 with the reasons otherwise."""
 
 import argparse
 import concurrent.futures
