@@ -57,9 +57,10 @@ end
 function CCLoginScene:onEnter()
   LoginSession.prepare()
   self:updateLobbyModules()
-  self:planAutoLogin()
   -- The tour of a development run shows the phone panel and the agreement
-  -- once the scene has settled, before logging in.
+  -- once the scene has settled, before logging in; a saved session does not
+  -- wait for it.
+  if self:planAutoLogin() == "token" then return end
   dev.later(self, 1.0, function() self.tourPanel = PhoneLoginView.create(self, function() end) end)
   dev.later(self, 2.2, function() if self.tourPanel then self.tourPanel.close() end end)
   dev.later(self, 2.7, function() gt.popupAgreementView() end)
@@ -90,26 +91,28 @@ end
 
 -- Which login runs by itself, and when: the saved phone session first (a
 -- player who logged in by phone stays logged in), else the development
--- login. It waits for its time and for the lobby modules.
+-- login. It waits for its time and for the lobby modules. Returns "token",
+-- "dev" or nothing, the login planned.
 function CCLoginScene:planAutoLogin()
-  local at
+  local at, kind
   if LoginSession.hasSavedPhoneSession() then
     self.autoLogin = function() LoginSession.tokenLogin() end
-    at = TOKEN_LOGIN_AT
+    at, kind = TOKEN_LOGIN_AT, "token"
   else
     local login = dev.login()
-    if not login then return end
+    if not login then return nil end
     if login == "guest" then
       self.autoLogin = function() self:press(self.guestButton, function() self:onGuest() end) end
     else
       self.autoLogin = function() self:press(self.phoneButton, function() self:onPhone(login.number, login.code) end) end
     end
-    at = dev.tour() and TOUR_LOGIN_AT or DEV_LOGIN_AT
+    at, kind = dev.tour() and TOUR_LOGIN_AT or DEV_LOGIN_AT, "dev"
   end
   self:scheduleOnce(function()
     self.autoLoginDue = true
     self:autoLoginWhenDue()
   end, at)
+  return kind
 end
 
 function CCLoginScene:autoLoginWhenDue()
