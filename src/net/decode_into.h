@@ -1,16 +1,13 @@
 #pragma once
 
-// The codec's decode and MsgProbuf's unpackData for a sink of the caller's
-// (see net/proto_wire_walk.h): the same walk, the same refusals and the same
-// log lines, so a reader that builds its own form of a message (the script
-// host's Lua table) behaves exactly as the C++ table builder does.
+// The codec's decode for a sink of the caller's (see net/proto_wire_walk.h):
+// the same walk, the same refusals and the same log lines, so a reader that
+// builds its own form of a message (the script host's Lua table) behaves
+// exactly as the C++ table builder does.
 
-#include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
-#include "net/msg_probuf.h"
 #include "net/proto_codec.h"
 #include "net/proto_wire_walk.h"
 
@@ -26,14 +23,6 @@ bool decodeInto(const ProtoCodec& codec, std::string_view typeName, std::string_
   if (walkWire(*schema, bytes, sink, error)) return true;
   codec.logUndecodable(typeName, error, bytes.size());
   return false;
-}
-
-// The body of message `msgId` into `sink`; false, with unpackData's log
-// lines, when it has no type or does not decode.
-template <class Sink>
-bool unpackInto(const MsgProbuf& probuf, std::uint32_t msgId, std::string_view bytes, Sink& sink) {
-  const std::optional<std::string_view> type = probuf.bodyType(msgId, bytes.size());
-  return type && decodeInto(probuf.codec(), *type, bytes, sink);
 }
 
 }  // namespace felt

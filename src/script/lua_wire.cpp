@@ -1,6 +1,7 @@
 #include "script/lua_wire.h"
 
 #include "net/decode_into.h"
+#include "net/msg_probuf.h"
 #include "net/proto_wire_decode.h"
 #include "script/lua_bind.h"
 
@@ -97,15 +98,19 @@ class LuaTableSink {
 
 }  // namespace
 
-bool pushUnpacked(lua_State* L, const MsgProbuf& probuf, std::uint32_t msgId, std::string_view bytes) {
+bool pushDecoded(lua_State* L, const ProtoCodec& codec, std::string_view typeName, std::string_view bytes) {
   const int base = lua_gettop(L);
   // Each open message holds its table and a list.
   if (!lua_checkstack(L, 2 * wire::kMaxDepth + 8)) return false;
   LuaTableSink sink(L);
-  if (!unpackInto(probuf, msgId, bytes, sink)) {
-    lua_settop(L, base);
-    return false;
-  }
+  if (decodeInto(codec, typeName, bytes, sink)) return true;
+  lua_settop(L, base);
+  return false;
+}
+
+bool pushUnpacked(lua_State* L, const MsgProbuf& probuf, std::uint32_t msgId, std::string_view bytes) {
+  const std::optional<std::string_view> type = probuf.bodyType(msgId, bytes.size());
+  if (!type || !pushDecoded(L, probuf.codec(), *type, bytes)) return false;
   lua_pushinteger(L, static_cast<lua_Integer>(msgId));
   lua_setfield(L, -2, "m_msgId");
   return true;

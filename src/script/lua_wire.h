@@ -11,9 +11,15 @@ struct lua_State;
 
 namespace felt {
 class MsgProbuf;
-}
+class ProtoCodec;
+}  // namespace felt
 
 namespace felt::script {
+
+// Pushes the table of `bytes` read as a `typeName` message: the same table
+// ProtoCodec::decode's C++ table becomes in Lua. False, with nothing pushed
+// and decode's log line, when the body does not decode.
+bool pushDecoded(lua_State* L, const ProtoCodec& codec, std::string_view typeName, std::string_view bytes);
 
 // Pushes the table of body `bytes` of message `msgId`, with m_msgId set:
 // the same table unpackData's C++ table becomes in Lua. False, with nothing
