@@ -102,7 +102,9 @@ end
 
 function CCMainScene:buildMarquee()
   local w, h = gt.winSize.width, gt.winSize.height
+  -- Hidden until the marquee's first pass shows it.
   local holder = felt.Node.create()
+  holder:setVisible(false)
   self:addChild(holder, 5)
   local bar = gt.createCSNode("rcommon/pmd/pmdPanel.csb")
   holder:addChild(bar)
