@@ -1,13 +1,16 @@
 """Every scene of a development run is drawn: the screenshot taken on each
 scene (logo, update, login, lobby, the Dragon Tiger table) has enough colours
 and enough sharp edges (text, buttons, cards) to be more than a blank or
-background-only frame. The measure itself is checked on a blank and on a
-gradient-only picture first, so the test cannot pass on blank scenes."""
+background-only frame. The measure itself is checked on a blank and a
+gradient-only picture and on the real screenshot of a login module whose
+scene draws nothing, so the test cannot pass on blank scenes."""
 
+import os
+import shutil
 import struct
 import zlib
 
-from felt_e2e import LOBBY_BY, check, main, picture_stats
+from felt_e2e import LOBBY_BY, LOGIN_SCENE_BY, check, main, picture_stats
 
 # Fewest distinct colours (4 bits a channel) each scene's screenshot shows.
 MIN_COLOURS = {"FirstScene": 4, "UpdateScene": 16, "CCLoginScene": 24, "CCMainScene": 24, "PlaySceneBase": 24}
@@ -41,6 +44,22 @@ def blank_pictures_fail(env):
         check(not drawn(stats[path])[0], "%s counts as drawn: %s" % (path, stats[path]))
 
 
+def empty_scene_caught(env):
+    """A login module whose scene draws nothing: its real screenshot fails."""
+    source = env.path("empty-login")
+    shutil.copytree(os.path.join(env.source, "modules", "login"), source)
+    with open(os.path.join(source, "llogin", "CCLoginScene.lua"), "w", encoding="utf-8") as f:
+        f.write('return class("CCLoginScene", felt.Scene)\n')
+    site = env.site("site-empty")
+    env.pack(site, "login", "1.0.1", source=source)
+    with env.devserver("empty", [], site) as server:
+        run = env.run_felt("empty", ["--settings", env.settings(server.update_port)], LOGIN_SCENE_BY)
+    shots = [path for scene, path in run.shots() if scene == "CCLoginScene"]
+    check(shots, "no screenshot of the empty login scene: %s" % run.shots())
+    stats = picture_stats(env, shots)
+    check(not drawn(stats[shots[0]])[0], "the empty scene counts as drawn: %s" % (stats[shots[0]],))
+
+
 def every_scene_drawn(env):
     site = env.site("site")
     with env.devserver("tour", ["--marquee-every", "2", "--bet-seconds", "4"], site) as server:
@@ -57,4 +76,5 @@ def every_scene_drawn(env):
 
 
 if __name__ == "__main__":
-    main([("blank pictures fail the measure", blank_pictures_fail), ("every scene is drawn", every_scene_drawn)])
+    main([("blank pictures fail the measure", blank_pictures_fail), ("an empty scene is caught", empty_scene_caught),
+          ("every scene is drawn", every_scene_drawn)], parallel=True)
