@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
+#include <set>
 
 #include "platform/durable_files.h"
 
@@ -34,6 +36,28 @@ std::optional<std::string> readText(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// Module folders with an install under way in this process: a second
+// updater of the same module must not tidy up under it.
+std::mutex installingMutex;
+std::set<std::string> installing;
+
+struct InstallingMark {
+  std::string folder;
+  explicit InstallingMark(std::string f) : folder(std::move(f)) {
+    std::lock_guard lock(installingMutex);
+    installing.insert(folder);
+  }
+  ~InstallingMark() {
+    std::lock_guard lock(installingMutex);
+    installing.erase(folder);
+  }
+};
+
+bool isInstalling(const std::string& folder) {
+  std::lock_guard lock(installingMutex);
+  return installing.count(folder) != 0;
+}
+
 InstallResult failed(InstallResult::Failure failure, std::string error) {
   return InstallResult{failure, std::move(error)};
 }
@@ -58,6 +82,7 @@ InstallResult installModule(const ModuleInstallPaths& paths, const ModuleManifes
     return static_cast<int>(step) > static_cast<int>(last);
   };
   using Failure = InstallResult::Failure;
+  const InstallingMark mark(paths.folder());
 
   std::optional<std::string> digest = sha256OfFile(paths.package());
   if (!digest || *digest != manifest.sha256)
@@ -110,6 +135,7 @@ InstallResult installModule(const ModuleInstallPaths& paths, const ModuleManifes
 }
 
 void recoverInterruptedInstall(const ModuleInstallPaths& paths) {
+  if (isInstalling(paths.folder())) return;
   if (!exists(paths.folder()) && exists(paths.retired())) rename(paths.retired(), paths.folder());
   removeAll(paths.staging());
   removeAll(paths.retired());

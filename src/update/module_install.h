@@ -49,6 +49,7 @@ InstallResult installModule(const ModuleInstallPaths& paths, const ModuleManifes
 // Puts right what an install interrupted by a crash left: the previous
 // folder back when the swap had only moved it aside (a file system without
 // rename exchange), and the leftovers removed. Quick; run before a check.
+// Does nothing while an install of the same folder runs in this process.
 void recoverInterruptedInstall(const ModuleInstallPaths& paths);
 
 }  // namespace felt
