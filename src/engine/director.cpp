@@ -46,6 +46,7 @@ void Director::applyPendingScene() {
   noteOrderChange();
   if (incoming->getContentSize() == Size()) incoming->setContentSize(winSize_);
   if (trace_) {
+    sceneFrames_.sceneSwitched(incoming->getClassName(), trace_);
     Value fields = Value::table();
     fields.set("name", incoming->getClassName());
     trace_->emit("scene", fields);
@@ -110,7 +111,9 @@ void Director::loop(const FrameCallback& frameCallback, Done done) {
     elapsed += dt;
     if (frameCallback && !frameCallback()) return;
     if (!manualClock_) {
-      double wait = frameStart + frameInterval_ - clock_.now();
+      const double now = clock_.now();
+      if (trace_) sceneFrames_.frameEnded(now - frameStart, trace_);
+      double wait = frameStart + frameInterval_ - now;
       if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
     }
   }

@@ -7,6 +7,7 @@
 #include "engine/action_manager.h"
 #include "engine/geometry.h"
 #include "engine/scene.h"
+#include "engine/scene_frame_times.h"
 #include "engine/scheduler.h"
 #include "engine/text_input.h"
 #include "engine/touch_dispatcher.h"
@@ -127,6 +128,7 @@ class Director {
   bool inFrame_ = false;
   bool redraw_ = true;
   std::uint64_t orderRevision_ = 0;
+  SceneFrameTimes sceneFrames_;
 };
 
 }  // namespace felt
