@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
-# CPU time of a static lobby in a window against the same lobby headless, in
-# one run, as a ratio; and the longest frame around the switches to the
-# update scene and to the lobby (the trace's scene_frames rows) of each.
+# CPU time of the lobby in a window against the same lobby headless, in one
+# run, as ratios; and the longest frame around the switches to the update
+# scene and to the lobby (the trace's scene_frames rows) of each.
 #
 #   bench/frame_cpu.sh [BUILD_DIR] [SECONDS]     (defaults: build, 20)
 #
-# Each run logs in as a guest to felt-devserver with the example modules
-# (--modules-dir, a debug build's settings/dev.json), waits for the lobby
-# (CCMainScene) and then reads the process's user+system time over SECONDS.
+# Each run logs in as a guest to felt-devserver (without its broadcasts) with
+# the example modules (--modules-dir, a debug build's settings/dev.json),
+# waits for the lobby
+# (CCMainScene) and reads the process's user+system time over SECONDS twice:
+# while the lobby's marquee scrolls its welcome line (a 20 s pass that
+# redraws every frame), and then with the lobby static, once the pass ended.
 # The window needs a display: see bench/display.sh (Xvfb when installed).
 set -euo pipefail
 
@@ -28,7 +31,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-"$build/bin/felt-devserver" --quiet >"$work/devserver.log" 2>&1 &
+"$build/bin/felt-devserver" --quiet --marquee-every 0 >"$work/devserver.log" 2>&1 &
 dev_pid=$!
 port=""
 for _ in $(seq 100); do
@@ -42,15 +45,29 @@ ticks_per_second=$(getconf CLK_TCK)
 # utime + stime of a process, in clock ticks.
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 
-# Runs felt (headless, or with --window), prints the CPU seconds it spent
-# over $seconds of lobby; leaves its trace in $work/$1.trace.
+# CPU seconds of felt over $seconds from now.
+cpu_over() {
+  local before after
+  before=$(cpu_ticks "$1")
+  sleep "$seconds"
+  after=$(cpu_ticks "$1")
+  awk -v t=$((after - before)) -v hz="$ticks_per_second" 'BEGIN { printf "%.2f", t / hz }'
+}
+
+# The marquee's pass ends this long after the lobby came (its 1 s timer, the
+# 20 s pass, slack).
+static_after=25
+
+# Runs felt (headless, or with --window) and prints the CPU seconds it spent
+# over $seconds of scrolling lobby and over $seconds of static lobby; leaves
+# its trace in $work/$1.trace.
 lobby_cpu() {
   local name=$1
   shift
   local trace="$work/$name.trace"
   "$build/bin/felt" --settings "$source_dir/settings/dev.json" --modules-dir "$source_dir/modules" \
     --proxy "127.0.0.1:$port" --login guest --writable-dir "$work/$name" --trace "$trace" \
-    --seconds $((seconds + 15)) "$@" >"$work/$name.log" 2>&1 &
+    --seconds $((static_after + seconds + 15)) "$@" >"$work/$name.log" 2>&1 &
   felt_pid=$!
   for _ in $(seq 300); do
     grep -q '"kind":"scene","name":"CCMainScene"' "$trace" 2>/dev/null && break
@@ -60,15 +77,15 @@ lobby_cpu() {
     echo "$name: the lobby never came (see $work/$name.log)" >&2
     exit 1
   }
+  local arrived=$SECONDS scrolling still
   # The lobby's first frames are the scene change's, not the lobby's.
   sleep 1
-  local before after
-  before=$(cpu_ticks "$felt_pid")
-  sleep "$seconds"
-  after=$(cpu_ticks "$felt_pid")
+  scrolling=$(cpu_over "$felt_pid")
+  sleep $((static_after - (SECONDS - arrived) > 0 ? static_after - (SECONDS - arrived) : 0))
+  still=$(cpu_over "$felt_pid")
   wait "$felt_pid" || true
   felt_pid=""
-  awk -v t=$((after - before)) -v hz="$ticks_per_second" 'BEGIN { printf "%.2f", t / hz }'
+  echo "$scrolling $still"
 }
 
 longest_frame() {
@@ -77,12 +94,16 @@ longest_frame() {
 }
 
 start_display
-headless=$(lobby_cpu headless)
-window=$(lobby_cpu window --window)
+read -r headless_scrolling headless_static < <(lobby_cpu headless)
+read -r window_scrolling window_static < <(lobby_cpu window --window)
 echo "display: $DISPLAY_KIND"
-echo "static lobby for $seconds s: headless $headless s of CPU, window $window s of CPU"
-awk -v w="$window" -v h="$headless" -v s="$seconds" \
-  'BEGIN { printf "window / headless = %.2f (window %.1f%% of a core, headless %.1f%%)\n", (h > 0 ? w / h : 0), 100 * w / s, 100 * h / s }'
+report() {
+  awk -v what="$1" -v w="$2" -v h="$3" -v s="$seconds" 'BEGIN {
+    printf "%s for %d s: window %.2f s of CPU (%.1f%% of a core), headless %.2f s (%.1f%%); window / headless = %.1f\n",
+      what, s, w, 100 * w / s, h, 100 * h / s, (h > 0 ? w / h : 0) }'
+}
+report "static lobby" "$window_static" "$headless_static"
+report "lobby, marquee scrolling" "$window_scrolling" "$headless_scrolling"
 for run in window headless; do
   echo "$run: longest frame around the switch to UpdateScene $(longest_frame $run UpdateScene)," \
     "to CCMainScene $(longest_frame $run CCMainScene)"
