@@ -8,7 +8,7 @@
 # Each run logs in as a guest to felt-devserver (without its broadcasts) with
 # the example modules (--modules-dir, a debug build's settings/dev.json),
 # waits for the lobby
-# (CCMainScene) and reads the process's user+system time over SECONDS twice:
+# (CCMainScene) and reads the CPU time of its threads over SECONDS twice:
 # while the lobby's marquee scrolls its welcome line (a 20 s pass that
 # redraws every frame), and then with the lobby static, once the pass ended.
 # The window needs a display: see bench/display.sh (Xvfb when installed).
@@ -41,17 +41,17 @@ for _ in $(seq 100); do
 done
 [ -n "$port" ] || { echo "felt-devserver did not start" >&2; exit 1; }
 
-ticks_per_second=$(getconf CLK_TCK)
-# utime + stime of a process, in clock ticks.
-cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+# CPU time of every thread of a process so far, in nanoseconds: the
+# scheduler's own count, finer than the clock ticks of /proc/PID/stat.
+cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ n += $1 } END { printf "%.0f", n }'; }
 
 # CPU seconds of felt over $seconds from now.
 cpu_over() {
   local before after
-  before=$(cpu_ticks "$1")
+  before=$(cpu_ns "$1")
   sleep "$seconds"
-  after=$(cpu_ticks "$1")
-  awk -v t=$((after - before)) -v hz="$ticks_per_second" 'BEGIN { printf "%.2f", t / hz }'
+  after=$(cpu_ns "$1")
+  awk -v b="$before" -v a="$after" 'BEGIN { printf "%.3f", (a - b) / 1e9 }'
 }
 
 # The marquee's pass ends this long after the lobby came (its 1 s timer, the
@@ -99,7 +99,7 @@ read -r window_scrolling window_static < <(lobby_cpu window --window)
 echo "display: $DISPLAY_KIND"
 report() {
   awk -v what="$1" -v w="$2" -v h="$3" -v s="$seconds" 'BEGIN {
-    printf "%s for %d s: window %.2f s of CPU (%.1f%% of a core), headless %.2f s (%.1f%%); window / headless = %.1f\n",
+    printf "%s for %d s: window %.3f s of CPU (%.2f%% of a core), headless %.3f s (%.2f%%); window / headless = %.2f\n",
       what, s, w, 100 * w / s, h, 100 * h / s, (h > 0 ? w / h : 0) }'
 }
 report "static lobby" "$window_static" "$headless_static"

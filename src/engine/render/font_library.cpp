@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 
 namespace felt {
@@ -72,9 +71,11 @@ const std::vector<unsigned char>& FontLibrary::dataOf(FontScript script) {
     std::error_code ec;
     // A font is a few megabytes; anything past this is not one to keep in memory.
     constexpr std::uintmax_t kMaxFontBytes = 64u << 20;
-    if (std::filesystem::file_size(file, ec) <= kMaxFontBytes && !ec) {
+    const std::uintmax_t size = std::filesystem::file_size(file, ec);
+    if (!ec && size <= kMaxFontBytes) {
       std::ifstream in(file, std::ios::binary);
-      bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+      bytes.resize(static_cast<std::size_t>(size));
+      if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size))) bytes.clear();
     }
   }
   return data_.emplace(script, std::move(bytes)).first->second;
