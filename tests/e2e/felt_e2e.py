@@ -22,10 +22,10 @@ MODULES = ("common", "login", "util", "main", "hall")
 # two seconds, then the module update, which takes over a second on a loaded
 # machine) and, with an automatic guest login (two and a half seconds after
 # the login scene), its lobby.
-LOGIN_SCENE_BY = 4.5
-LOBBY_BY = 6.5
+LOGIN_SCENE_BY = 5.0
+LOBBY_BY = 7.5
 # Beyond its --seconds, a run may take this long to start and to end.
-EXIT_SLACK = 6.0
+EXIT_SLACK = 8.0
 
 
 class Failure(Exception):

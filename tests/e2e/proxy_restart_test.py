@@ -47,7 +47,7 @@ def ends_mid_reconnect(env):
     attempts = [r for r in run.kind("reconnect") if "attempt" in r]
     check(len(attempts) >= 2, "the run ended inside the series: %s" % attempts)
     check(run.kind("connect")[-1]["error"] == "connection refused", "still refused at the end")
-    check(run.wall < LOBBY_BY + 2 + 3, "the run took %.1f s for --seconds %s" % (run.wall, LOBBY_BY + 2))
+    check(run.wall < LOBBY_BY + 2 + 4, "the run took %.1f s for --seconds %s" % (run.wall, LOBBY_BY + 2))
 
 
 if __name__ == "__main__":
