@@ -182,6 +182,8 @@ class FeltRun:
         self.trace_path = env.path(name, "trace.jsonl")
         self.screenshots = env.path(name, "screenshots")
         shutil.rmtree(self.screenshots, ignore_errors=True)
+        if os.path.exists(self.trace_path):
+            os.remove(self.trace_path)
         os.makedirs(self.writable, exist_ok=True)
         cmd = [env.felt, "--writable-dir", self.writable, "--trace", self.trace_path, "--screenshots",
                self.screenshots, "--seconds", str(seconds)] + list(args)
