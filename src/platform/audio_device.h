@@ -31,8 +31,9 @@ class AudioDevice {
 
 // The SDL mixer on the default audio output; nullptr when no device opens.
 std::unique_ptr<AudioDevice> openSdlAudioDevice(LineSink& sink);
-// The SDL mixer's device, opened at the first load or play (audible() asks
-// too); the silent device from then on when none opens.
+// The SDL mixer's device, opened off the loop thread from the second tick on,
+// or at once by a load or play (or audible()) before that is done; the
+// silent device from then on when none opens.
 std::unique_ptr<AudioDevice> makeDeferredAudioDevice(LineSink& sink);
 // Plays nothing: every load succeeds and a sound played once ends at the next tick.
 std::unique_ptr<AudioDevice> makeSilentAudioDevice();

@@ -1,13 +1,33 @@
+#include <chrono>
+#include <future>
+#include <string>
+#include <vector>
+
 #include "platform/audio_device.h"
 
 namespace felt {
 
 namespace {
 
-// Opens the real device (and with it the mixer library) when a sound is
-// first loaded or played, not at start-up; when none opens, plays silently
-// from then on. Calls that only concern sounds already started need no
-// device: before one opens there are none.
+// What the opening thread says, told on the loop thread later: the log is
+// not shared between threads.
+struct HeldLines final : LineSink {
+  std::vector<std::string> lines;
+  void line(std::string_view text) override { lines.emplace_back(text); }
+};
+
+struct Opened {
+  std::unique_ptr<AudioDevice> device;
+  HeldLines said;
+};
+
+// Opens the real device (and with it the mixer library) after start-up, not
+// before the first frame: the first tick starts opening it on a thread of its
+// own (probing the outputs can take a tenth of a second) once the first
+// frame is shown, and a sound wanted
+// sooner opens it on the spot. When none opens, it plays silently from then
+// on. Calls that only concern sounds already started need no device: before
+// one opens there are none.
 class DeferredAudioDevice final : public AudioDevice {
  public:
   explicit DeferredAudioDevice(LineSink& sink) : sink_(sink) {}
@@ -37,23 +57,43 @@ class DeferredAudioDevice final : public AudioDevice {
   }
   bool active(int voice) const override { return opened_ && opened_->active(voice); }
   void tick() override {
+    // The loop's first tick comes before the first frame is shown, which
+    // the opening thread must not slow down.
+    if (!opened_ && !opening_.valid() && ++ticks_ > 1) {
+      opening_ = std::async(std::launch::async, [] {
+        Opened opened;
+        opened.device = openSdlAudioDevice(opened.said);
+        return opened;
+      });
+    }
+    if (!opened_ && opening_.valid() &&
+        opening_.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+      device();
     if (opened_) opened_->tick();
   }
 
  private:
   AudioDevice& device() const {
-    if (!opened_) {
+    if (opened_) return *opened_;
+    if (opening_.valid()) {
+      Opened opened = opening_.get();
+      for (const std::string& line : opened.said.lines) sink_.line(line);
+      opened_ = std::move(opened.device);
+    } else {
       opened_ = openSdlAudioDevice(sink_);
-      if (!opened_) {
-        sink_.line("AudioEngine: no audio device; sound is silent");
-        opened_ = makeSilentAudioDevice();
-      }
+    }
+    if (!opened_) {
+      sink_.line("AudioEngine: no audio device; sound is silent");
+      opened_ = makeSilentAudioDevice();
     }
     return *opened_;
   }
 
   LineSink& sink_;
+  int ticks_ = 0;
   mutable std::unique_ptr<AudioDevice> opened_;
+  // Declared last: a thread still opening is waited for before the rest goes.
+  mutable std::future<Opened> opening_;
 };
 
 }  // namespace

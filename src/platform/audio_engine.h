@@ -13,9 +13,10 @@ class AudioDevice;
 
 // Plays sound files by handle. The bookkeeping (handles, states, volumes,
 // cache) is the same whether sound reaches a real device or not: create()
-// opens the audio device (and the mixer library) when the first sound is
-// loaded or played, and falls back to a silent device when none opens, so a
-// missing file fails the same way on a machine without sound.
+// leaves the audio device (and the mixer library) to be opened after
+// start-up, on a thread of its own from the second update() on (or at once
+// for a sound wanted sooner), and falls back to a silent device when none
+// opens, so a missing file fails the same way on a machine without sound.
 //
 // Paths are resolved through the file search paths. Handles count up from 0
 // and are never reused. A handle stays valid

@@ -177,25 +177,34 @@ bool mixerLoaded() {
   return text.str().find("libSDL2_mixer") != std::string::npos;
 }
 
-// The mixer and its codec libraries cost start-up time: they come with the
-// first sound, and a machine where no device opens plays silently from there.
-TEST(AudioEngineDevice, TheDeviceOpensWithTheFirstSoundAndFallsBackToSilence) {
+// The mixer and its codec libraries cost start-up time, and probing the
+// outputs can stall a frame: the device opens on its own thread from the
+// second update on (the first frame is shown by then), or at once for a sound wanted before that; a machine
+// where none opens plays silently from there.
+TEST(AudioEngineDevice, TheDeviceOpensAfterStartUpAndFallsBackToSilence) {
   struct Case {
     const char* driver;
+    bool updateFirst;  // opened on its thread, else by the first sound
     bool audible;
-  } cases[] = {{"dummy", true}, {"no-such-driver", false}};
+  } cases[] = {{"dummy", false, true},
+               {"dummy", true, true},
+               {"no-such-driver", false, false},
+               {"no-such-driver", true, false}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.driver);
+    SCOPED_TRACE(std::string(c.driver) + (c.updateFirst ? ", update first" : ", sound first"));
     ::setenv("SDL_AUDIODRIVER", c.driver, 1);
     TempDir res, writable;
     res.write("ok.wav", wav(2205));
     FileUtils files(res.dir(), writable.dir());
     RecordingSink sink;
+    const bool loadedBefore = mixerLoaded();  // by an earlier test of this process
     auto engine = AudioEngine::create(files, sink);
-    if (c.audible) {
-      EXPECT_FALSE(mixerLoaded());
-    }
+    EXPECT_EQ(mixerLoaded(), loadedBefore);
     EXPECT_TRUE(sink.lines.empty());
+    if (c.updateFirst) {
+      engine->update();
+      engine->update();
+    }
     const int id = engine->play2d("ok.wav");
     EXPECT_TRUE(mixerLoaded());
     if (c.audible && !engine->isAudible()) GTEST_SKIP() << "no SDL audio output here";
@@ -205,6 +214,7 @@ TEST(AudioEngineDevice, TheDeviceOpensWithTheFirstSoundAndFallsBackToSilence) {
         std::count(sink.lines.begin(), sink.lines.end(), "AudioEngine: no audio device; sound is silent");
     EXPECT_EQ(silentLines, c.audible ? 0 : 1);
     EXPECT_NE(engine->play2d("ok.wav"), AudioEngine::kInvalidAudioId);
+    engine->update();
   }
 }
 
