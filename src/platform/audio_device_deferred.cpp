@@ -1,3 +1,5 @@
+#include <SDL.h>
+
 #include <chrono>
 #include <future>
 #include <string>
@@ -63,6 +65,9 @@ class DeferredAudioDevice final : public AudioDevice {
       opening_ = std::async(std::launch::async, [] {
         Opened opened;
         opened.device = openSdlAudioDevice(opened.said);
+        // SDL keeps its error text per thread; this one is not SDL's, so
+        // nothing else frees it.
+        SDL_TLSCleanup();
         return opened;
       });
     }
