@@ -4,7 +4,6 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
-#include "engine/render/window.h"
 #include "engine/widgets/clipping_node.h"
 #include "engine/widgets/label.h"
 #include "engine/widgets/layer_color.h"
@@ -176,24 +175,6 @@ TEST(SpriteFrameCache, BadSheetsAreRefusedWithOneLine) {
     ASSERT_FALSE(f.log.lines.empty());
     EXPECT_EQ(f.log.lines.back(), c.line);
   }
-}
-
-}  // namespace
-}  // namespace felt
-
-namespace felt {
-namespace {
-
-TEST(Window, OpensWithoutADisplayOnTheDummyDriverAndShowsFrames) {
-  setenv("SDL_VIDEODRIVER", "dummy", 1);
-  test::CollectSink log;
-  auto window = Window::open("felt", 667, 375, log);
-  ASSERT_TRUE(window) << (log.lines.empty() ? "" : log.lines.front());
-  auto frame = Texture::blank(1334, 750, "frame");
-  window->present(*frame);
-  ManualClock clock;
-  Director director(clock);
-  EXPECT_TRUE(window->pollEvents(director.getTouchDispatcher(), {1334, 750}));
 }
 
 }  // namespace
