@@ -1,6 +1,7 @@
 #include <zip.h>
 
 #include <fstream>
+#include <future>
 
 #include "update_fixture.h"
 
@@ -331,17 +332,23 @@ TEST_F(HotUpdateFixture, TheInstallRunsOffTheLoopAndReportsFromThePump) {
   EXPECT_EQ(events, std::vector<Event>{Event::Success});
   EXPECT_FALSE(update->isRunning());
 
+  // An updater dropped while its install still waits for the worker takes
+  // the install with it: the previous module stays whole and nothing reports.
+  std::promise<void> release;
+  jobs.post([held = release.get_future().share()] { held.wait(); });
   publish("1.0.2", "newer");
   update->checkUpdate();
-  while (jobs.pending() == 0 && std::chrono::steady_clock::now() < deadline) {
+  while (jobs.pending() < 2 && std::chrono::steady_clock::now() < deadline) {
     client.pump();
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
+  ASSERT_EQ(jobs.pending(), 2u);
   update.reset();
+  release.set_value();
   jobs.waitIdle();
   jobs.pump();
   EXPECT_EQ(events.size(), 1u);
-  EXPECT_EQ(installed("main.lua"), "newer");
+  EXPECT_EQ(installed("main.lua"), largeScript());
 }
 
 TEST(ModuleVersions, CompareByNumericPartsThenText) {
