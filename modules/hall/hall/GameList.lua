@@ -16,6 +16,17 @@ local function countEvent()
   return (NetManager.MsgEvents and NetManager.MsgEvents.GetGameCountAck) or "GetGameCountAck"
 end
 
+local function tileImage(gameId)
+  return "hall/img/game_" .. gameId .. ".png"
+end
+
+-- The tile images of the games this edition lists.
+function GameList.images()
+  local images = {}
+  for _, gameId in ipairs(gt.getGameConfig()) do images[#images + 1] = tileImage(gameId) end
+  return images
+end
+
 function GameList.create(scene, y)
   local self = setmetatable({scene = scene, tiles = {}, counts = {}}, GameList)
   local games = gt.getGameConfig()
@@ -25,7 +36,7 @@ function GameList.create(scene, y)
   local rowWidth = #games * tileWidth + (#games - 1) * gap
   for i, gameId in ipairs(games) do
     local x = (w - rowWidth) / 2 + tileWidth / 2 + (i - 1) * (tileWidth + gap)
-    local tile = ui.button(scene, "hall/img/game_" .. gameId .. ".png", x, y, function() self:open(gameId) end)
+    local tile = ui.button(scene, tileImage(gameId), x, y, function() self:open(gameId) end)
     tile:setScale(TILE_SCALE)
     ui.popIn(tile, 0.05 * i)
     local count = ui.label(scene, "", 20, x, y - 150, ui.GREEN, 0.5, 3)

@@ -82,6 +82,7 @@ function CCLoginScene:updateLobbyModules()
   self.updater = UpdateBackground.create("main,hall", function()
     if self:isDestroyed() then return end
     self.lobbyReady = true
+    require("lmain.CCMainScene").preloadImages()
     self.status:setString("")
     self:autoLoginWhenDue()
   end, function(percent)

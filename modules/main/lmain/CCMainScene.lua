@@ -17,6 +17,19 @@ local function ui_event(key)
   return (NetManager.UI_MsgEvents and NetManager.UI_MsgEvents[key]) or ("UI_" .. key)
 end
 
+local IMAGES = {
+  "lmain/img/hall_bg.png", "lmain/img/top_bar.png", "lmain/img/bottom_bar.png", "lmain/img/avatar_frame.png",
+  "lmain/img/coin_bar.png", "lmain/img/coin.png", "lmain/img/btn_add.png", "lmain/img/btn_shop.png",
+  "lmain/img/btn_settings.png", "lmain/img/btn_logout.png",
+}
+
+-- Decodes the lobby's images off the frame while the login is answered, so
+-- the frame that shows the lobby only uploads them.
+function CCMainScene.preloadImages()
+  for _, path in ipairs(IMAGES) do felt.TextureCache.addImageAsync(path) end
+  for _, path in ipairs(GameList.images()) do felt.TextureCache.addImageAsync(path) end
+end
+
 function CCMainScene:ctor()
   local w, h = gt.winSize.width, gt.winSize.height
   ui.sprite(self, "lmain/img/hall_bg.png", w / 2, h / 2, -1)
