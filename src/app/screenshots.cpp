@@ -7,6 +7,7 @@
 #include <cctype>
 
 #include "core/global_state.h"
+#include "engine/cache/image_decode.h"
 #include "engine/widgets/label.h"
 #include "engine/widgets/text.h"
 #include "ui/node_queries.h"
@@ -80,6 +81,7 @@ Screenshots::Screenshots(Shell& shell, std::string folder) : shell_(shell), fold
 }
 
 void Screenshots::afterFrame() {
+  writer_.pump();
   Scene* scene = shell_.director.getRunningScene();
   const double now = shell_.director.getTotalTime();
   if (scene != lastScene_) {
@@ -116,18 +118,52 @@ void Screenshots::trackOverlays(Scene& scene, double now) {
 
 void Screenshots::finish() {
   save("end");
+  flushWrites();
+}
+
+void Screenshots::flushWrites() {
+  writer_.waitIdle();
+  writer_.pump();
 }
 
 void Screenshots::save(const std::string& what) {
   Scene* scene = shell_.director.getRunningScene();
   if (!scene) return;
-  const std::string path = fmt::format("{}/{:03}-{}-{}.png", folder_, ++count_, scene->getClassName(), what);
-  if (!renderer_.saveScreenshot(*scene, shell_.director.getWinSize(), path, shell_.log)) return;
-  Value fields = Value::table();
-  fields.set("file", path);
-  fields.set("scene", scene->getClassName());
-  fields.set("what", what);
-  shell_.trace.emit("screenshot", fields);
+  const Size size = shell_.director.getWinSize();
+  struct Picture {
+    TexturePtr frame;
+    std::string path, scene, what, failure;
+  };
+  auto picture = std::make_shared<Picture>();
+  picture->path = fmt::format("{}/{:03}-{}-{}.png", folder_, ++count_, scene->getClassName(), what);
+  picture->scene = scene->getClassName();
+  picture->what = what;
+  picture->frame =
+      renderer_.renderToTexture(*scene, static_cast<int>(size.width), static_cast<int>(size.height));
+  if (!picture->frame) {
+    shell_.log.line("screenshot could not be rendered: " + picture->path);
+    return;
+  }
+  // Stays set unless the write is known to have worked.
+  picture->failure = "the writer stopped";
+  writer_.post(
+      [picture] {
+        std::string why;
+        picture->failure = writePng(*picture->frame, picture->path, &why) ? "" : why;
+      },
+      [this, picture] {
+        picture->frame.reset();  // released on the loop thread, where it was made
+        if (!picture->failure.empty()) {
+          shell_.log.line("screenshot could not be written: " + picture->path + " (" + picture->failure +
+                          ")");
+          return;
+        }
+        Value fields = Value::table();
+        fields.set("file", picture->path);
+        fields.set("scene", picture->scene);
+        fields.set("what", picture->what);
+        shell_.trace.emit("screenshot", fields);
+      });
 }
 
 }  // namespace felt

@@ -6,6 +6,7 @@
 
 #include "app/shell.h"
 #include "engine/render/renderer.h"
+#include "platform/background_jobs.h"
 
 namespace felt {
 
@@ -19,7 +20,9 @@ namespace felt {
 //   popup band of z-orders), once it has stood kOverlaySettleSeconds; the file
 //   name says which one, with the first words of its text;
 // - the scene once more at the end of the run.
-// The times are loop time, so runs on the manual clock are repeatable.
+// The times are loop time, so runs on the manual clock are repeatable. The
+// frame is rendered on the loop; encoding and writing the PNG run on a
+// worker, so a picture does not stall the frame it is taken on.
 class Screenshots {
  public:
   static constexpr double kSceneSettleSeconds = 0.7;
@@ -31,7 +34,10 @@ class Screenshots {
 
   // Called after every frame.
   void afterFrame();
+  // The end picture; returns once every picture is on disk and traced.
   void finish();
+  // Waits for the pictures taken so far to be on disk, and traces them.
+  void flushWrites();
 
  private:
   struct Overlay {
@@ -51,6 +57,7 @@ class Screenshots {
   std::vector<Overlay> overlays_;
   int count_ = 0;
   bool writable_ = false;
+  BackgroundJobs writer_;  // last: its pending writes go before the rest
 };
 
 // What the screenshot of an overlay is called: its node name, then up to four

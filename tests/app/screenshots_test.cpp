@@ -41,6 +41,7 @@ struct ScreenshotsFixture : ::testing::Test {
     }
   }
   std::vector<std::string> files() const {
+    shots->flushWrites();
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(shotsDir.path() / "shots")) {
       names.push_back(entry.path().filename().string());
