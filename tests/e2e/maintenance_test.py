@@ -1,10 +1,12 @@
 """The game proxy refuses connections (down for maintenance): the login's
 connect shows the server-maintenance tip, and a session that loses a proxy
-that stays down gives up its reconnection with the same tip and a retry."""
+that stays down gives up its reconnection with the same tip and a retry. A
+maintenance notice pushed to a player in the lobby shows as a popup."""
 
 from felt_e2e import LOBBY_BY, check, main
 
 MAINTENANCE = "The server is under maintenance, please try again later."
+NOTICE = "The servers go down for maintenance in 10 minutes."
 
 
 def felt_against(env, name, server_args, seconds):
@@ -38,5 +40,14 @@ def down_mid_session(env):
     check(run.scenes()[-1] == "CCMainScene", "the lobby stays under the popup: %s" % run.scenes())
 
 
+def notice_in_lobby(env):
+    run, server = felt_against(env, "notice", ["--maintenance-after", "0.5"], seconds=LOBBY_BY + 2)
+    run.expect_scenes("CCLoginScene", "CCMainScene")
+    check(server.lines("push maintenance notice"), "the notice was pushed")
+    check(run.texts("popup") == [NOTICE], "the lobby shows the notice: %s" % run.texts("popup"))
+    check(run.scenes()[-1] == "CCMainScene", "the session goes on: %s" % run.scenes())
+
+
 if __name__ == "__main__":
-    main([("refused at login", refused_at_login), ("down mid-session", down_mid_session)], parallel=True)
+    main([("refused at login", refused_at_login), ("down mid-session", down_mid_session),
+          ("notice in the lobby", notice_in_lobby)], parallel=True)

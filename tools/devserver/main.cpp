@@ -19,6 +19,7 @@ constexpr const char* kHelp =
     "                      [--answer REQ=ACK]... [--marquee-every S] [--bet-seconds S]\n"
     "                      [--kick-on NAME=REASON]... [--kick-once NAME=REASON]...\n"
     "                      [--restart-after S [--down-seconds S]] [--refuse-connects]\n"
+    "                      [--maintenance-after S]\n"
     "                      [--quiet] [--help]\n"
     "\n"
     "A game proxy and an update server on 127.0.0.1 for development and tests.\n"
@@ -41,6 +42,8 @@ constexpr const char* kHelp =
     "  --down-seconds S  how long the restart refuses connects\n"
     "  --refuse-connects the proxy refuses every connect, as a proxy down for\n"
     "                    maintenance does (its port is still reported)\n"
+    "  --maintenance-after S  push the maintenance notice once, S seconds after\n"
+    "                    the first login\n"
     "  --update-dir DIR  serve the files of DIR over HTTP: module packages, version\n"
     "                    files, the config file and back-end answers; a POST to\n"
     "                    /geolocation/v1/geolocate answers a fixed location\n"
@@ -91,6 +94,7 @@ int main(int argc, char** argv) {
   std::string protoFolder = defaultProtoFolder(argv[0]), updateDir;
   felt::devserver::SessionProxy::Options proxyOptions;
   proxyOptions.marqueeEvery = 5;
+  proxyOptions.maintenanceText = "The servers go down for maintenance in 10 minutes.";
   proxyOptions.marquees = kMarquees;
   proxyOptions.onlineCounts = {{1005, 1289}, {1004, 2311}, {1007, 642},
                                {1009, 1876}, {1003, 734},  {1011, 455}};
@@ -136,12 +140,13 @@ int main(int argc, char** argv) {
       }
       answers.emplace_back(static_cast<std::uint32_t>(req), static_cast<std::uint32_t>(ack));
     } else if ((arg == "--marquee-every" || arg == "--bet-seconds" || arg == "--restart-after" ||
-                arg == "--down-seconds") &&
+                arg == "--down-seconds" || arg == "--maintenance-after") &&
                (value = next())) {
-      double& seconds = arg == "--marquee-every"  ? proxyOptions.marqueeEvery
-                        : arg == "--bet-seconds"  ? proxyOptions.tableTiming.betting
-                        : arg == "--down-seconds" ? proxyOptions.downSeconds
-                                                  : proxyOptions.restartAfter;
+      double& seconds = arg == "--marquee-every"       ? proxyOptions.marqueeEvery
+                        : arg == "--bet-seconds"       ? proxyOptions.tableTiming.betting
+                        : arg == "--down-seconds"      ? proxyOptions.downSeconds
+                        : arg == "--maintenance-after" ? proxyOptions.maintenanceAfter
+                                                       : proxyOptions.restartAfter;
       if (!parseSeconds(value, seconds)) {
         std::fprintf(stderr, "felt-devserver: bad seconds for %s\n", arg.c_str());
         return 2;

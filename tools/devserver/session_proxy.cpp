@@ -110,6 +110,11 @@ void SessionProxy::everyPoll() {
     send("Client2ProxyPushGoldChange", fields({{"UserID", options_.userId}, {"NewGold", gold}}));
     note("push gold change " + std::to_string(gold));
   }
+  if (maintenanceAt_ >= 0 && now() >= maintenanceAt_) {
+    maintenanceAt_ = -1;
+    send("Client2ProxyPushSysMain", fields({{"Msg", options_.maintenanceText}}));
+    note("push maintenance notice \"" + options_.maintenanceText + "\"");
+  }
   if (nextMarquee_ >= 0 && now() >= nextMarquee_ && !options_.marquees.empty()) {
     nextMarquee_ = now() + options_.marqueeEvery;
     const std::string& text = options_.marquees[marqueeIndex_++ % options_.marquees.size()];
@@ -171,6 +176,8 @@ void SessionProxy::acceptLogin(const std::string& answer, Value ack) {
   ack.set("Ret", 0);
   ack.set("userInfo", userInfo());
   send(answer, ack);
+  if (loginsAccepted_ == 0 && options_.maintenanceAfter >= 0)
+    maintenanceAt_ = now() + options_.maintenanceAfter;
   if (loginsAccepted_++ == 0 && options_.restartAfter >= 0) restartAt_ = now() + options_.restartAfter;
   note("login accepted (" + answer + "), user " + std::to_string(options_.userId) + ", gold " +
        std::to_string(gold_.load()));

@@ -59,6 +59,10 @@ class SessionProxy {
     // listens on its port again. Negative: never.
     double restartAfter = -1;
     double downSeconds = 1;
+    // This long after the first accepted login the maintenance notice
+    // `maintenanceText` is pushed once. Negative: never.
+    double maintenanceAfter = -1;
+    std::string maintenanceText;
   };
 
   explicit SessionProxy(Options options);
@@ -127,6 +131,7 @@ class SessionProxy {
   std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
   std::size_t openSeen_ = 0;
   double nextMarquee_ = -1;
+  double maintenanceAt_ = -1;
   std::size_t marqueeIndex_ = 0;
   std::int64_t orders_ = 0;
   // Loop times of the pending restart and of listening again; -1: none.

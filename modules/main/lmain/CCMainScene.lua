@@ -46,6 +46,7 @@ function CCMainScene:ctor()
   gt.registerEventListener(ui_event("RefreshGold"), self, self.showCoins)
   gt.registerEventListener(ui_event("PushSysMsg"), self, self.onBroadcast)
   gt.registerEventListener(ui_event("PushModityHead"), self, self.showAvatar)
+  gt.registerEventListener(ui_event("PushSysMain"), self, self.onMaintenance)
 end
 
 function CCMainScene:onEnter()
@@ -138,6 +139,14 @@ end
 -- first text over again.
 function CCMainScene:onBroadcast()
   if gt.pmdMsg and gt.pmdMsg ~= "" then self.pmd:pushMsg(gt.pmdMsg, 1) end
+end
+
+-- The back end's maintenance notice, shown as it came.
+function CCMainScene:onMaintenance(_, msgTbl)
+  local text = msgTbl and msgTbl.Msg
+  if type(text) ~= "string" or text == "" then return end
+  CommonPopup.create(CommonPopup.TitleID.notice, text, nil, 30, nil, nil,
+    {btnText = "OK", bgColor = CommonPopup.ColorID.green})
 end
 
 function CCMainScene:buildButtons()
