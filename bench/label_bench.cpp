@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/line_sink.h"
+#include "bench_paths.h"
 #include "engine/cache/assets.h"
 #include "engine/render/software_canvas.h"
 #include "engine/render/text_layout.h"
@@ -19,8 +20,7 @@ namespace {
 
 struct Env {
   NullSink log;
-  FileUtils files{(std::filesystem::path(FELT_SOURCE_DIR) / "res").string() + "/",
-                  std::filesystem::temp_directory_path().string() + "/"};
+  FileUtils files{bench::resources(), std::filesystem::temp_directory_path().string() + "/"};
   Assets assets{files, log};
   // One pixel: a draw makes the label's line pictures but paints almost
   // nothing, so what is timed is the text work, not the blending.

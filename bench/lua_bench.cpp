@@ -17,6 +17,7 @@
 #include <string>
 
 #include "app/shell.h"
+#include "bench_paths.h"
 #include "engine/node.h"
 #include "net/msg_ids.h"
 #include "net/proto_codec.h"
@@ -29,16 +30,6 @@ namespace {
 // Calls per benchmark iteration of the Lua loops.
 constexpr int kCalls = 1000;
 
-std::string resources() {
-  return (std::filesystem::path(FELT_SOURCE_DIR) / "res").string() + "/";
-}
-
-std::string scratch() {
-  auto dir = std::filesystem::temp_directory_path() / "felt-lua-bench";
-  std::filesystem::create_directories(dir);
-  return dir.string() + "/";
-}
-
 // A headless shell with its real script host.
 struct LuaShell {
   std::ostringstream console;
@@ -46,8 +37,8 @@ struct LuaShell {
 
   LuaShell() {
     ShellConfig config;
-    config.resourceRoot = resources();
-    config.writablePath = scratch();
+    config.resourceRoot = bench::resources();
+    config.writablePath = bench::scratch("felt-lua-bench");
     config.manualClock = true;
     config.console = &console;
     shell = std::make_unique<Shell>(config);

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "base/line_sink.h"
+#include "bench_paths.h"
 #include "engine/cache/assets.h"
 #include "engine/director.h"
 #include "engine/layout/layout_reader.h"
@@ -25,8 +26,7 @@ namespace {
 void BM_SceneChangeFrameToUpdateScene(benchmark::State& state) {
   const bool preloaded = state.range(0) != 0;
   NullSink log;
-  FileUtils files{(std::filesystem::path(FELT_SOURCE_DIR) / "res").string() + "/",
-                  std::filesystem::temp_directory_path().string() + "/"};
+  FileUtils files{bench::resources(), std::filesystem::temp_directory_path().string() + "/"};
   Assets assets{files, log};
   LayoutReader reader(assets);
   ManualClock clock;

@@ -12,6 +12,7 @@
 
 #include "base/line_sink.h"
 #include "base/trace.h"
+#include "bench_paths.h"
 #include "core/global_state.h"
 #include "engine/action_composite.h"
 #include "engine/action_move.h"
@@ -38,19 +39,9 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60;
 
-std::string resources() {
-  return (std::filesystem::path(FELT_SOURCE_DIR) / "res").string() + "/";
-}
-
-std::string scratch() {
-  auto dir = std::filesystem::temp_directory_path() / "felt-ui-bench";
-  std::filesystem::create_directories(dir);
-  return dir.string() + "/";
-}
-
 struct Lobby {
   NullSink log;
-  FileUtils files{resources(), scratch()};
+  FileUtils files{bench::resources(), bench::scratch("felt-ui-bench")};
   Assets assets{files, log};
   ManualClock clock;
   Director director{clock};

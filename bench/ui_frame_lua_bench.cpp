@@ -13,21 +13,12 @@
 #include <string>
 
 #include "app/shell.h"
+#include "bench_paths.h"
 #include "ui/layouts.h"
 #include "ui/pmd_msg.h"
 
 namespace felt {
 namespace {
-
-std::string resources() {
-  return (std::filesystem::path(FELT_SOURCE_DIR) / "res").string() + "/";
-}
-
-std::string scratch() {
-  auto dir = std::filesystem::temp_directory_path() / "felt-ui-lua-bench";
-  std::filesystem::create_directories(dir);
-  return dir.string() + "/";
-}
 
 // What a lobby module does: cards in a scrolling grid, motion on fifty
 // icons, the session's timers, and a click counter on every join button.
@@ -98,8 +89,8 @@ struct LuaLobby {
 
   LuaLobby() {
     ShellConfig config;
-    config.resourceRoot = resources();
-    config.writablePath = scratch();
+    config.resourceRoot = bench::resources();
+    config.writablePath = bench::scratch("felt-ui-lua-bench");
     config.manualClock = true;
     config.console = &console;
     shell = std::make_unique<Shell>(config);

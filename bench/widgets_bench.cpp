@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "base/line_sink.h"
+#include "bench_paths.h"
 #include "engine/cache/assets.h"
 #include "engine/render/gl_device.h"
 #include "engine/render/gl_renderer.h"
@@ -16,10 +17,6 @@
 
 namespace felt {
 namespace {
-
-std::string resources() {
-  return (std::filesystem::path(FELT_SOURCE_DIR) / "res").string() + "/";
-}
 
 // Where a bench frame is drawn: the software canvas (the fallback, and the
 // renderer of before) or the GPU (on this machine Mesa's llvmpipe), which
@@ -66,7 +63,7 @@ class FrameDrawer {
 
 struct Env {
   NullSink log;
-  FileUtils files{resources(), std::filesystem::temp_directory_path().string() + "/"};
+  FileUtils files{bench::resources(), std::filesystem::temp_directory_path().string() + "/"};
   Assets assets{files, log};
 };
 
