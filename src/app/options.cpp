@@ -77,6 +77,10 @@ Runs the Felt client shell. Headless unless --window is given.
   --dump-api            print every published Lua name with its signature
                         as JSON and exit
   -h, --help            show this text
+
+Exit status: 0 the run ended; 1 --expect-scene missed, or a --script error;
+2 a wrong command line or an input on it that cannot be used; 3 a timed run
+still inside a frame 10 s past its limit (FELT_OVERRUN_SECONDS) was stopped.
 )";
 }
 
