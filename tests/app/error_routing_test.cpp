@@ -11,17 +11,24 @@
 namespace felt {
 namespace {
 
-// An exception escaping a timer reaches the error trap, and the frame and
-// the timers after it go on.
-TEST(ErrorRouting, AThrowingTimerReachesTheTrapAndTheLoopGoesOn) {
+// A headless shell on a manual clock whose console the tests read.
+struct ErrorRouting : ::testing::Test {
+  static ShellConfig configFor(const test::TempDir& dir, std::ostringstream& console) {
+    ShellConfig config;
+    config.resourceRoot = dir.dir();
+    config.writablePath = dir.dir();
+    config.manualClock = true;
+    config.console = &console;
+    return config;
+  }
   test::TempDir dir;
   std::ostringstream console;
-  ShellConfig config;
-  config.resourceRoot = dir.dir();
-  config.writablePath = dir.dir();
-  config.manualClock = true;
-  config.console = &console;
-  Shell shell(config);
+  Shell shell{configFor(dir, console)};
+};
+
+// An exception escaping a timer reaches the error trap, and the frame and
+// the timers after it go on.
+TEST_F(ErrorRouting, AThrowingTimerReachesTheTrapAndTheLoopGoesOn) {
   Scheduler& scheduler = shell.director.getScheduler();
   int later = 0;
   scheduler.scheduleOnce([](float) { throw std::runtime_error("boom in a timer"); }, 0);
@@ -34,15 +41,7 @@ TEST(ErrorRouting, AThrowingTimerReachesTheTrapAndTheLoopGoesOn) {
 
 // An action callback or a node event that throws no longer ends the run:
 // the trap reports it and the frame, and the ones after it, go on.
-TEST(ErrorRouting, AThrowingActionCallbackAndNodeEventReachTheTrap) {
-  test::TempDir dir;
-  std::ostringstream console;
-  ShellConfig config;
-  config.resourceRoot = dir.dir();
-  config.writablePath = dir.dir();
-  config.manualClock = true;
-  config.console = &console;
-  Shell shell(config);
+TEST_F(ErrorRouting, AThrowingActionCallbackAndNodeEventReachTheTrap) {
   Scene::Ptr scene = Scene::create("Test");
   scene->registerScriptHandler([](const std::string& event) {
     if (event == "enter") throw std::runtime_error("boom in a node event");
