@@ -5,7 +5,7 @@ cd "$(dirname "$0")"
 
 PACKAGES=(
   cmake ninja-build g++ pkg-config python3
-  liblua5.4-dev libprotobuf-dev libprotoc-dev protobuf-compiler nlohmann-json3-dev
+  liblua5.4-dev lua5.4 libprotobuf-dev libprotoc-dev protobuf-compiler nlohmann-json3-dev
   libcurl4-openssl-dev libssl-dev libzip-dev libsodium-dev libfmt-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libpng-dev
   libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri

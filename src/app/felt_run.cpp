@@ -148,7 +148,8 @@ int runFelt(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     out << script::apiJson(shell.script) << "\n";
     return 0;
   }
-  if (!options.script.empty()) return runScriptFile(shell, options.script, options.seconds.value_or(0));
+  if (!options.script.empty())
+    return runScriptFile(shell, options.script, options.args, options.seconds.value_or(0));
 
   std::unique_ptr<ModuleReloads> reloads;
   if (options.watch) reloads = std::make_unique<ModuleReloads>(shell, updates->modules, updates->modulesDir);

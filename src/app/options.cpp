@@ -71,9 +71,12 @@ Runs the Felt client shell. Headless unless --window is given.
                         overlay on the first scene (each one traced)
   --version             print the version, the commit and the fingerprint of
                         the update key of the settings
-  --script FILE.lua     start the shell headless, run the Lua file, then run
+  --script FILE.lua [ARG...] [-- ARG...]
+                        start the shell headless, run the Lua file, then run
                         the loop for --seconds (default 0); exit 1 when an
-                        error reached the error trap
+                        error reached the error trap. Words after the file
+                        that are not options, and all words after `--`, are
+                        the script's arguments (arg[1], ...; arg[0] is the file)
   --dump-api            print every published Lua name with its signature
                         as JSON and exit
   -h, --help            show this text
@@ -154,6 +157,11 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
       double s = 0;
       if (!value(text) || !parseNumber(text, s) || !(s > 0)) return fail("--seconds needs a positive number");
       o.seconds = s;
+    } else if (!o.script.empty() && arg == "--") {
+      o.args.insert(o.args.end(), args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
+      break;
+    } else if (!o.script.empty() && !arg.starts_with('-')) {
+      o.args.push_back(arg);
     } else {
       return fail(fmt::format("unknown option '{}' (see --help)", arg));
     }

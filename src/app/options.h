@@ -26,6 +26,7 @@ struct Options {
   std::string modulesDir;            // "" -> modules come by the signed update
   bool watch = false;                // reload changed modules of modulesDir
   std::string script;                // a Lua file to run instead of the start-up scenes
+  std::vector<std::string> args;     // the script's arguments (its `arg` table)
   bool dumpApi = false;              // print the published Lua API as JSON and exit
   bool help = false;
   bool version = false;

@@ -7,14 +7,15 @@
 
 namespace felt {
 
-int runScriptFile(Shell& shell, const std::string& file, double seconds) {
+int runScriptFile(Shell& shell, const std::string& file, const std::vector<std::string>& args,
+                  double seconds) {
   MyApp app(shell, [] { return Scene::Ptr(); });
   // Modules beside the file load too, behind everything the app installed.
   std::error_code ec;
   const std::filesystem::path folder = std::filesystem::absolute(file, ec).parent_path();
   if (!ec) shell.files.addSearchPath(folder.string() + "/");
 
-  shell.script.runFile(file);
+  shell.script.runScript(file, args);
   shell.pumpServices();
   if (seconds > 0) {
     shell.director.runFor(Director::Seconds{seconds}, [&shell] {

@@ -9,6 +9,7 @@
 #include "platform/file_utils.h"
 #include "script/bindings.h"
 #include "script/lua_bind.h"
+#include "script/lua_loaders.h"
 #include "script/lua_runtime.h"
 #include "script/prelude.h"
 
@@ -94,7 +95,7 @@ std::string modulePath(const std::string& name) {
 }
 
 // The searcher behind preload: name.lua through the file search paths
-// (writable directory first), text only.
+// (writable directory first), text only, read as loadfile reads a file.
 int searchModule(lua_State* L) {
   const std::string name = argText(L, 1);
   const std::string file = modulePath(name) + ".lua";
@@ -110,7 +111,7 @@ int searchModule(lua_State* L) {
     throw ArgError(fmt::format("module '{}' ({}) is a binary chunk: only Lua source loads", name, full));
   }
   const std::string chunkName = "@" + file;
-  if (luaL_loadbufferx(L, source->data(), source->size(), chunkName.c_str(), "t") != LUA_OK) {
+  if (loadFileText(L, *source, chunkName.c_str()) != LUA_OK) {
     const std::string error = lua_tostring(L, -1);
     lua_pop(L, 1);
     throw ArgError(fmt::format("error loading module '{}' from {}:\n\t{}", name, full, error));

@@ -18,6 +18,7 @@
 #include "script/lua_gt_fields.h"
 #include "script/lua_gt_view.h"
 #include "script/lua_runtime.h"
+#include "script/lua_shared_metatables.h"
 #include "script/lua_value.h"
 #include "ui/ui_context.h"
 
@@ -548,6 +549,7 @@ void publishGtState(lua_State* L) {
   lua_pushliteral(L, "gt");
   lua_setfield(L, -2, "__name");
   lua_setmetatable(L, -2);
+  protectTableMetatable(L, -1);
   lua_pop(L, 1);
 
   auto& api = detail::runtimeOf(L).api;

@@ -7,6 +7,7 @@
 #include "core/global_state.h"
 #include "script/lua_bind.h"
 #include "script/lua_runtime.h"
+#include "script/lua_shared_metatables.h"
 #include "script/lua_value.h"
 
 namespace felt::script {
@@ -301,6 +302,7 @@ void pushNewView(lua_State* L, ViewBox box, std::span<const Binding> meta) {
   lua_setmetatable(L, -2);
   lua_rawseti(L, -2, 1);
   lua_setmetatable(L, -2);
+  protectTableMetatable(L, -1);
 }
 
 // Looks `key` up in the host's view cache; pushes the view and returns true

@@ -1,7 +1,10 @@
 #include "script/lua_sandbox.h"
 
-#include <cstring>
 #include <lua.hpp>
+#include <string_view>
+
+#include "script/lua_loaders.h"
+#include "script/lua_shared_metatables.h"
 
 // Plain C-style functions: nothing here owns a C++ object, so Lua's errors
 // may unwind through them.
@@ -10,62 +13,32 @@ namespace felt::script {
 
 namespace {
 
-constexpr const char* kBinaryRefused = "binary chunks are refused: only Lua source loads";
+// Registry key of the flag that `warn("@on")` and `warn("@off")` set.
+const char kWarningsOn = 0;
 
-int loadResult(lua_State* L, int status, int envIndex) {
-  if (status == LUA_OK) {
-    if (envIndex != 0) {
-      lua_pushvalue(L, envIndex);
-      if (!lua_setupvalue(L, -2, 1)) lua_pop(L, 1);
-    }
-    return 1;
-  }
-  luaL_pushfail(L);
-  lua_insert(L, -2);
-  return 2;
-}
-
-// load(chunk [, chunkname [, mode [, env]]]) with the mode forced to "t".
-int loadText(lua_State* L) {
+// warn(message, ...): off at start; "@on" and "@off" switch it, other control
+// messages are ignored. The shell's own warnings (errors in finalizers) are
+// not switched off: they reach the trap whatever a module asked.
+int warnIfOn(lua_State* L) {
   const int n = lua_gettop(L);
-  if (lua_type(L, 1) == LUA_TSTRING) {
-    std::size_t size = 0;
-    const char* chunk = lua_tolstring(L, 1, &size);
-    if (size > 0 && chunk[0] == LUA_SIGNATURE[0]) {
-      luaL_pushfail(L);
-      lua_pushstring(L, kBinaryRefused);
-      return 2;
+  luaL_checkstring(L, 1);
+  for (int i = 2; i <= n; ++i) luaL_checkstring(L, i);
+  const char* first = lua_tostring(L, 1);
+  if (n == 1 && first[0] == '@') {
+    const std::string_view control(first + 1);
+    if (control == "on" || control == "off") {
+      lua_pushboolean(L, control == "on");
+      lua_rawsetp(L, LUA_REGISTRYINDEX, &kWarningsOn);
     }
+    return 0;
   }
-  lua_pushvalue(L, lua_upvalueindex(1));
-  lua_pushvalue(L, 1);
-  lua_pushvalue(L, 2);
-  lua_pushliteral(L, "t");
-  if (n >= 4) {
-    lua_pushvalue(L, 4);
-    lua_call(L, 4, LUA_MULTRET);
-  } else {
-    lua_call(L, 3, LUA_MULTRET);
-  }
-  return lua_gettop(L) - n;
-}
-
-int loadFileText(lua_State* L) {
-  const char* path = luaL_optstring(L, 1, nullptr);
-  const int envIndex = !lua_isnone(L, 3) ? 3 : 0;
-  return loadResult(L, luaL_loadfilex(L, path, "t"), envIndex);
-}
-
-int doFileContinue(lua_State* L, int, lua_KContext) {
-  return lua_gettop(L) - 1;
-}
-
-int doFileText(lua_State* L) {
-  const char* path = luaL_optstring(L, 1, nullptr);
-  lua_settop(L, 1);
-  if (luaL_loadfilex(L, path, "t") != LUA_OK) return lua_error(L);
-  lua_callk(L, 0, LUA_MULTRET, 0, doFileContinue);
-  return doFileContinue(L, 0, 0);
+  lua_rawgetp(L, LUA_REGISTRYINDEX, &kWarningsOn);
+  const bool on = lua_toboolean(L, -1);
+  lua_pop(L, 1);
+  if (!on) return 0;
+  for (int i = 1; i < n; ++i) lua_warning(L, lua_tostring(L, i), 1);
+  lua_warning(L, lua_tostring(L, n), 0);
+  return 0;
 }
 
 void clearField(lua_State* L, const char* table, const char* field) {
@@ -75,14 +48,29 @@ void clearField(lua_State* L, const char* table, const char* field) {
   lua_pop(L, 1);
 }
 
-}  // namespace
+// Of the debug library, modules keep what reads the stack for messages. The
+// rest reaches what the sandbox walls off: upvalues and locals (the shell's
+// own functions, a loader), the registry, hooks (the shell's budgets), the
+// metatables and user values of other types.
+constexpr const char* kKeptDebugFunctions[] = {"traceback", "getinfo"};
 
-void openSandboxedLibraries(lua_State* L) {
-  luaL_openlibs(L);
-  clearField(L, "package", "loadlib");
-  clearField(L, "io", "popen");
-  clearField(L, "os", "execute");
-  clearField(L, "os", "exit");
+void cutDebugLibrary(lua_State* L) {
+  lua_getglobal(L, "debug");
+  const int full = lua_gettop(L);
+  lua_createtable(L, 0, 2);
+  for (const char* name : kKeptDebugFunctions) {
+    lua_getfield(L, full, name);
+    lua_setfield(L, -2, name);
+  }
+  lua_pushvalue(L, -1);
+  lua_setglobal(L, "debug");
+  luaL_getsubtable(L, LUA_REGISTRYINDEX, LUA_LOADED_TABLE);
+  lua_insert(L, -2);
+  lua_setfield(L, -2, "debug");
+  lua_settop(L, full - 1);
+}
+
+void keepOnlyPreloadSearcher(lua_State* L) {
   lua_getglobal(L, "package");
   lua_pushliteral(L, "");
   lua_setfield(L, -2, "cpath");
@@ -96,14 +84,22 @@ void openSandboxedLibraries(lua_State* L) {
   lua_rawseti(L, -2, 1);
   lua_setfield(L, -3, "searchers");
   lua_pop(L, 2);
+}
 
-  lua_getglobal(L, "load");
-  lua_pushcclosure(L, loadText, 1);
-  lua_setglobal(L, "load");
-  lua_pushcfunction(L, loadFileText);
-  lua_setglobal(L, "loadfile");
-  lua_pushcfunction(L, doFileText);
-  lua_setglobal(L, "dofile");
+}  // namespace
+
+void openSandboxedLibraries(lua_State* L) {
+  luaL_openlibs(L);
+  clearField(L, "package", "loadlib");
+  clearField(L, "io", "popen");
+  clearField(L, "os", "execute");
+  clearField(L, "os", "exit");
+  keepOnlyPreloadSearcher(L);
+  cutDebugLibrary(L);
+  installTextLoaders(L);
+  installSharedMetatableGuard(L);
+  lua_pushcfunction(L, warnIfOn);
+  lua_setglobal(L, "warn");
 }
 
 }  // namespace felt::script

@@ -12,6 +12,7 @@
 #include "core/global_state.h"
 #include "script/bindings.h"
 #include "script/lua_bind.h"
+#include "script/lua_loaders.h"
 #include "script/lua_runtime.h"
 #include "script/lua_sandbox.h"
 #include "script/lua_value.h"
@@ -156,13 +157,35 @@ void ScriptHost::setRunawayLimit(std::uint64_t instructions) {
 }
 
 bool ScriptHost::runFile(const std::string& path) {
+  return runScript(path, {});
+}
+
+bool ScriptHost::runScript(const std::string& path, const std::vector<std::string>& args) {
   bool ok = false;
   const std::string source = readDiskFile(path, ok);
   if (!ok) {
     report(fmt::format("cannot open {}", path), "");
     return false;
   }
-  return runChunk(source, "@" + path);
+  const std::string chunkName = "@" + path;
+  const int status = loadFileText(L_, source, chunkName.c_str());
+  if (status != LUA_OK) {
+    reportTop(status);
+    return false;
+  }
+  // The standalone interpreter's `arg`: the file at 0, its arguments from 1,
+  // which the chunk also receives as `...`.
+  luaL_checkstack(L_, static_cast<int>(args.size()) + 3, "too many script arguments");
+  lua_createtable(L_, static_cast<int>(args.size()), 1);
+  lua_pushlstring(L_, path.data(), path.size());
+  lua_rawseti(L_, -2, 0);
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    lua_pushlstring(L_, args[i].data(), args[i].size());
+    lua_rawseti(L_, -2, static_cast<lua_Integer>(i + 1));
+  }
+  lua_setglobal(L_, "arg");
+  for (const std::string& value : args) lua_pushlstring(L_, value.data(), value.size());
+  return protectedCall(static_cast<int>(args.size()), 0);
 }
 
 bool ScriptHost::runChunk(std::string_view source, const std::string& chunkName) {

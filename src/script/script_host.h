@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/value.h"
 #include "script/script_context.h"
@@ -18,8 +19,7 @@ struct Runtime;
 }
 
 // The one Lua 5.4 state of a Shell, on the script thread. It opens the
-// sandboxed libraries (no C modules, io.popen, os.execute, os.exit; text
-// chunks only), installs the module searcher over the file search paths,
+// sandboxed libraries (see lua_sandbox.h), installs the module searcher over the file search paths,
 // publishes every binding, and routes every Lua error to the error trap.
 class ScriptHost {
  public:
@@ -31,9 +31,12 @@ class ScriptHost {
   lua_State* state() const { return L_; }
   ScriptContext& context() { return context_; }
 
-  // Runs a Lua file (a path on disk) or a chunk; errors reach the trap and
-  // false is returned.
+  // Runs a Lua file (a path on disk, read as loadfile reads it) or a chunk;
+  // errors reach the trap and false is returned.
   bool runFile(const std::string& path);
+  // Runs a file as the standalone interpreter runs its script: `arg` holds
+  // the path at 0 and `args` from 1, and the chunk gets `args` as `...`.
+  bool runScript(const std::string& path, const std::vector<std::string>& args);
   bool runChunk(std::string_view source, const std::string& chunkName);
 
   // require(name) under a protected call; nil when the module failed.
