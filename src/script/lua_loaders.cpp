@@ -1,6 +1,7 @@
 #include "script/lua_loaders.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <lua.hpp>
 
@@ -32,6 +33,16 @@ struct LoadRequest {
 constexpr int kReaderSlot = 2;
 constexpr int kPieceSlot = 3;
 
+// Raises `message` at the position of load's caller (the parse and load are
+// the two C levels above it).
+[[noreturn]] void readerError(lua_State* L, const char* message) {
+  luaL_where(L, 2);
+  lua_pushstring(L, message);
+  lua_concat(L, 2);
+  lua_error(L);
+  std::abort();  // lua_error does not return
+}
+
 const char* readPiece(lua_State* L, void* data, std::size_t* size) {
   auto* request = static_cast<LoadRequest*>(data);
   luaL_checkstack(L, 2, "too many nested functions");
@@ -42,12 +53,12 @@ const char* readPiece(lua_State* L, void* data, std::size_t* size) {
     *size = 0;
     return nullptr;
   }
-  if (!lua_isstring(L, -1)) luaL_error(L, "reader function must return a string");
+  if (!lua_isstring(L, -1)) readerError(L, "reader function must return a string");
   lua_replace(L, kPieceSlot);
   const char* piece = lua_tolstring(L, kPieceSlot, size);
   if (request->first && *size > 0) {
     request->first = false;
-    if (isBinary(piece, *size)) luaL_error(L, "%s", kBinaryRefused);
+    if (isBinary(piece, *size)) readerError(L, kBinaryRefused);
   }
   return piece;
 }

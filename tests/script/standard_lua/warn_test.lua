@@ -1,0 +1,17 @@
+-- warn: off at start, switched by "@on" and "@off".
+local R = require("support.reference")
+
+warn("not shown: warnings start off")
+warn("@on")
+warn("shown")
+warn("pieces ", "joined ", "in order")
+warn("@unknown control")
+warn("@on", " is not a control when continued")
+warn("@off")
+warn("not shown: switched off")
+warn("@on")
+warn(12, 3.5)
+warn("@off")
+R.try("no message", warn)
+R.try("a table", warn, "x", {})
+print("warn test ran")
