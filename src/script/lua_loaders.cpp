@@ -127,15 +127,12 @@ int loadText(lua_State* L) {
   return finishLoad(L, status, envIndex);
 }
 
-int loadFileArg(lua_State* L, int pathIndex) {
-  const char* path = luaL_optstring(L, pathIndex, nullptr);
-  return luaL_loadfilex(L, path, "t");
-}
-
 // loadfile([filename [, mode [, env]]])
 int loadFileFunction(lua_State* L) {
+  const char* path = luaL_optstring(L, 1, nullptr);
+  const char* mode = textMode(luaL_optstring(L, 2, "bt"));
   const int envIndex = !lua_isnone(L, 3) ? 3 : 0;
-  return finishLoad(L, loadFileArg(L, 1), envIndex);
+  return finishLoad(L, luaL_loadfilex(L, path, mode), envIndex);
 }
 
 int doFileContinue(lua_State* L, int, lua_KContext) {
@@ -145,7 +142,7 @@ int doFileContinue(lua_State* L, int, lua_KContext) {
 // dofile([filename])
 int doFileFunction(lua_State* L) {
   lua_settop(L, 1);
-  if (loadFileArg(L, 1) != LUA_OK) return lua_error(L);
+  if (luaL_loadfilex(L, luaL_optstring(L, 1, nullptr), "t") != LUA_OK) return lua_error(L);
   lua_callk(L, 0, LUA_MULTRET, 0, doFileContinue);
   return doFileContinue(L, 0, 0);
 }

@@ -18,6 +18,29 @@ TEST(Options, ReadsEveryOption) {
   EXPECT_TRUE(parsed.options.window);
 }
 
+TEST(Options, TheScriptTakesTheWordsAfterItsFileAndEverythingAfterDoubleDash) {
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> scriptArgs;
+  };
+  const Case cases[] = {
+      {{"--script", "t.lua"}, {}},
+      {{"--script", "t.lua", "a", "b"}, {"a", "b"}},
+      {{"--script", "t.lua", "a", "--seconds", "2", "b"}, {"a", "b"}},
+      {{"--script", "t.lua", "--", "-x", "--seconds", "y"}, {"-x", "--seconds", "y"}},
+      {{"--seconds", "2", "--script", "t.lua", "--"}, {}},
+  };
+  for (const Case& c : cases) {
+    auto parsed = parseOptions(c.args);
+    ASSERT_EQ(parsed.error, "") << c.args.size();
+    EXPECT_EQ(parsed.options.script, "t.lua");
+    EXPECT_EQ(parsed.options.args, c.scriptArgs) << c.args.size();
+  }
+  // Without a script, a bare word or "--" is still a wrong command line.
+  EXPECT_NE(parseOptions({"word"}).error, "");
+  EXPECT_NE(parseOptions({"--", "x"}).error, "");
+}
+
 TEST(Options, RejectsBadInputWithAReason) {
   const std::vector<std::vector<std::string>> bad = {
       {"--platform", "symbian"},
