@@ -154,7 +154,8 @@ int loadFileText(lua_State* L, std::string_view source, const char* chunkName) {
   // A first line starting with '#' is skipped; its line end stays so line
   // numbers match the file.
   if (source.starts_with('#')) source.remove_prefix(std::min(source.find('\n'), source.size()));
-  if (isBinary(source.data(), source.size())) {
+  const std::string_view afterLineEnd = source.substr(source.starts_with('\n') ? 1 : 0);
+  if (isBinary(afterLineEnd.data(), afterLineEnd.size())) {
     lua_pushstring(L, kBinaryRefused);
     return LUA_ERRSYNTAX;
   }

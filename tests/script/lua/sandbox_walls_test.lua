@@ -49,6 +49,12 @@ end
 for _, mode in ipairs({"b", "bt", "t"}) do
   assert(load(dumped, "x", mode) == nil, "mode " .. mode)
 end
+-- Nor behind a first '#' line, which loadfile and require skip.
+assert(felt.FileUtils.writeStringToFile("#!/bin/lua\n" .. dumped, "hashed_bytes.lua"))
+local okHashed, hashedWhy = pcall(require, "hashed_bytes")
+assert(not okHashed and hashedWhy:find("binary chunks are refused"), hashedWhy)
+local hashedFn, hashedFileWhy = loadfile(felt.FileUtils.getWritablePath() .. "hashed_bytes.lua")
+assert(hashedFn == nil and hashedFileWhy:find("binary chunk"), hashedFileWhy)
 
 -- A handle cannot take another type's metatable, and never sees its own
 -- C metamethods.
