@@ -15,7 +15,7 @@ int runScriptFile(Shell& shell, const std::string& file, const std::vector<std::
   const std::filesystem::path folder = std::filesystem::absolute(file, ec).parent_path();
   if (!ec) shell.files.addSearchPath(folder.string() + "/");
 
-  shell.script.runScript(file, args);
+  shell.script.runFile(file, args);
   shell.pumpServices();
   if (seconds > 0) {
     shell.director.runFor(Director::Seconds{seconds}, [&shell] {

@@ -156,11 +156,7 @@ void ScriptHost::setRunawayLimit(std::uint64_t instructions) {
   }
 }
 
-bool ScriptHost::runFile(const std::string& path) {
-  return runScript(path, {});
-}
-
-bool ScriptHost::runScript(const std::string& path, const std::vector<std::string>& args) {
+bool ScriptHost::runFile(const std::string& path, const std::vector<std::string>& args) {
   bool ok = false;
   const std::string source = readDiskFile(path, ok);
   if (!ok) {

@@ -31,12 +31,11 @@ class ScriptHost {
   lua_State* state() const { return L_; }
   ScriptContext& context() { return context_; }
 
-  // Runs a Lua file (a path on disk, read as loadfile reads it) or a chunk;
-  // errors reach the trap and false is returned.
-  bool runFile(const std::string& path);
-  // Runs a file as the standalone interpreter runs its script: `arg` holds
-  // the path at 0 and `args` from 1, and the chunk gets `args` as `...`.
-  bool runScript(const std::string& path, const std::vector<std::string>& args);
+  // Runs a Lua file (a path on disk, read as loadfile reads it) as the
+  // standalone interpreter runs its script: `arg` holds the path at 0 and
+  // `args` from 1, and the chunk gets `args` as `...`. Or runs a chunk.
+  // Errors reach the trap and false is returned.
+  bool runFile(const std::string& path, const std::vector<std::string>& args = {});
   bool runChunk(std::string_view source, const std::string& chunkName);
 
   // require(name) under a protected call; nil when the module failed.
