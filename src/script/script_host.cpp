@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -79,6 +80,27 @@ void runawayHook(lua_State* L, lua_Debug*) {
   rt.ticks = 0;
   luaL_error(L, "runaway script: more than %d instructions without returning to the shell",
              static_cast<int>(std::min<std::uint64_t>(rt.tickLimit * kHookEvery, 2'000'000'000)));
+}
+
+// Sets the standalone interpreter's `arg` (the file at 0, its arguments from
+// 1) and returns the arguments, which the script's chunk receives as `...`.
+// Called protected: a long list or a full memory is an error, not a panic.
+int publishScriptArgs(lua_State* L) {
+  const auto& path = *static_cast<const std::string*>(lua_touserdata(L, 1));
+  const auto& args = *static_cast<const std::vector<std::string>*>(lua_touserdata(L, 2));
+  lua_settop(L, 0);
+  const int count = static_cast<int>(std::min<std::size_t>(args.size(), 1'000'000));
+  luaL_checkstack(L, count + 2, "too many script arguments");
+  lua_createtable(L, count, 1);
+  lua_pushlstring(L, path.data(), path.size());
+  lua_rawseti(L, -2, 0);
+  for (int i = 0; i < count; ++i) {
+    lua_pushlstring(L, args[i].data(), args[i].size());
+    lua_rawseti(L, -2, i + 1);
+  }
+  lua_setglobal(L, "arg");
+  for (int i = 0; i < count; ++i) lua_pushlstring(L, args[i].data(), args[i].size());
+  return count;
 }
 
 void makeRegistryTable(lua_State* L, int& ref, const char* mode) {
@@ -169,19 +191,16 @@ bool ScriptHost::runFile(const std::string& path, const std::vector<std::string>
     reportTop(status);
     return false;
   }
-  // The standalone interpreter's `arg`: the file at 0, its arguments from 1,
-  // which the chunk also receives as `...`.
-  luaL_checkstack(L_, static_cast<int>(args.size()) + 3, "too many script arguments");
-  lua_createtable(L_, static_cast<int>(args.size()), 1);
-  lua_pushlstring(L_, path.data(), path.size());
-  lua_rawseti(L_, -2, 0);
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    lua_pushlstring(L_, args[i].data(), args[i].size());
-    lua_rawseti(L_, -2, static_cast<lua_Integer>(i + 1));
+  const int base = lua_gettop(L_);
+  lua_pushcfunction(L_, publishScriptArgs);
+  lua_pushlightuserdata(L_, const_cast<std::string*>(&path));
+  lua_pushlightuserdata(L_, const_cast<std::vector<std::string>*>(&args));
+  if (const int published = lua_pcall(L_, 2, LUA_MULTRET, 0); published != LUA_OK) {
+    reportTop(published);
+    lua_pop(L_, 1);
+    return false;
   }
-  lua_setglobal(L_, "arg");
-  for (const std::string& value : args) lua_pushlstring(L_, value.data(), value.size());
-  return protectedCall(static_cast<int>(args.size()), 0);
+  return protectedCall(lua_gettop(L_) - base, 0);
 }
 
 bool ScriptHost::runChunk(std::string_view source, const std::string& chunkName) {
