@@ -55,3 +55,9 @@ end, function()
   local fn, why = load(string.dump(function() return 7 end))
   return fn == nil and why:find("binary chunks are refused") ~= nil
 end)
+
+R.removed("reading the string metatable's C metamethods", function()
+  return type(getmetatable("").__add) == "function"
+end, function()
+  return getmetatable("").__add == nil and "10" + 1 == 11
+end)
