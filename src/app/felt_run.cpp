@@ -7,8 +7,11 @@
 #include <system_error>
 
 #include "app/app_window.h"
+#include "app/dev_console.h"
 #include "app/display_settings.h"
+#include "app/interrupt.h"
 #include "app/module_reload.h"
+#include "app/module_slots.h"
 #include "app/my_app.h"
 #include "app/options.h"
 #include "app/run_watchdog.h"
@@ -117,11 +120,16 @@ int runFelt(const std::vector<std::string>& args, std::ostream& out, std::ostrea
 
   // Development inputs for the login module (felt.devInputs); the shell
   // itself never logs in.
-  config.devOptions = DevOptions{options.proxy, options.login, options.tour};
+  config.devOptions = DevOptions{options.proxy, options.login, options.tour, options.enterGame};
   Shell shell(config);
   // A person reads this console: time stamps, repeats folded, colour on a terminal.
   shell.log.setConsoleStyle(
       {.timestamps = true, .collapseRepeats = true, .colour = standardOutputTakesColour()});
+  if (!options.traceFile.empty()) {
+    // Like --screenshots, the trace's folder is made when missing.
+    const fs::path parent = fs::absolute(options.traceFile, ec).parent_path();
+    if (!ec) fs::create_directories(parent, ec);
+  }
   if (!options.traceFile.empty() && !shell.trace.open(options.traceFile)) {
     err << "felt: trace file " << options.traceFile << " cannot be written\n";
     return 2;
@@ -139,6 +147,10 @@ int runFelt(const std::vector<std::string>& args, std::ostream& out, std::ostrea
       err << "felt: --modules-dir " << options.modulesDir << " is not a folder\n";
       return 2;
     }
+    if (const std::string refusal = foreignModuleFolder(options.modulesDir); !refusal.empty()) {
+      err << "felt: " << refusal << "\n";
+      return 2;
+    }
     updates->modulesDir = withSeparator(fs::absolute(options.modulesDir).string());
   }
   // The updated modules' scenes come from the Lua modules; the session shows
@@ -150,6 +162,18 @@ int runFelt(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   }
   if (!options.script.empty())
     return runScriptFile(shell, options.script, options.args, options.seconds.value_or(0));
+
+  std::unique_ptr<DevConsole> console;
+  if (options.console) {
+    std::string consoleError;
+    console = options.consolePortGiven ? DevConsole::onLoopback(shell, out, options.consolePort, consoleError)
+                                       : DevConsole::onStandardInput(shell, out);
+    if (!console) {
+      err << "felt: --console-port " << options.consolePort << ": " << consoleError << "\n";
+      return 2;
+    }
+    if (options.consolePortGiven) out << "console listening on 127.0.0.1:" << console->port() << std::endl;
+  }
 
   std::unique_ptr<ModuleReloads> reloads;
   if (options.watch) reloads = std::make_unique<ModuleReloads>(shell, updates->modules, updates->modulesDir);
@@ -212,7 +236,9 @@ int runFelt(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   shell.log.log(display.fit == FitPolicy::FixedWidth ? "display: fixed width" : "display: fixed height");
   bool expectedSceneSeen = options.expectScene.empty();
   std::optional<RunWatchdog> watchdog;
-  const auto everyFrame = [&shell, &screenshots, &window, &options, &expectedSceneSeen] {
+  const InterruptRequests interrupts;
+  const auto everyFrame = [&shell, &screenshots, &window, &console, &options, &expectedSceneSeen] {
+    if (InterruptRequests::requested()) return false;
     if (!expectedSceneSeen) {
       const Scene* scene = shell.director.getRunningScene();
       expectedSceneSeen = scene && scene->getClassName() == options.expectScene;
@@ -222,6 +248,7 @@ int runFelt(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     try {
       shell.pumpServices();
       if (screenshots) screenshots->afterFrame();
+      if (console) console->pump();
       return window ? window->frame(shell.director, shell.notifications) : true;
     } catch (const std::exception& e) {
       shell.errorTrap.trap(Value(e.what()), "");
@@ -247,6 +274,10 @@ int runFelt(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   shell.log.flushConsole();
   if (!expectedSceneSeen) {
     err << "felt: the run never reached the scene " << options.expectScene << "\n";
+    return 1;
+  }
+  if (options.strict && shell.errorTrap.trapCount() > 0) {
+    err << "felt: --strict: " << shell.errorTrap.trapCount() << " error(s) reached the error trap\n";
     return 1;
   }
   return 0;

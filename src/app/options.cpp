@@ -61,12 +61,23 @@ Runs the Felt client shell. Headless unless --window is given.
                         by itself once its scene is shown (development)
   --tour                the example modules walk through the lobby and a
                         table by themselves (development runs)
+  --enter-game GAMEID   (development) log in as guest (unless --login says
+                        otherwise) and have the lobby module enter that
+                        game's table at once
   --modules-dir DIR     (debug builds only) load the module folders of DIR
                         (DIR/login, DIR/main, ...) as they are, unsigned,
-                        instead of updating them
+                        instead of updating them; a slot without a folder
+                        updates as usual, a folder that is no slot is refused
   --watch               with --modules-dir: reload a module within a second of
                         its file's change and rebuild the running scene; a
                         module that fails to load keeps its old code
+  --strict              exit with status 1 when any error reached the error
+                        trap (a smoke test of modules in CI)
+  --console             run each line of standard input as Lua in the running
+                        shell between frames and print the results; the
+                        line :inspect (or :inspect json) prints the scene tree
+  --console-port PORT   the same over a TCP connection to 127.0.0.1:PORT
+                        (0: a free port, printed at start)
   --demo-ui             show a popup, a toast, the keypad and the loading
                         overlay on the first scene (each one traced)
   --version             print the version, the commit and the fingerprint of
@@ -81,7 +92,8 @@ Runs the Felt client shell. Headless unless --window is given.
                         as JSON and exit
   -h, --help            show this text
 
-Exit status: 0 the run ended; 1 --expect-scene missed, or a --script error;
+Exit status: 0 the run ended; 1 --expect-scene missed, a --script error, or
+with --strict any error that reached the error trap;
 2 a wrong command line or an input on it that cannot be used; 3 a timed run
 still inside a frame 10 s past its limit (FELT_OVERRUN_SECONDS) was stopped.
 )";
@@ -120,6 +132,18 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
       if (!value(o.login) || !isLoginKind(o.login)) return fail("--login needs guest or mobile:NUMBER:CODE");
     } else if (arg == "--tour") {
       o.tour = true;
+    } else if (arg == "--enter-game") {
+      if (!value(text) || !parseNumber(text, o.enterGame) || o.enterGame <= 0)
+        return fail("--enter-game needs a game id (a positive whole number)");
+    } else if (arg == "--strict") {
+      o.strict = true;
+    } else if (arg == "--console") {
+      o.console = true;
+    } else if (arg == "--console-port") {
+      if (!value(text) || !parseNumber(text, o.consolePort) || o.consolePort < 0 || o.consolePort > 65535)
+        return fail("--console-port needs a port from 0 to 65535");
+      o.console = true;
+      o.consolePortGiven = true;
     } else if (arg == "--modules-dir") {
       if (!value(o.modulesDir) || o.modulesDir.empty()) return fail("--modules-dir needs a directory");
     } else if (arg == "--watch") {
@@ -167,6 +191,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
     }
   }
   if (o.watch && o.modulesDir.empty()) return fail("--watch needs --modules-dir DIR");
+  if (o.enterGame > 0 && o.login.empty()) o.login = "guest";
   return parsed;
 }
 

@@ -23,8 +23,13 @@ struct Options {
   std::string proxy;                 // "HOST:PORT" of a game proxy to log in to
   std::string login;                 // "" | "guest" | "mobile:NUMBER:CODE": the login module's auto-login
   bool tour = false;                 // the example modules walk the lobby and a table
+  int enterGame = 0;                 // the lobby module enters this game's table at once (0: none)
   std::string modulesDir;            // "" -> modules come by the signed update
   bool watch = false;                // reload changed modules of modulesDir
+  bool strict = false;               // any error reaching the error trap makes the run exit 1
+  bool console = false;              // run Lua lines of standard input (or consolePort) between frames
+  bool consolePortGiven = false;     // lines come over loopback TCP instead of standard input
+  int consolePort = 0;               // 0 -> any free port
   std::string script;                // a Lua file to run instead of the start-up scenes
   std::vector<std::string> args;     // the script's arguments (its `arg` table)
   bool dumpApi = false;              // print the published Lua API as JSON and exit

@@ -363,6 +363,7 @@ int devInputs(lua_State* L) {
   if (!options.proxy.empty()) t.set("proxy", options.proxy);
   if (!options.login.empty()) t.set("login", options.login);
   t.set("tour", options.tour);
+  if (options.enterGame > 0) t.set("enterGame", options.enterGame);
   pushValue(L, t);
   return 1;
 }
@@ -370,7 +371,8 @@ int devInputs(lua_State* L) {
 const Binding kFelt[] = {
     {"devInputs", devInputs, "(): table",
      "Development inputs of the command line: proxy (\"HOST:PORT\" of --proxy), login (\"guest\" or "
-     "\"mobile:NUMBER:CODE\" of --login), tour (--tour); absent when not given."},
+     "\"mobile:NUMBER:CODE\" of --login), tour (--tour), enterGame (the game id of --enter-game); "
+     "absent when not given."},
 };
 
 }  // namespace

@@ -36,6 +36,7 @@ void publishAll(lua_State* L) {
   publishNetAddress(L);
   publishSession(L);
   publishShop(L);
+  publishConsole(L);
 }
 
 }  // namespace felt::script

@@ -41,5 +41,6 @@ void publishNetSocket(lua_State* L);
 void publishNetAddress(lua_State* L);
 void publishSession(lua_State* L);
 void publishShop(lua_State* L);
+void publishConsole(lua_State* L);
 
 }  // namespace felt::script

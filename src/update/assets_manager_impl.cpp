@@ -2,6 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <filesystem>
+#include <system_error>
+
 namespace felt {
 
 AssetsManagerImpl::AssetsManagerImpl(UpdateServices& services, std::string scene)
@@ -14,10 +17,15 @@ HotUpdate* AssetsManagerImpl::checkUpdate(CompleteCallback completeCallback,
   complete_ = std::move(completeCallback);
   progress_ = std::move(progressCallback);
   if (!services_.modulesDir.empty()) {
-    // Ahead of every other path, so the folder being edited always wins.
-    services_.files.addSearchPath(services_.modulesDir + scene_ + "/", true);
-    services_.log.line(
-        fmt::format("module {}: loaded from {} (unsigned, development)", scene_, services_.modulesDir));
+    std::error_code ec;
+    if (std::filesystem::is_directory(services_.modulesDir + scene_, ec)) {
+      // Ahead of every other path, so the folder being edited always wins.
+      services_.files.addSearchPath(services_.modulesDir + scene_ + "/", true);
+      services_.log.line(
+          fmt::format("module {}: loaded from {} (unsigned, development)", scene_, services_.modulesDir));
+    } else {
+      services_.log.line(fmt::format("module {}: no folder in {}, skipped", scene_, services_.modulesDir));
+    }
     // Reported on the next frame, as a download would be: the update scene
     // is running by then.
     services_.ui.director.getScheduler().scheduleOnce(

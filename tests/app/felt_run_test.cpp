@@ -71,9 +71,10 @@ TEST(FeltRun, UnusableInputsNamedOnTheCommandLineAreErrors) {
 
 TEST(FeltRun, ModulesDirOfADebugBuildIsTaken) {
   test::TempDir dir;
+  std::filesystem::create_directories(dir.file("mods"));
   std::ostringstream out, err;
   EXPECT_EQ(runFelt({"--writable-dir", dir.file("w"), "--frames", "1", "--settings", devSettings(),
-                     "--modules-dir", dir.dir(), "--watch"},
+                     "--modules-dir", dir.file("mods"), "--watch"},
                     out, err),
             0)
       << err.str();
@@ -91,6 +92,81 @@ TEST(FeltRun, TheTemplateModuleRunsFromItsFolderInPlaceOfTheUpdate) {
             0)
       << err.str();
   EXPECT_EQ(out.str().find("[LUA ERROR]"), std::string::npos) << out.str();
+}
+
+// A folder that is no slot would never load: refused at once, naming the
+// slots; a slot without a folder is skipped, not reported as loaded.
+TEST(FeltRun, ModuleFoldersMustBeSlotsAndMissingSlotsAreNotLoaded) {
+  test::TempDir dir;
+  std::filesystem::create_directories(dir.file("mods/lobby"));
+  std::filesystem::create_directories(dir.file("mods/.git"));
+  std::ostringstream out, err;
+  EXPECT_EQ(runFelt({"--writable-dir", dir.file("w"), "--frames", "1", "--settings", devSettings(),
+                     "--modules-dir", dir.file("mods")},
+                    out, err),
+            2);
+  const std::string refusal = err.str();
+  EXPECT_NE(refusal.find("lobby is not a module slot; the shell loads common, login, util, main, hall"),
+            std::string::npos)
+      << refusal;
+  EXPECT_EQ(std::count(refusal.begin(), refusal.end(), '\n'), 1) << refusal;
+
+  std::filesystem::remove(dir.file("mods/lobby"));
+  std::filesystem::copy(std::string(FELT_SOURCE_DIR) + "/tools/module-template", dir.file("mods/login"),
+                        std::filesystem::copy_options::recursive);
+  std::ostringstream out2, err2;
+  EXPECT_EQ(runFelt({"--writable-dir", dir.file("w"), "--seconds", "3", "--settings", devSettings(),
+                     "--modules-dir", dir.file("mods")},
+                    out2, err2),
+            0)
+      << err2.str();
+  const std::string console = out2.str();
+  EXPECT_NE(console.find("module login: loaded from"), std::string::npos) << console;
+  EXPECT_NE(console.find("module common: no folder in"), std::string::npos) << console;
+  EXPECT_EQ(console.find("module common: loaded"), std::string::npos) << console;
+}
+
+// --strict lets a plain run smoke-test modules: any trapped error is exit 1.
+TEST(FeltRun, StrictFailsARunWhoseLuaErrorReachedTheTrap) {
+  test::TempDir dir;
+  std::filesystem::create_directories(dir.file("mods"));
+  std::filesystem::copy(std::string(FELT_SOURCE_DIR) + "/tools/module-template", dir.file("mods/login"),
+                        std::filesystem::copy_options::recursive);
+  struct Case {
+    const char* onEnter;
+    bool strict;
+    int status;
+  } cases[] = {
+      {"gt.log('fine')", true, 0},
+      {"error('broken table')", false, 0},
+      {"error('broken table')", true, 1},
+  };
+  const std::string original = dir.read("mods/login/llogin/CCLoginScene.lua");
+  const std::string was = "gt.log(\"CCLoginScene entered\")";
+  ASSERT_NE(original.find(was), std::string::npos);
+  for (const Case& c : cases) {
+    std::string scene = original;
+    dir.write("mods/login/llogin/CCLoginScene.lua", scene.replace(scene.find(was), was.size(), c.onEnter));
+    std::vector<std::string> args = {"--writable-dir", dir.file("w"), "--seconds",     "3",
+                                     "--settings",     devSettings(), "--modules-dir", dir.file("mods")};
+    if (c.strict) args.push_back("--strict");
+    std::ostringstream out, err;
+    EXPECT_EQ(runFelt(args, out, err), c.status) << c.onEnter << err.str();
+    if (c.status == 1) {
+      EXPECT_NE(err.str().find("--strict: 1 error(s)"), std::string::npos) << err.str();
+    }
+  }
+}
+
+TEST(FeltRun, TraceFolderIsMadeWhenMissing) {
+  test::TempDir dir;
+  std::ostringstream out, err;
+  EXPECT_EQ(
+      runFelt({"--writable-dir", dir.file("w"), "--trace", dir.file("deep/er/trace.jsonl"), "--frames", "2"},
+              out, err),
+      0)
+      << err.str();
+  EXPECT_FALSE(traceLines(dir.read("deep/er/trace.jsonl")).empty());
 }
 
 TEST(FeltRun, ExpectSceneFailsARunThatNeverGetsThere) {

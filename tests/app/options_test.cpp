@@ -57,14 +57,30 @@ TEST(Options, RejectsBadInputWithAReason) {
       {"--expect-scene"},
       {"--modules-dir"},
       {"--watch"},
+      {"--enter-game", "0"},
+      {"--enter-game", "dragon"},
+      {"--enter-game"},
+      {"--console-port", "70000"},
   };
   for (const auto& args : bad) EXPECT_NE(parseOptions(args).error, "") << args[0];
 }
 
+TEST(Options, DevelopmentInputsOfAModuleAuthor) {
+  auto parsed = parseOptions({"--enter-game", "1009", "--strict", "--console-port", "0"});
+  ASSERT_EQ(parsed.error, "");
+  EXPECT_EQ(parsed.options.enterGame, 1009);
+  // A table is reached through a login: guest unless --login says otherwise.
+  EXPECT_EQ(parsed.options.login, "guest");
+  EXPECT_TRUE(parsed.options.strict);
+  EXPECT_TRUE(parsed.options.console);
+  EXPECT_TRUE(parsed.options.consolePortGiven);
+  EXPECT_EQ(parseOptions({"--login", "mobile:98:1", "--enter-game", "7"}).options.login, "mobile:98:1");
+}
+
 TEST(Options, HelpNamesEveryOption) {
   const std::string help = optionsHelp();
-  for (const char* name :
-       {"--platform", "--writable-dir", "--settings", "--frames", "--seconds", "--trace", "--window"}) {
+  for (const char* name : {"--platform", "--writable-dir", "--settings", "--frames", "--seconds", "--trace",
+                           "--window", "--enter-game", "--strict", "--console", "--console-port"}) {
     EXPECT_NE(help.find(name), std::string::npos) << name;
   }
 }
