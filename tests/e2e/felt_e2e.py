@@ -185,7 +185,8 @@ class FeltRun:
         if os.path.exists(self.trace_path):
             os.remove(self.trace_path)
         os.makedirs(self.writable, exist_ok=True)
-        cmd = [env.felt, "--writable-dir", self.writable, "--trace", self.trace_path, "--screenshots",
+        # --strict: a Lua error that reached the error trap fails the run.
+        cmd = [env.felt, "--strict", "--writable-dir", self.writable, "--trace", self.trace_path, "--screenshots",
                self.screenshots, "--seconds", str(seconds)] + list(args)
         started = time.monotonic()
         try:

@@ -1,6 +1,7 @@
 -- Development inputs: the proxy address and the automatic login given on
 -- felt's command line (--proxy, --login), and the guided tour of the run
--- (--tour). Release builds have none of them.
+-- (--tour), and the table to go straight to (--enter-game). Release builds
+-- have none of them.
 local dev = {}
 
 local inputs = felt.devInputs and felt.devInputs() or {}
@@ -23,6 +24,11 @@ function dev.login()
     if number then return {number = number, code = code} end
   end
   return nil
+end
+
+-- The game id of --enter-game: the lobby enters its table at once; or nil.
+function dev.enterGame()
+  return math.tointeger(inputs.enterGame)
 end
 
 function dev.tour()

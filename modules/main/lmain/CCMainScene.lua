@@ -10,8 +10,10 @@ local ShopView = require("lmain.shop.ShopView")
 
 local CCMainScene = class("CCMainScene", felt.Scene)
 
--- The tour runs once per run, not on every return from a table.
+-- The tour runs once per run, not on every return from a table; so does
+-- the straight entry of --enter-game.
 local toured = false
+local entered = false
 
 local function ui_event(key)
   return (NetManager.UI_MsgEvents and NetManager.UI_MsgEvents[key]) or ("UI_" .. key)
@@ -55,6 +57,13 @@ function CCMainScene:onEnter()
   -- The balance again on every return to the lobby (after a table, say).
   local userId = gt.userInfo and gt.userInfo.UserID or 0
   NetManager:getInstance():sendReqGetBalance({UserID = userId})
+  local enterGame = dev.enterGame()
+  if enterGame and not entered then
+    entered = true
+    -- Once the scene runs: the game list decides what the id opens.
+    self:scheduleOnce(function() if not self:isDestroyed() then self.games:open(enterGame) end end, 0)
+    return
+  end
   -- The tour of a development run, on the first visit: the settings, the
   -- shop, a game that is not playable yet, then the table.
   if toured then return end
