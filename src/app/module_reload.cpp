@@ -26,14 +26,16 @@ ModuleReloads::~ModuleReloads() {
 }
 
 void ModuleReloads::poll() {
-  bool reloaded = false;
+  bool rebuild = false;
   for (const std::string& name : watcher_.poll()) {
-    const bool ok = script::hotReload(shell_.script, name);
-    shell_.log.line(ok ? "reloaded module " + name
-                       : "module " + name + " failed to load; its old code stays");
-    reloaded = reloaded || ok;
+    bool asks = false;
+    const bool ok = script::hotReload(shell_.script, name, &asks);
+    shell_.log.line(!ok    ? "module " + name + " failed to load; its old code stays"
+                    : asks ? "reloaded module " + name
+                           : "reloaded module " + name + " (its state kept, the scene too)");
+    rebuild = rebuild || (ok && asks);
   }
-  if (!reloaded) return;
+  if (!rebuild) return;
   const Scene* scene = shell_.director.getRunningScene();
   const char* module = scene ? moduleOfScene(scene->getClassName()) : nullptr;
   if (module && modules_.showScene) modules_.showScene(module, Value());

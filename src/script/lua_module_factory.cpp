@@ -30,17 +30,23 @@ local function member(module, name)
   return M[name]
 end
 
+-- keepState() of the old code hands its state to onReload(state) of the
+-- new; a module with onReload has the scene rebuilt only when it returns true.
 local function hotReload(name)
   name = name:gsub("/", ".")
   local old = package.loaded[name]
+  local kept
+  if type(old) == "table" and type(old.keepState) == "function" then kept = old.keepState() end
   local new = reloadModule(name)
   if type(old) == "table" and type(new) == "table" and old ~= new then
     for k, v in pairs(new) do old[k] = v end
     package.loaded[name] = old
     new = old
   end
-  if type(new) == "table" and type(new.onReload) == "function" then new.onReload() end
-  return true
+  if type(new) == "table" and type(new.onReload) == "function" then
+    return {rebuild = new.onReload(kept) == true}
+  end
+  return {rebuild = true}
 end
 
 return showScene, member, hotReload
@@ -81,8 +87,10 @@ ModuleFactory moduleFactory(ScriptHost& host) {
   return factory;
 }
 
-bool hotReload(ScriptHost& host, const std::string& name) {
-  return load(host)->hotReload.call(name).asBool(false);
+bool hotReload(ScriptHost& host, const std::string& name, bool* rebuildScene) {
+  const Value outcome = load(host)->hotReload.call(name);
+  if (rebuildScene) *rebuildScene = outcome.get("rebuild").asBool(false);
+  return outcome.isTable();
 }
 
 }  // namespace felt::script

@@ -83,7 +83,7 @@ TEST(FeltRun, ModulesDirOfADebugBuildIsTaken) {
 TEST(FeltRun, TheTemplateModuleRunsFromItsFolderInPlaceOfTheUpdate) {
   test::TempDir dir;
   std::filesystem::create_directories(dir.file("mods"));
-  std::filesystem::copy(std::string(FELT_SOURCE_DIR) + "/tools/module-template", dir.file("mods/login"),
+  std::filesystem::copy(std::string(FELT_SOURCE_DIR) + "/tools/module-template/login", dir.file("mods/login"),
                         std::filesystem::copy_options::recursive);
   std::ostringstream out, err;
   EXPECT_EQ(runFelt({"--writable-dir", dir.file("w"), "--seconds", "3", "--settings", devSettings(),
@@ -112,7 +112,7 @@ TEST(FeltRun, ModuleFoldersMustBeSlotsAndMissingSlotsAreNotLoaded) {
   EXPECT_EQ(std::count(refusal.begin(), refusal.end(), '\n'), 1) << refusal;
 
   std::filesystem::remove(dir.file("mods/lobby"));
-  std::filesystem::copy(std::string(FELT_SOURCE_DIR) + "/tools/module-template", dir.file("mods/login"),
+  std::filesystem::copy(std::string(FELT_SOURCE_DIR) + "/tools/module-template/login", dir.file("mods/login"),
                         std::filesystem::copy_options::recursive);
   std::ostringstream out2, err2;
   EXPECT_EQ(runFelt({"--writable-dir", dir.file("w"), "--seconds", "3", "--settings", devSettings(),
@@ -130,7 +130,7 @@ TEST(FeltRun, ModuleFoldersMustBeSlotsAndMissingSlotsAreNotLoaded) {
 TEST(FeltRun, StrictFailsARunWhoseLuaErrorReachedTheTrap) {
   test::TempDir dir;
   std::filesystem::create_directories(dir.file("mods"));
-  std::filesystem::copy(std::string(FELT_SOURCE_DIR) + "/tools/module-template", dir.file("mods/login"),
+  std::filesystem::copy(std::string(FELT_SOURCE_DIR) + "/tools/module-template/login", dir.file("mods/login"),
                         std::filesystem::copy_options::recursive);
   struct Case {
     const char* onEnter;

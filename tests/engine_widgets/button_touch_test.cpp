@@ -42,6 +42,25 @@ TEST(ButtonTouch, PressZoomsSlideOffRestoresReleaseInsideClicks) {
                                                    TouchEventType::MOVED, TouchEventType::ENDED}));
 }
 
+TEST(ButtonTouch, ATitleWithoutAnImageGivesTheSizeAndThePressArea) {
+  WidgetsFixture f;
+  auto button = Button::create(f.assets);
+  button->setTitleText("Dragon Tiger");
+  button->setTitleFontSize(30);
+  const Size size = button->getContentSize();
+  EXPECT_EQ(size, button->getTitleRenderer()->getContentSize());
+  EXPECT_GT(size.width, 100);
+  button->setPosition(400, 300);
+  int clicks = 0;
+  button->addClickEventListener([&clicks](Widget*) { ++clicks; });
+  f.scene->addChild(button);
+  f.touches().touchBegan(400 + size.width / 2 - 2, 300);
+  f.touches().touchEnded(400 + size.width / 2 - 2, 300);
+  f.touches().touchBegan(400 + size.width / 2 + 4, 300);
+  f.touches().touchEnded(400 + size.width / 2 + 4, 300);
+  EXPECT_EQ(clicks, 1);
+}
+
 TEST(ButtonTouch, ReleaseOutsideCancelsWithoutClick) {
   ButtonScene s;
   s.touches().touchBegan(400, 300);

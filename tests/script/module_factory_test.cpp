@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+
 #include <lua.hpp>
 
 #include "script/lua_module_factory.h"
@@ -57,6 +58,46 @@ TEST(ModuleFactory, HotReloadPatchesTheOldTableAndKeepsItOnALoadError) {
   f.module("hall/Games.lua", "local M = {} function M.count( return M");
   EXPECT_FALSE(script::hotReload(f.s.host(), "hall.Games"));
   EXPECT_EQ(f.s.eval("held.count()").asInteger(), 2);
+}
+
+// A table keeps its round across a save: the old code hands its state over,
+// live objects take the new methods, and only a module that asks gets its
+// scene rebuilt.
+TEST(ModuleFactory, HotReloadHandsTheOldStateToTheNewCodeAndRebuildsOnlyWhenAsked) {
+  FactoryFixture f;
+  f.module("gametable/View.lua", R"(
+    local V = {} V.__index = V
+    V.state = {round = 0}
+    function V.new() return setmetatable({}, V) end
+    function V:label() return "round " .. V.state.round end
+    function V.keepState() return V.state end
+    return V)");
+  ASSERT_TRUE(f.s.run("View = require('gametable.View'); view = View.new(); View.state.round = 7"));
+
+  struct Case {
+    const char* onReload;
+    bool rebuild;
+  } cases[] = {
+      {"function V.onReload(s) V.state = s; return false end", false},
+      {"function V.onReload(s) V.state = s; return true end", true},
+      // No hook: built again as before, the module's state fresh.
+      {"", true},
+  };
+  for (const Case& c : cases) {
+    f.module("gametable/View.lua", std::string(R"(
+      local V = {} V.__index = V
+      V.state = {round = 0}
+      function V.new() return setmetatable({}, V) end
+      function V:label() return "table, round " .. V.state.round end
+      function V.keepState() return V.state end
+      )") + c.onReload + "\nreturn V");
+    bool rebuild = !c.rebuild;
+    ASSERT_TRUE(script::hotReload(f.s.host(), "gametable.View", &rebuild)) << c.onReload;
+    EXPECT_EQ(rebuild, c.rebuild) << c.onReload;
+    EXPECT_EQ(f.s.eval("view:label()").asText(), *c.onReload ? "table, round 7" : "table, round 0")
+        << c.onReload;
+    ASSERT_TRUE(f.s.run("View.state = {round = 7}"));
+  }
 }
 
 }  // namespace

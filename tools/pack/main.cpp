@@ -7,8 +7,11 @@
 
 #include "base/build_info.h"
 #include "pack/key_files.h"
+#include "pack/module_check.h"
 #include "pack/module_packer.h"
+#include "pack/module_templates.h"
 #include "pack/package_check.h"
+#include "pack/site_init.h"
 #include "pack/update_site.h"
 
 namespace {
@@ -27,19 +30,37 @@ Keys
       prints the fingerprint of a public or secret key file; felt logs the
       fingerprint of its own key at start and prints it with --version
 
+Modules
+  new KIND DIR [--game ID] [--templates DIR]
+      makes a module folder to start from: login, main (the lobby), hall, or
+      table (a hall module with a table for game ID, default 1009)
+  check DIR
+      checks a module folder as the shell will load it: module.json is valid
+      and names the module, its scenes and its slot's file are there, every
+      Lua file is source the loader finds and compiles
+
 Packages
   pack --module NAME --version VERSION --source DIR --key FILE --out-dir DIR [--dry-run]
-      packs every file below --source into OUT/NAME.zip (one top folder named
+      checks --source (as check does; NAME must be the one module.json
+      names), then packs its files into OUT/NAME.zip (one top folder named
       NAME) and writes OUT/NAME.version, the manifest signed with --key;
+      README.md, .luarc.json and the patterns of DIR/.feltignore stay out;
       --dry-run checks the inputs and writes nothing
   verify DIR --pub FILE
       runs the client's own checks on DIR/NAME.zip and DIR/NAME.version,
       offline: signature, digest, size, module name, unpack limits
 
 Update site (the folder the update server serves: SITE/CHANNEL/NAME/)
-  publish --site SITE --channel CH --package DIR [--pub FILE]
-      verifies DIR's package, keeps it in the history, writes the package
-      first and the version file last; refuses a version that is not newer
+  site init --site SITE --url URL --pub FILE --settings-out FILE [--channel CH] [--from SETTINGS]
+      makes SITE ready for its first publish (CH/config, default channel 0;
+      the signing key recorded) and writes a client settings file (--from's
+      keys, if given, with OSS_URL, OSS_AWS_URL and updatePublicKey set)
+  publish --site SITE --channel CH --package DIR [--pub FILE] [--new-key FINGERPRINT]
+      verifies DIR's package and its files (as check does), keeps it in the
+      history, writes the package first and the version file last; refuses a
+      version that is not newer, and a package signed by another key than
+      the site's (recorded by its first publish; --pub is needed then)
+      unless --new-key names the new key's fingerprint
   list --site SITE [--channel CH]
       shows each channel's current version of each module and its history
   rollback --site SITE --channel CH --module NAME --to VERSION --key FILE
@@ -79,6 +100,9 @@ bool parse(const std::vector<std::string>& words, Args& out, std::string& error)
   }
   return true;
 }
+
+int report(const felt::pack::SiteResult& r);
+bool reportProblems(const felt::pack::ModuleCheck& check, const std::string& what);
 
 int usageError(const std::string& what) {
   std::cerr << "felt-pack: " << what << " (see --help)\n";
@@ -140,6 +164,12 @@ int pack(const Args& a) {
   std::string missing;
   if (!need(a, "pack", {"module", "version", "source", "key", "out-dir"}, missing))
     return usageError(missing);
+  const felt::pack::ModuleCheck check = felt::pack::checkModuleFolder(option(a, "source"));
+  if (!reportProblems(check, option(a, "source")))
+    return failure("nothing packed: the module does not pass check");
+  if (check.module != option(a, "module"))
+    return failure("--module " + option(a, "module") + " is not the module " + check.module +
+                   " that module.json names");
   felt::pack::KeyResult key = felt::pack::readSecretKey(option(a, "key"));
   if (!key.hex) return failure(key.error);
   const bool dryRun = a.flags.count("dry-run") > 0;
@@ -174,6 +204,34 @@ int verify(const Args& a) {
   return 0;
 }
 
+// Each problem on its own line; true when there were none.
+bool reportProblems(const felt::pack::ModuleCheck& check, const std::string& what) {
+  for (const std::string& p : check.problems) std::cerr << "felt-pack: " << what << ": " << p << "\n";
+  return check.ok();
+}
+
+int checkCommand(const Args& a) {
+  if (a.positional.size() != 1) return usageError("check needs one module folder");
+  const felt::pack::ModuleCheck check = felt::pack::checkModuleFolder(a.positional[0]);
+  if (!reportProblems(check, a.positional[0])) return 1;
+  std::cout << "ok: " << check.module << " (" << check.luaFiles << " Lua files) loads in the shell\n";
+  return 0;
+}
+
+int newCommand(const Args& a) {
+  if (a.positional.size() != 2) return usageError("new needs a kind (login, main, hall, table) and a folder");
+  felt::pack::NewModule request{a.positional[0], a.positional[1],
+                                a.options.count("templates") ? option(a, "templates") : FELT_TEMPLATE_DIR};
+  if (a.options.count("game")) {
+    try {
+      request.gameId = std::stoi(option(a, "game"));
+    } catch (const std::exception&) {
+      return usageError("--game needs a game id");
+    }
+  }
+  return report(felt::pack::newModule(request));
+}
+
 int report(const felt::pack::SiteResult& r) {
   if (!r.ok) return failure(r.error);
   for (const std::string& line : r.lines) std::cout << line << "\n";
@@ -184,10 +242,26 @@ int publish(const Args& a) {
   std::string missing, error, pub;
   if (!need(a, "publish", {"site", "channel", "package"}, missing)) return usageError(missing);
   if (!optionalPublicKey(a, pub, error)) return failure(error);
-  if (pub.empty()) std::cerr << "felt-pack: warning: no --pub given, the signature is not checked\n";
   auto files = felt::pack::findPackage(option(a, "package"), error);
   if (!files) return failure(error);
-  return report(felt::pack::UpdateSite(option(a, "site")).publish(option(a, "channel"), *files, pub));
+  const felt::pack::ModuleCheck check = felt::pack::checkPackagedModule(files->packagePath, files->module);
+  if (!reportProblems(check, files->packagePath))
+    return failure("nothing published: the module does not pass check");
+  if (check.module != files->module)
+    return failure("the package is " + files->module + " but its module.json names " + check.module);
+  return report(felt::pack::UpdateSite(option(a, "site"))
+                    .publish(option(a, "channel"), *files, pub, option(a, "new-key")));
+}
+
+int site(const Args& a) {
+  if (a.positional.size() != 1 || a.positional[0] != "init") return usageError("site needs init");
+  std::string missing, error, pub;
+  if (!need(a, "site init", {"site", "url", "pub", "settings-out"}, missing)) return usageError(missing);
+  if (!optionalPublicKey(a, pub, error)) return failure(error);
+  felt::pack::SiteInit init{option(a, "site"), a.options.count("channel") ? option(a, "channel") : "0",
+                            option(a, "url"),  pub,
+                            option(a, "from"), option(a, "settings-out")};
+  return report(felt::pack::initSite(init));
 }
 
 int list(const Args& a) {
@@ -232,9 +306,12 @@ int run(const std::vector<std::string>& words) {
   std::string error;
   if (!parse(std::vector<std::string>(words.begin() + 1, words.end()), a, error)) return usageError(error);
   const std::map<std::string, int (*)(const Args&)> commands = {
-      {"keygen", keygen},     {"fingerprint", fingerprint}, {"pack", pack},
-      {"verify", verify},     {"publish", publish},         {"list", list},
-      {"rollback", rollback}, {"promote", promote}};
+      {"keygen", keygen},      {"fingerprint", fingerprint},
+      {"pack", pack},          {"verify", verify},
+      {"publish", publish},    {"list", list},
+      {"rollback", rollback},  {"promote", promote},
+      {"check", checkCommand}, {"new", newCommand},
+      {"site", site}};
   auto it = commands.find(command);
   if (it == commands.end()) return usageError("unknown command '" + command + "'");
   return it->second(a);

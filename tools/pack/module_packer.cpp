@@ -7,6 +7,8 @@
 #include <fstream>
 #include <vector>
 
+#include "pack/ignore_list.h"
+
 namespace felt {
 
 namespace {
@@ -32,8 +34,13 @@ PackResult packModule(const std::string& module, const std::string& version, con
 
   // Sorted, so the same folder always packs to the same archive order.
   std::vector<fs::path> files;
+  const pack::IgnoreList ignore = pack::IgnoreList::forFolder(sourceDir);
   for (auto it = fs::recursive_directory_iterator(sourceDir, ec);
        !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    if (ignore.ignores(fs::relative(it->path(), sourceDir).generic_string())) {
+      if (it->is_directory()) it.disable_recursion_pending();
+      continue;
+    }
     if (it->is_symlink()) return fail("source holds a link: " + it->path().string());
     if (it->is_regular_file()) files.push_back(it->path());
   }

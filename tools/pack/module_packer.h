@@ -19,7 +19,8 @@ struct PackResult {
   std::vector<std::string> warnings;
 };
 
-// Packs every regular file below `sourceDir` into outDir/<module>.zip under
+// Packs every regular file below `sourceDir` that its ignore list
+// (pack/ignore_list.h) leaves in into outDir/<module>.zip under
 // one top folder named after the module, then writes outDir/<module>.version:
 // the signed manifest of that package. Links in the source are refused. A
 // dry run checks the inputs and counts the files, and writes nothing.

@@ -101,10 +101,50 @@ PackageFiles UpdateSite::fromHistory(const std::string& channel, const std::stri
   return {module, dir + "/" + module + ".zip", dir + "/" + module + ".version"};
 }
 
+std::string UpdateSite::signingKeyPath() const {
+  return (fs::path(root_) / kSigningKeyFile).string();
+}
+
+std::string UpdateSite::recordedSigningKey() const {
+  std::ifstream in(signingKeyPath());
+  std::string hex;
+  in >> hex;
+  return hex;
+}
+
 SiteResult UpdateSite::publish(const std::string& channel, const PackageFiles& files,
-                               const std::string& publicKeyHex) {
+                               const std::string& givenKeyHex, const std::string& newKeyFingerprint) {
   if (channel.empty() || channel.find('/') != std::string::npos || channel == "." || channel == "..")
     return failed("the channel must be a plain folder name");
+  // Every installed client trusts one key: a package signed by another would
+  // lock them all out, so the site keeps the key its versions were signed
+  // with and takes another only when told its fingerprint.
+  const std::string recorded = recordedSigningKey();
+  const std::string publicKeyHex = givenKeyHex.empty() ? recorded : givenKeyHex;
+  if (publicKeyHex.empty())
+    return failed("the site has no signing key recorded yet: the first publish needs --pub");
+  const std::string fingerprint = keyFingerprint(publicKeyHex).value_or("");
+  const bool keyChanges = !recorded.empty() && recorded != publicKeyHex;
+  if (keyChanges && newKeyFingerprint != fingerprint) {
+    return failed(fmt::format(
+        "the package's key {} is not the site's signing key {}; every installed client trusts that one (to "
+        "change keys on purpose, add --new-key {})",
+        fingerprint, keyFingerprint(recorded).value_or("?"), fingerprint));
+  }
+  if (!keyChanges && !newKeyFingerprint.empty() && newKeyFingerprint != fingerprint)
+    return failed(fmt::format("--new-key {} is not the fingerprint of the key given ({})", newKeyFingerprint,
+                              fingerprint));
+  if (recorded.empty()) {
+    // A site published before keys were recorded: its current release says
+    // which key it trusts.
+    if (auto published = readManifest(current(channel, files.module).versionPath);
+        published && !verifyManifest(*published, publicKeyHex) && newKeyFingerprint != fingerprint) {
+      return failed(
+          fmt::format("the package's key {} did not sign the published {} {} (to change keys on "
+                      "purpose, add --new-key {})",
+                      fingerprint, files.module, published->version, fingerprint));
+    }
+  }
   CheckResult check = checkPackage(files, publicKeyHex);
   if (!check.ok) return failed("the package does not pass the client's checks: " + check.problems.front());
   const ModuleManifest& m = *check.manifest;
@@ -137,6 +177,10 @@ SiteResult UpdateSite::publish(const std::string& channel, const PackageFiles& f
     return failed(error);
   }
   appendHistory(dir, "publish", m);
+  if (recorded != publicKeyHex) {
+    if (!writeAtomic(publicKeyHex + "\n", signingKeyPath(), error)) return failed(error);
+    r.lines.push_back(fmt::format("the site's signing key is now {}", fingerprint));
+  }
   r.ok = true;
   r.lines.push_back(
       fmt::format("published {}/{} {} ({} bytes)", channel, files.module, m.version, m.packageSize));

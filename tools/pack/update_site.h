@@ -20,11 +20,18 @@ class UpdateSite {
  public:
   explicit UpdateSite(std::string root) : root_(std::move(root)) {}
 
-  // Checks the package (as verify does), keeps it in the history, then
-  // writes the package and only then the version file, each by rename, so no
-  // client ever reads a version file whose package is not there yet. A
-  // version that is not newer than the published one is refused.
-  SiteResult publish(const std::string& channel, const PackageFiles& files, const std::string& publicKeyHex);
+  // The site's signing key (public, hex), recorded by its first publish.
+  static constexpr const char* kSigningKeyFile = "signing-key.pub";
+
+  // Checks the package (as verify does) against `publicKeyHex`, or the
+  // site's recorded key when empty, keeps it in the history, then writes the
+  // package and only then the version file, each by rename, so no client
+  // ever reads a version file whose package is not there yet. A version that
+  // is not newer than the published one is refused, and so is a key other
+  // than the recorded one unless `newKeyFingerprint` names it (the site then
+  // records it).
+  SiteResult publish(const std::string& channel, const PackageFiles& files, const std::string& publicKeyHex,
+                     const std::string& newKeyFingerprint = "");
   // Republishes an earlier package from the history, its version file signed
   // anew as a rollback from the newest version published there.
   SiteResult rollback(const std::string& channel, const std::string& module, const std::string& toVersion,
@@ -37,6 +44,8 @@ class UpdateSite {
   SiteResult list(const std::string& channel) const;
 
  private:
+  std::string signingKeyPath() const;
+  std::string recordedSigningKey() const;
   std::string moduleDir(const std::string& channel, const std::string& module) const;
   PackageFiles current(const std::string& channel, const std::string& module) const;
   PackageFiles fromHistory(const std::string& channel, const std::string& module,

@@ -42,11 +42,19 @@ Label& Button::title() {
   return *title_;
 }
 
+// A button drawn by its title alone is as large as the title, so it can be
+// pressed where it shows.
+void Button::fitTitle() {
+  if (normal_.empty() && !scale9_ && title_) setContentSize(title_->getContentSize());
+}
+
 void Button::setTitleText(const std::string& text) {
   title().setString(text);
+  fitTitle();
 }
 void Button::setTitleFontSize(int size) {
   title().setSystemFontSize(size);
+  fitTitle();
 }
 void Button::setTitleColor(Color3B color) {
   title().setTextColor({color.r, color.g, color.b, 255});

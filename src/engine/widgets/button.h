@@ -61,6 +61,7 @@ class Button : public Widget, public Drawable {
  private:
   bool load(ImageSlot& slot, const std::string& name, TextureResType type);
   Label& title();
+  void fitTitle();
 
   Assets& assets_;
   ImageSlot normal_, pressed_, disabled_;
