@@ -8,6 +8,10 @@ local CCMainScene = class("CCMainScene", felt.Scene)
 -- Once per run, not on every return from a table.
 local entered = false
 
+-- The example login module asks the lobby for its images while the login
+-- is answered (felt.TextureCache.addImageAsync); this one draws none.
+function CCMainScene.preloadImages() end
+
 function CCMainScene:ctor()
   local size = felt.Director.getInstance():getWinSize()
   self:addChild(felt.LayerColor.create({r = 24, g = 36, b = 72, a = 255}, size.width, size.height))
