@@ -31,22 +31,22 @@ local function member(module, name)
 end
 
 -- keepState() of the old code hands its state to onReload(state) of the
--- new; a module with onReload has the scene rebuilt only when it returns true.
+-- new, before the old table takes the new fields (so what onReload sets is
+-- what every holder of the module sees); a module with onReload has the
+-- scene rebuilt only when it returns true.
 local function hotReload(name)
   name = name:gsub("/", ".")
   local old = package.loaded[name]
   local kept
   if type(old) == "table" and type(old.keepState) == "function" then kept = old.keepState() end
   local new = reloadModule(name)
+  local rebuild = true
+  if type(new) == "table" and type(new.onReload) == "function" then rebuild = new.onReload(kept) == true end
   if type(old) == "table" and type(new) == "table" and old ~= new then
     for k, v in pairs(new) do old[k] = v end
     package.loaded[name] = old
-    new = old
   end
-  if type(new) == "table" and type(new.onReload) == "function" then
-    return {rebuild = new.onReload(kept) == true}
-  end
-  return {rebuild = true}
+  return {rebuild = rebuild}
 end
 
 return showScene, member, hotReload

@@ -14,9 +14,9 @@ class ScriptHost;
 ModuleFactory moduleFactory(ScriptHost& host);
 
 // Loads module `name` again for a development reload: the old code's
-// `keepState()` (if any) gives its state, the module's old table takes the
-// new fields, so code holding the old table (and instances of a class) sees
-// the new functions, and the new code's `onReload(state)` runs with it.
+// `keepState()` (if any) gives its state, the new code's `onReload(state)`
+// runs with it, then the module's old table takes the new fields, so code
+// holding the old table (and instances of a class) sees the new functions.
 // `rebuildScene` says whether the running scene should be built again: when
 // onReload returned true, or the module has no onReload. When the new code
 // fails to load the old stays, the error reaches the trap and false is

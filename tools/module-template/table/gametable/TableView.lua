@@ -5,9 +5,9 @@
 -- player back with "Leave".
 --
 -- Reload keeping the round (felt --modules-dir DIR --watch): on a save the
--- shell calls keepState() of the old code, loads the new code into the same
--- module table (so the view below gets the new methods at once) and calls
--- onReload(state) of the new code. The play scene is rebuilt only when
+-- shell calls keepState() of the old code, loads the new code, calls its
+-- onReload(state), then copies the new code into the module's table (so the
+-- view below gets the new methods). The play scene is rebuilt only when
 -- onReload returns true.
 local TableView = {}
 TableView.__index = TableView
@@ -70,12 +70,17 @@ function TableView:onResult()
 end
 
 function TableView.keepState()
-  return TableView.state
+  return {state = TableView.state, view = current}
 end
 
-function TableView.onReload(state)
-  if state then TableView.state = state end
-  if current then current:show() end
+function TableView.onReload(kept)
+  if not kept then return false end
+  TableView.state, current = kept.state, kept.view
+  -- The view takes the new methods once the reload is done: it shows them
+  -- from the next frame on.
+  if current and not current.scene:isDestroyed() then
+    current.scene:scheduleOnce(function() if current then current:show() end end, 0)
+  end
   return false  -- keep the scene: the round goes on
 end
 
