@@ -13,6 +13,32 @@ namespace {
 
 const std::string kSeparator(40, '-');
 
+// The shell's own Lua (its prelude, the module factory, the console) is not
+// where a module author looks for a fault: its frames are left out.
+std::string withoutShellFrames(std::string_view traceback) {
+  std::string kept;
+  std::size_t start = 0;
+  while (start < traceback.size()) {
+    std::size_t end = traceback.find('\n', start);
+    if (end == std::string_view::npos) end = traceback.size();
+    const std::string_view line = traceback.substr(start, end - start);
+    const std::string_view frame = line.substr(std::min(line.find_first_not_of('\t'), line.size()));
+    if (!frame.starts_with("prelude/") && !frame.starts_with("felt/")) {
+      if (!kept.empty()) kept += '\n';
+      kept += line;
+    }
+    start = end + 1;
+  }
+  return kept;
+}
+
+// The panel's font draws no tab.
+std::string tabsAsSpaces(const std::string& text) {
+  std::string out;
+  for (char c : text) out += c == '\t' ? std::string("    ") : std::string(1, c);
+  return out;
+}
+
 }  // namespace
 
 ErrorTrap::ErrorTrap(GlobalState& gt, Log& log, Director& director, Assets& assets, std::ostream& console)
@@ -23,8 +49,9 @@ void ErrorTrap::setClickReporting(ClickReporter sendClicksData, UrlEncoder urlEn
   urlEncode_ = std::move(urlEncode);
 }
 
-void ErrorTrap::trap(const Value& message, std::string_view traceback) {
+void ErrorTrap::trap(const Value& message, std::string_view fullTraceback) {
   ++trapCount_;
+  const std::string traceback = withoutShellFrames(fullTraceback);
   const std::string text = message.toText();
   console_ << kSeparator << '\n'
            << kPrefix << text << "\n\n"
@@ -37,7 +64,7 @@ void ErrorTrap::trap(const Value& message, std::string_view traceback) {
   }
   if (gt_.debugMode) {
     // Built a frame later so a scene change under way does not take it away.
-    std::string panelText = text + "\n" + std::string(traceback);
+    std::string panelText = tabsAsSpaces(text + "\n" + traceback);
     director_.getScheduler().scheduleOnce([this, panelText](float) { showPanel(panelText); }, 0);
   }
   console_ << kSeparator << '\n';

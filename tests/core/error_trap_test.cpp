@@ -6,13 +6,13 @@
 #include <sstream>
 #include <tuple>
 
-#include "support/recording_sink.h"
 #include "engine/cache/assets.h"
 #include "engine/director.h"
 #include "engine/widgets/label.h"
 #include "engine/widgets/layer_color.h"
 #include "platform/host_classes.h"
 #include "platform/scripted_host.h"
+#include "support/recording_sink.h"
 #include "support/temp_dir.h"
 
 namespace felt {
@@ -114,11 +114,30 @@ TEST(ErrorTrap, PanelCoversTheWindowWithTheMessageAndTraceCentred) {
   ASSERT_EQ(layer->getChildrenCount(), 1u);
   auto* label = dynamic_cast<Label*>(layer->getChildren()[0].get());
   ASSERT_NE(label, nullptr);
-  EXPECT_EQ(label->getString(), "bad\n" + kTrace);
+  // The panel's font draws no tab.
+  EXPECT_EQ(label->getString(), "bad\nstack traceback:\n    LoginScene.lua:12: in function 'onEnter'");
   EXPECT_EQ(label->getSystemFontSize(), 25);
   EXPECT_EQ(label->getDimensions(), Size(1000, 600));
   EXPECT_EQ(label->getPosition(), Vec2(667, 375));
   EXPECT_TRUE(rig.clicks.empty());
+}
+
+TEST(ErrorTrap, TheShellsOwnLuaFramesAreLeftOutOfTheReport) {
+  TrapRig rig(TargetPlatform::Linux, true);
+  rig.trap.trap("bad",
+                "stack traceback:\n\t[C]: in function 'error'\n\tlhd/View.lua:9: in function 'bet'\n"
+                "\tprelude/10_class.lua:70: in function 'new'\n\tfelt/modules.lua:8: in function <x>\n"
+                "\tlmain/CCMainScene.lua:3: in main chunk");
+  const std::string kept =
+      "stack traceback:\n\t[C]: in function 'error'\n\tlhd/View.lua:9: in function 'bet'\n"
+      "\tlmain/CCMainScene.lua:3: in main chunk";
+  EXPECT_NE(rig.trapConsole.str().find(kept + "\ndiagnostics"), std::string::npos) << rig.trapConsole.str();
+  rig.director.step(1.0f / 60);
+  ASSERT_EQ(rig.panels().size(), 1u);
+  const auto* label = dynamic_cast<Label*>(rig.panels()[0]->getChildren()[0].get());
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->getString().find("prelude/"), std::string::npos) << label->getString();
+  EXPECT_EQ(label->getString().find('\t'), std::string::npos) << label->getString();
 }
 
 TEST(ErrorTrap, PanelLandsOnTheSceneRunningOneFrameLater) {
