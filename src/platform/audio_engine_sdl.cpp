@@ -5,6 +5,7 @@
 
 #include "platform/audio_device.h"
 #include "platform/sdl_mixer_api.h"
+#include "platform/sound_output.h"
 
 namespace felt {
 
@@ -82,6 +83,10 @@ class SdlAudioDevice final : public AudioDevice {
 }  // namespace
 
 std::unique_ptr<AudioDevice> openSdlAudioDevice(LineSink& sink) {
+  if (!soundOutputPresent(SoundPlaces::ofThisMachine())) {
+    sink.line("AudioEngine: no sound device or sound server here; sound stays silent");
+    return nullptr;
+  }
   const MixerApi* mix = MixerApi::load(sink);
   if (!mix) return nullptr;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
