@@ -13,6 +13,7 @@ PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
 )
 BUILD_DIR=${FELT_BUILD_DIR:-build}
+JOBS=${FELT_JOBS:-$(nproc)}
 SANITIZED_DIR=${FELT_SANITIZED_BUILD_DIR:-build-asan}
 # The suites of the layers that take outside input, and the end-to-end ones,
 # which `test` runs a second time under the address and undefined-behaviour
@@ -41,8 +42,9 @@ usage: ./felt.sh COMMAND [ARGS...]
 Every command installs the Debian packages the build needs when they are
 missing (apt-get, non-interactive; needs root or sudo).
 Environment: FELT_BUILD_DIR (default build), FELT_SANITIZED_BUILD_DIR
-(default build-asan), CXX (compiler), FELT_SANITIZE=1 (the main build is a
-sanitizer build), FELT_SANITIZED_PASS=0 (test skips the second run).
+(default build-asan), FELT_JOBS (build and test jobs at once, default all
+cores), CXX (compiler), FELT_SANITIZE=1 (the main build is a sanitizer
+build), FELT_SANITIZED_PASS=0 (test skips the second run).
 USAGE
 }
 
@@ -66,14 +68,15 @@ build() {
   if [ ! -f "$BUILD_DIR/build.ninja" ]; then
     cmake -S . -B "$BUILD_DIR" -G Ninja -DFELT_SANITIZE=$sanitize
   fi
-  cmake --build "$BUILD_DIR" -j "$(nproc)"
+  cmake --build "$BUILD_DIR" -j "$JOBS"
   ln -sf "$BUILD_DIR/compile_commands.json" compile_commands.json
 }
 
 run() {
   build
   local run_dir="$BUILD_DIR/run" bin="$BUILD_DIR/bin"
-  rm -rf "$run_dir/writable" "$run_dir/update-site" "$run_dir/screenshots"
+  # Nothing of an earlier run may pass for this one's.
+  rm -rf "$run_dir/writable" "$run_dir/update-site" "$run_dir/screenshots" "$run_dir/trace.jsonl" "$run_dir/felt.log"
   mkdir -p "$run_dir/writable" "$run_dir/update-site/0"
   # A release key of this run's own, and the example modules signed with it.
   [ -f "$run_dir/keys/release.key" ] || "$bin/felt-pack" keygen --out-dir "$run_dir/keys" >/dev/null
@@ -88,7 +91,10 @@ run() {
   "$bin/felt-devserver" --proxy-port 0 --update-dir "$run_dir/update-site" --marquee-every 4 --bet-seconds 4 \
     > "$run_dir/devserver.out" 2>&1 &
   DEVSERVER_PID=$!
+  # A background job of a script ignores Ctrl-C: the dev server is stopped
+  # with the client, however the run ends.
   trap 'kill "$DEVSERVER_PID" 2>/dev/null' EXIT
+  trap 'kill "$DEVSERVER_PID" 2>/dev/null; exit 130' INT TERM
   local proxy_port="" update_port=""
   for _ in $(seq 50); do
     proxy_port=$(sed -n 's/^proxy listening on 127.0.0.1:\([0-9]*\)$/\1/p' "$run_dir/devserver.out")
@@ -116,6 +122,7 @@ PY
   "$bin/felt" --settings "$run_dir/settings.json" --writable-dir "$run_dir/writable" \
     --proxy "127.0.0.1:$proxy_port" --login guest --tour --trace "$run_dir/trace.jsonl" \
     --screenshots "$run_dir/screenshots" --seconds "${FELT_RUN_SECONDS:-24}" "$@" > "$run_dir/felt.log" || status=$?
+  kill "$DEVSERVER_PID" 2>/dev/null || true
   python3 tools/run_transcript.py "$run_dir"
   echo "felt.sh: trace in $run_dir/trace.jsonl, console in $run_dir/felt.log, dev server in $run_dir/devserver.out,"
   echo "felt.sh: screenshots in $run_dir/screenshots/"
@@ -127,7 +134,7 @@ PY
 
 run_tests() {
   build
-  ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$(nproc)" "$@"
+  ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" "$@"
   [ "${FELT_SANITIZE:-0}" = 1 ] || [ "${FELT_SANITIZED_PASS:-1}" = 0 ] || run_sanitized_tests "$@"
 }
 
@@ -138,11 +145,11 @@ run_sanitized_tests() {
   # The end-to-end tests (label e2e) run the tools themselves.
   local targets=(felt felt-devserver felt-pack felt-e2e-picture) labels
   for suite in "${SANITIZED_SUITES[@]}"; do targets+=("felt-tests-$suite"); done
-  cmake --build "$SANITIZED_DIR" -j "$(nproc)" --target "${targets[@]}"
+  cmake --build "$SANITIZED_DIR" -j "$JOBS" --target "${targets[@]}"
   labels=$(IFS='|'; echo "${SANITIZED_SUITES[*]}|e2e")
   echo "felt.sh: the same suites under the sanitizers: ${SANITIZED_SUITES[*]} e2e"
   ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-    ctest --test-dir "$SANITIZED_DIR" --output-on-failure -j "$(nproc)" -L "^($labels)\$" "$@"
+    ctest --test-dir "$SANITIZED_DIR" --output-on-failure -j "$JOBS" -L "^($labels)\$" "$@"
 }
 
 case "${1:-}" in

@@ -10,7 +10,11 @@ import sys
 
 def main(run_dir):
     rows = []
-    with open(os.path.join(run_dir, "trace.jsonl"), encoding="utf-8") as f:
+    trace = os.path.join(run_dir, "trace.jsonl")
+    if not os.path.exists(trace):
+        print("felt.sh: this run wrote no trace (felt stopped before its first frame; see felt.log)")
+        return
+    with open(trace, encoding="utf-8") as f:
         for line in f:
             try:
                 rows.append(json.loads(line))
