@@ -1940,9 +1940,14 @@ felt.Widget = {}
 ---@return boolean, any
 function felt.callStaticMethod(className, methodName, args) end
 
---- Development inputs of the command line: proxy ("HOST:PORT" of --proxy), login ("guest" or "mobile:NUMBER:CODE" of --login), tour (--tour); absent when not given.
+--- Development inputs of the command line: proxy ("HOST:PORT" of --proxy), login ("guest" or "mobile:NUMBER:CODE" of --login), tour (--tour), enterGame (the game id of --enter-game); absent when not given.
 ---@return table
 function felt.devInputs() end
+
+--- The running scene's tree: each node's engine class, name, tag, position, size, visibility, z order and Lua class, as indented text or ("json") a JSON object with children.
+---@param format? "text"|"json"
+---@return string
+function felt.inspect(format) end
 
 --- Lua values held by C++ slots right now (callbacks, bus entries).
 ---@return integer
