@@ -11,6 +11,7 @@ PACKAGES=(
   libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
   fonts-dejavu-core fonts-noto-core libcpp-httplib-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth x11-utils
 )
 BUILD_DIR=${FELT_BUILD_DIR:-build}
 JOBS=${FELT_JOBS:-$(nproc)}

@@ -196,19 +196,21 @@ int runFelt(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         },
         0);
   }
-  std::unique_ptr<Screenshots> screenshots;
-  if (!options.screenshotDir.empty()) {
-    screenshots = std::make_unique<Screenshots>(shell, fs::absolute(options.screenshotDir).string());
-    if (!screenshots->writable()) {
-      err << "felt: screenshot folder " << options.screenshotDir << " cannot be written\n";
-      return 2;
-    }
-  }
+  // The window first: the screenshots' renderer would otherwise start SDL's
+  // video on its off-screen driver, where no window shows.
   std::unique_ptr<AppWindow> window;
   if (options.window) {
     window = AppWindow::open(shell.director.getWinSize(), options.windowScale, shell.log);
     if (!window) {
       err << "felt: --window: no window could be opened (is there a display?)\n";
+      return 2;
+    }
+  }
+  std::unique_ptr<Screenshots> screenshots;
+  if (!options.screenshotDir.empty()) {
+    screenshots = std::make_unique<Screenshots>(shell, fs::absolute(options.screenshotDir).string());
+    if (!screenshots->writable()) {
+      err << "felt: screenshot folder " << options.screenshotDir << " cannot be written\n";
       return 2;
     }
   }
