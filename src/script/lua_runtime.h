@@ -3,7 +3,6 @@
 // The host's bookkeeping behind the binding functions: classes, the handle
 // cache, releases waiting for the frame's end, the published API list.
 
-#include <cstdint>
 #include <lua.hpp>
 #include <memory>
 #include <string>
@@ -12,6 +11,8 @@
 #include <vector>
 
 #include "script/lua_bind.h"
+#include "script/lua_budget.h"
+#include "script/lua_memory_cap.h"
 #include "script/lua_object.h"
 #include "script/lua_ref.h"
 
@@ -56,10 +57,11 @@ struct Runtime {
   std::string warningPiece;
   std::vector<ApiEntry> api;
   bool closing = false;
-  // Runaway-loop guard (debug builds): instruction ticks of the outermost call.
+  // Calls into Lua under way; the outermost one starts the time budget.
   int callDepth = 0;
-  std::uint64_t ticks = 0;
-  std::uint64_t tickLimit = 0;
+  TimeBudget budget;
+  // The allocator's count; the state is closed before the Runtime goes.
+  MemoryCap memory;
   // The prelude's function that hands node events to a Lua class's methods.
   LuaFunction nodeEvents;
 

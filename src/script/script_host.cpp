@@ -23,11 +23,6 @@ namespace felt::script {
 
 namespace {
 
-// Instructions between two looks at the runaway guard.
-constexpr int kHookEvery = 100000;
-// About two seconds of straight Lua on a phone before a call counts as runaway.
-constexpr std::uint64_t kDefaultRunawayTicks = 2000;
-
 ScriptHost*& hostSlot(lua_State* L) {
   return *static_cast<ScriptHost**>(lua_getextraspace(L));
 }
@@ -72,14 +67,6 @@ void warning(void* data, const char* message, int tocont) {
   } catch (...) {
     rt->warningPiece.clear();
   }
-}
-
-void runawayHook(lua_State* L, lua_Debug*) {
-  detail::Runtime& rt = detail::runtimeOf(L);
-  if (rt.tickLimit == 0 || ++rt.ticks <= rt.tickLimit) return;
-  rt.ticks = 0;
-  luaL_error(L, "runaway script: more than %d instructions without returning to the shell",
-             static_cast<int>(std::min<std::uint64_t>(rt.tickLimit * kHookEvery, 2'000'000'000)));
 }
 
 // Sets the standalone interpreter's `arg` (the file at 0, its arguments from
@@ -141,7 +128,9 @@ ScriptContext& contextOf(lua_State* L) {
 }
 
 ScriptHost::ScriptHost(ScriptContext& context)
-    : context_(context), runtime_(std::make_unique<detail::Runtime>()), L_(luaL_newstate()) {
+    : context_(context),
+      runtime_(std::make_unique<detail::Runtime>()),
+      L_(lua_newstate(MemoryCap::allocate, &runtime_->memory)) {
   if (!L_) throw std::runtime_error("the Lua state cannot be created");
   hostSlot(L_) = this;
   lua_atpanic(L_, panic);
@@ -153,8 +142,11 @@ ScriptHost::ScriptHost(ScriptContext& context)
   makeRegistryTable(L_, rt.viewCache, "v");
   lua_pushcfunction(L_, messageHandler);
   rt.messageHandler = luaL_ref(L_, LUA_REGISTRYINDEX);
+  rt.memory.setLimit(MemoryCap::bytesFromSettings(context_.gt.extra));
   openSandboxedLibraries(L_);
-  if (context_.gt.debugMode) setRunawayLimit(kDefaultRunawayTicks * kHookEvery);
+  TimeBudget::guardLibraries(L_);
+  MemoryCap::guardCollector(L_);
+  rt.budget.install(L_, TimeBudget::secondsFromSettings(context_.gt.extra));
   publishAll(L_);
   runPrelude(*this);
 }
@@ -168,14 +160,20 @@ ScriptHost::~ScriptHost() {
   runtime_->released.clear();
 }
 
-void ScriptHost::setRunawayLimit(std::uint64_t instructions) {
-  runtime_->tickLimit = instructions / kHookEvery;
-  if (instructions > 0 && runtime_->tickLimit == 0) runtime_->tickLimit = 1;
-  if (runtime_->tickLimit > 0) {
-    lua_sethook(L_, runawayHook, LUA_MASKCOUNT, kHookEvery);
-  } else {
-    lua_sethook(L_, nullptr, 0, 0);
-  }
+void ScriptHost::setTimeBudget(double seconds) {
+  runtime_->budget.install(L_, seconds);
+}
+
+void ScriptHost::setBudgetClock(const Clock* clock) {
+  runtime_->budget.setClock(clock);
+}
+
+void ScriptHost::setMemoryLimit(std::size_t bytes) {
+  runtime_->memory.setLimit(bytes);
+}
+
+std::size_t ScriptHost::memoryInUse() const {
+  return runtime_->memory.used();
 }
 
 bool ScriptHost::runFile(const std::string& path, const std::vector<std::string>& args) {
@@ -240,7 +238,7 @@ void ScriptHost::pushMessageHandler() {
 
 bool ScriptHost::callAboveHandler(int nargs, int nresults) {
   detail::Runtime& rt = *runtime_;
-  if (rt.callDepth++ == 0) rt.ticks = 0;
+  if (rt.callDepth++ == 0) rt.budget.enter();
   // The handler sits just below the function: a relative index needs no look at the top.
   const int status = lua_pcall(L_, nargs, nresults, -(nargs + 2));
   --rt.callDepth;
@@ -252,7 +250,10 @@ bool ScriptHost::callAboveHandler(int nargs, int nresults) {
   } else {
     lua_remove(L_, -(nresults + 1));
   }
-  if (rt.callDepth == 0 && !rt.warnings.empty()) flushWarnings();
+  if (rt.callDepth == 0) {
+    rt.budget.leave(L_);
+    if (!rt.warnings.empty()) flushWarnings();
+  }
   return status == LUA_OK;
 }
 
@@ -263,6 +264,11 @@ Value ScriptHost::popResult() {
 }
 
 void ScriptHost::reportTop(int status) {
+  // A runaway entry is reported once, however many frames its error ends.
+  if (runtime_->budget.expired() && !runtime_->budget.takeReport()) {
+    lua_pop(L_, 1);
+    return;
+  }
   std::string message;
   std::string traceback;
   if (lua_type(L_, -1) == LUA_TTABLE && lua_getmetatable(L_, -1)) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -12,6 +11,10 @@
 
 struct lua_State;
 
+namespace felt {
+class Clock;
+}
+
 namespace felt::script {
 
 namespace detail {
@@ -21,6 +24,8 @@ struct Runtime;
 // The one Lua 5.4 state of a Shell, on the script thread. It opens the
 // sandboxed libraries (see lua_sandbox.h), installs the module searcher over the file search paths,
 // publishes every binding, and routes every Lua error to the error trap.
+// Every outermost call into Lua has a time budget and the state a memory
+// cap (lua_budget.h, lua_memory_cap.h).
 class ScriptHost {
  public:
   explicit ScriptHost(ScriptContext& context);
@@ -70,9 +75,14 @@ class ScriptHost {
   // warning) to the trap and counts it.
   void report(const std::string& message, std::string_view traceback);
 
-  // Debug builds stop a call that runs more than this many instructions
-  // without returning (0: no limit).
-  void setRunawayLimit(std::uint64_t instructions);
+  // The time an outermost call into Lua may take (0: no limit); the
+  // settings give it at start-up.
+  void setTimeBudget(double seconds);
+  // The budget's clock; nullptr is the steady clock.
+  void setBudgetClock(const Clock* clock);
+  // The most the state may hold, and what it holds now.
+  void setMemoryLimit(std::size_t bytes);
+  std::size_t memoryInUse() const;
 
   detail::Runtime& runtime() { return *runtime_; }
 

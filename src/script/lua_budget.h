@@ -1,0 +1,84 @@
+#pragma once
+
+// The time one entry into Lua may take. The host calls enter() when an
+// outermost call into Lua begins and leave() when it ends; the state's count
+// hook and the long library functions look at the clock, and past the limit
+// the running code gets an error it cannot hold off: from then on the hook
+// fires at every instruction, so a pcall that catches the error only gets as
+// far as its next instruction. The clock starts at the first look, a few
+// thousand instructions in, so entering costs a few stores and no clock read.
+
+#include <cstdint>
+
+#include "base/value.h"
+
+struct lua_State;
+struct lua_Debug;
+
+namespace felt {
+class Clock;
+}
+
+namespace felt::script {
+
+class TimeBudget {
+ public:
+  // A heavy legitimate entry (a scene built, a big module loaded on a slow
+  // phone) stays well inside it; a loop that never returns freezes no more.
+  static constexpr double kDefaultSeconds = 0.5;
+  // Instructions between two looks at the clock.
+  static constexpr int kHookEvery = 10000;
+  static constexpr const char* kSettingKey = "scriptTimeBudgetMs";
+
+  // The limit in a settings table (whole milliseconds, 0 for none); the
+  // default when absent or not a whole number of zero or more.
+  static double secondsFromSettings(const Value& settings);
+
+  // Takes sethook and gethook out of debug, keeps a module's xpcall handler
+  // from running past the budget, and makes the pattern functions end with
+  // it (lua_patterns.h).
+  static void guardLibraries(lua_State* L);
+  // The state's one hook: it lives here, and whatever else needs a hook
+  // joins it here. Seconds 0 takes the hook away.
+  void install(lua_State* L, double seconds);
+  double seconds() const { return seconds_; }
+  // Tests step a clock of their own; nullptr is the steady clock.
+  void setClock(const Clock* clock) { clock_ = clock; }
+
+  void enter() {
+    started_ = false;
+    expired_ = false;
+    reported_ = false;
+  }
+  void leave(lua_State* L) {
+    if (expired_) rearm(L);
+  }
+  // The entry ran past its limit; the errors it raises are all this one.
+  bool expired() const { return expired_; }
+  // True once per expired entry: the one report of it.
+  bool takeReport() {
+    const bool first = !reported_;
+    reported_ = true;
+    return first;
+  }
+
+  // For library functions that run long without an instruction: raises the
+  // budget's error when the entry is past its limit.
+  void check(lua_State* L);
+
+ private:
+  static void hook(lua_State* L, lua_Debug* ar);
+  double now() const;
+  bool overdue();
+  [[noreturn]] void raise(lua_State* L, int level);
+  void rearm(lua_State* L);
+
+  const Clock* clock_ = nullptr;
+  double seconds_ = 0;
+  double deadline_ = 0;
+  bool started_ = false;
+  bool expired_ = false;
+  bool reported_ = false;
+};
+
+}  // namespace felt::script

@@ -1,0 +1,146 @@
+// Every entry into Lua has a time budget and the state a memory cap: past
+// either, the running code gets an error that reaches the trap once and the
+// shell goes on.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+#include "script/lua_budget.h"
+#include "script/lua_memory_cap.h"
+#include "script_shell.h"
+
+namespace felt::test {
+namespace {
+
+// Moves a millisecond each time the budget looks, so a runaway call ends
+// after a known number of looks, with no sleeping and no real time involved.
+class SteppingClock final : public Clock {
+ public:
+  double now() const override { return t_ += 0.001; }
+
+ private:
+  mutable double t_ = 0;
+};
+
+constexpr double kBudget = 0.05;
+
+// A shell whose budget runs on the stepping clock, with a scene to hang nodes
+// and timers on and a timer that proves the loop goes on after a runaway.
+class BudgetShell {
+ public:
+  explicit BudgetShell(double budget = kBudget) {
+    s.host().setBudgetClock(&clock);
+    s.host().setTimeBudget(budget);
+    EXPECT_TRUE(s.run(R"lua(
+      scene = felt.Scene.create("BudgetScene")
+      felt.Director.getInstance():replaceScene(scene)
+      after = 0
+      scene:schedule(function() after = after + 1 end, 0, "after")
+    )lua"));
+    s.frames(2);
+  }
+
+  void expectOneBudgetReport(const std::string& where) {
+    EXPECT_EQ(s.host().errorCount(), 1u) << s.console();
+    EXPECT_EQ(s.shell().errorTrap.trapCount(), 1u) << s.console();
+    const std::string console = s.console();
+    EXPECT_NE(console.find("time budget exceeded: the call into Lua ran longer than 50 ms"),
+              std::string::npos)
+        << console;
+    EXPECT_NE(console.find("stack traceback:"), std::string::npos) << console;
+    EXPECT_NE(console.find(where), std::string::npos) << console;
+  }
+
+  void expectTheLoopGoesOn() {
+    const std::int64_t before = s.eval("after").asInteger();
+    s.frames(3);
+    EXPECT_GE(s.eval("after").asInteger(), before + 3);
+    EXPECT_TRUE(s.run("local t = {} for i = 1, 1000 do t[i] = tostring(i) end"));
+  }
+
+  SteppingClock clock;
+  ScriptShell s;
+};
+
+struct Runaway {
+  const char* kind;
+  const char* setup;                          // run as a chunk, within budget
+  std::function<void(ScriptShell&)> trigger;  // the outermost entry that runs away
+  const char* where;                          // in the message or the traceback
+};
+
+void stepFrames(ScriptShell& s) {
+  s.frames(3);
+}
+
+TEST(Budget, EveryKindOfEntryThatRunsAwayEndsWithOneReportAndTheLoopGoesOn) {
+  const std::vector<Runaway> cases = {
+      {"scheduler timer",
+       "felt.Director.getInstance():getScheduler():scheduleOnce(function() while true do end end, 0)",
+       stepFrames, "test.lua:1"},
+      {"node timer", "scene:scheduleOnce(function()\n while true do end\nend, 0)", stepFrames, "test.lua:2"},
+      {"bus listener",
+       "gt.registerEventListener('Spin', {}, function()\n local n = 0\n while true do n = n + 1 end\nend)",
+       [](ScriptShell& s) { s.shell().bus.dispatchEvent(Value("Spin")); }, "test.lua:3"},
+      {"node event",
+       "local Spinner = class('Spinner', felt.Node)\nfunction Spinner:onEnter() while true do end end\n"
+       "local next = felt.Scene.create('Next')\nnext:addChild(Spinner.create())\n"
+       "next:schedule(function() after = after + 1 end, 0, 'after')\n"
+       "felt.Director.getInstance():replaceScene(next)",
+       stepFrames, "test.lua:2"},
+      {"require", "", [](ScriptShell& s) { EXPECT_TRUE(s.host().require("spin").isNil()); }, "spin.lua:2"},
+      {"load", "",
+       [](ScriptShell& s) {
+         EXPECT_FALSE(s.host().runChunk("local x = 0\nwhile true do x = x + 1 end", "@load.lua"));
+       },
+       "load.lua:2"},
+      {"coroutine resumed from a timer",
+       "scene:scheduleOnce(function()\n local co = coroutine.wrap(function()\n  while true do end\n end)\n "
+       "co()\nend, 0)",
+       stepFrames, "test.lua:3"},
+      {"coroutine that yields and is resumed for ever",
+       "scene:scheduleOnce(function()\n local co = coroutine.wrap(function()\n  while true do "
+       "coroutine.yield() end\n "
+       "end)\n while true do co() end\nend, 0)",
+       stepFrames, "test.lua:"},
+      {"pattern search inside the library",
+       "scene:scheduleOnce(function()\n return string.find(('a'):rep(300), ('a*'):rep(6) .. 'b')\nend, 0)",
+       stepFrames, "test.lua:2"},
+      {"replacement inside the library",
+       "scene:scheduleOnce(function()\n return (('a'):rep(300)):gsub(('a-'):rep(6) .. 'b', '')\nend, 0)",
+       stepFrames, "test.lua:2"},
+      {"plain search inside the library",
+       "scene:scheduleOnce(function()\n local s = ('a'):rep(4000000)\n local p = ('a'):rep(2000000) .. 'b'\n"
+       " return s:find(p, 1, true)\nend, 0)",
+       stepFrames, "test.lua:4"},
+      {"pcall that catches the budget's error",
+       "scene:scheduleOnce(function()\n while true do pcall(function() while true do end end) end\nend, 0)",
+       stepFrames, "test.lua:2"},
+      {"xpcall whose handler runs away too",
+       "scene:scheduleOnce(function()\n while true do\n  xpcall(function() while true do end end, function() "
+       "while true "
+       "do end end)\n end\nend, 0)",
+       stepFrames, "test.lua:"},
+      {"coroutines that each catch it",
+       "scene:scheduleOnce(function()\n while true do\n  coroutine.resume(coroutine.create(function() while "
+       "true do "
+       "end end))\n end\nend, 0)",
+       stepFrames, "test.lua:"},
+  };
+  for (const Runaway& c : cases) {
+    SCOPED_TRACE(c.kind);
+    BudgetShell b;
+    b.s.dir().write("spin.lua", "local x = 0\nwhile true do x = x + 1 end\n");
+    ASSERT_TRUE(b.s.run(c.setup)) << b.s.console();
+    c.trigger(b.s);
+    b.expectOneBudgetReport(c.where);
+    b.expectTheLoopGoesOn();
+  }
+}
+
+}  // namespace
+}  // namespace felt::test
