@@ -99,6 +99,9 @@ bool inClass(int c, int cls) {
     case 'x':
       in = std::isxdigit(c);
       break;
+    case 'z':  // kept by Lua for old patterns
+      in = c == 0;
+      break;
     default:
       return cls == c;
   }

@@ -142,5 +142,120 @@ TEST(Budget, EveryKindOfEntryThatRunsAwayEndsWithOneReportAndTheLoopGoesOn) {
   }
 }
 
+TEST(Budget, EachOutermostEntryHasAFreshBudgetAndWorkWithinItIsNotCut) {
+  BudgetShell b;
+  // About 20 looks at the clock each: three in a row would be past one budget of 50.
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(b.s.run("local n = 0 for i = 1, 200000 do n = n + i end"));
+  ASSERT_TRUE(b.s.run(R"lua(
+    for i = 1, 3 do
+      scene:scheduleOnce(function() local n = 0 for i = 1, 200000 do n = n + i end done = (done or 0) + 1 end, 0)
+    end
+  )lua"));
+  b.s.frames(2);
+  EXPECT_EQ(b.s.eval("done").asInteger(), 3);
+  EXPECT_EQ(b.s.host().errorCount(), 0u) << b.s.console();
+}
+
+TEST(Budget, AModuleCanNeitherSeeNorRemoveTheHook) {
+  BudgetShell b;
+  ASSERT_TRUE(b.s.run(R"lua(
+    assert(debug.sethook == nil and debug.gethook == nil)
+    for _, name in ipairs({"sethook", "gethook"}) do
+      assert(not pcall(function() return debug[name]() end))
+    end
+    -- A coroutine made now runs under the same hook.
+    scene:scheduleOnce(function()
+      local co = coroutine.create(function() while true do end end)
+      local ok, message = coroutine.resume(co)
+      spun = {ok, message}
+      while true do end
+    end, 0)
+  )lua"));
+  b.s.frames(3);
+  b.expectOneBudgetReport("test.lua:");
+  EXPECT_FALSE(b.s.eval("spun[1]").truthy());
+  EXPECT_NE(b.s.eval("spun[2]").asText().find("time budget exceeded"), std::string::npos);
+  b.expectTheLoopGoesOn();
+}
+
+TEST(Budget, SettingsGiveTheLimitsAndBadValuesKeepTheDefaults) {
+  struct Case {
+    Value value;
+    double seconds;
+    std::size_t bytes;
+  };
+  const std::vector<Case> cases = {
+      {Value(), script::TimeBudget::kDefaultSeconds, script::MemoryCap::kDefaultBytes},
+      {Value(250), 0.25, std::size_t{250} << 20},
+      {Value(0), 0, script::MemoryCap::kDefaultBytes},
+      {Value(-5), script::TimeBudget::kDefaultSeconds, script::MemoryCap::kDefaultBytes},
+      {Value(2.5), script::TimeBudget::kDefaultSeconds, script::MemoryCap::kDefaultBytes},
+      {Value("300"), script::TimeBudget::kDefaultSeconds, script::MemoryCap::kDefaultBytes},
+      {Value(std::int64_t{1} << 40), 1099511627.776, script::MemoryCap::kDefaultBytes},
+  };
+  for (const Case& c : cases) {
+    Value settings = Value::table();
+    settings.set(script::TimeBudget::kSettingKey, c.value);
+    settings.set(script::MemoryCap::kSettingKey, c.value);
+    EXPECT_DOUBLE_EQ(script::TimeBudget::secondsFromSettings(settings), c.seconds);
+    EXPECT_EQ(script::MemoryCap::bytesFromSettings(settings), c.bytes);
+  }
+}
+
+// The memory tests keep the time budget out of the way: they are about the cap.
+class Capped {
+ public:
+  static constexpr std::size_t kLimit = std::size_t{24} << 20;
+  Capped() : b(1000) { b.s.host().setMemoryLimit(kLimit); }
+  BudgetShell b;
+};
+
+TEST(MemoryCap, ABombEndsWithNotEnoughMemoryAndTheShellKeepsWorking) {
+  struct Bomb {
+    const char* kind;
+    const char* source;
+  };
+  const std::vector<Bomb> bombs = {
+      {"a table that grows for ever",
+       "local t = {} local i = 0 while true do i = i + 1 t[i] = {i, tostring(i)} end"},
+      {"a string that doubles", "local s = 'x' while true do s = s .. s end"},
+      {"one huge string", "return ('x'):rep(1 << 30)"},
+  };
+  for (const Bomb& bomb : bombs) {
+    SCOPED_TRACE(bomb.kind);
+    Capped c;
+    ScriptShell& s = c.b.s;
+    ASSERT_TRUE(s.run(std::string("scene:scheduleOnce(function() ") + bomb.source + " end, 0)"));
+    s.frames(3);
+    EXPECT_EQ(s.host().errorCount(), 1u) << s.console();
+    EXPECT_NE(s.console().find("[LUA ERROR] not enough memory"), std::string::npos) << s.console();
+    EXPECT_LE(s.host().memoryInUse(), Capped::kLimit);
+    c.b.expectTheLoopGoesOn();
+    EXPECT_TRUE(
+        s.run("local ok, message = pcall(string.rep, 'x', 1 << 30)\n"
+              "assert(not ok and message == 'not enough memory', message)"))
+        << s.console();
+    EXPECT_TRUE(s.run(
+        "collectgarbage() local node = felt.Node.create() scene:addChild(node) node:removeFromParent()"));
+  }
+}
+
+TEST(MemoryCap, StoppingTheCollectorIsHarmless) {
+  Capped c;
+  ScriptShell& s = c.b.s;
+  ASSERT_TRUE(s.run(R"lua(
+    assert(collectgarbage("stop") == 0)
+    assert(collectgarbage("isrunning"))
+    -- Four times the cap in garbage: the collector keeps up as if never stopped.
+    for i = 1, 400000 do local garbage = ("y"):rep(200) .. i end
+    assert(collectgarbage("isrunning"))
+    assert(collectgarbage("restart") == 0)
+    assert(collectgarbage("generational") and collectgarbage("incremental") == "generational")
+  )lua"))
+      << s.console();
+  EXPECT_LT(s.host().memoryInUse(), Capped::kLimit / 2);
+  EXPECT_EQ(s.host().errorCount(), 0u) << s.console();
+}
+
 }  // namespace
 }  // namespace felt::test
