@@ -105,8 +105,8 @@ class Env:
     def devserver(self, name, args, update_dir=None):
         return DevServer(self, name, args, update_dir)
 
-    def run_felt(self, name, args, seconds, expect_code=0, environment=None):
-        return FeltRun(self, name, args, seconds, expect_code, environment)
+    def run_felt(self, name, args, seconds, expect_code=0, environment=None, script_errors=0):
+        return FeltRun(self, name, args, seconds, expect_code, environment, script_errors)
 
 
 class DevServer:
@@ -176,7 +176,7 @@ class FeltRun:
     of the same name), bounded by a wall-clock limit of its own: a run that
     outlives its --seconds by more than EXIT_SLACK is killed and fails."""
 
-    def __init__(self, env, name, args, seconds, expect_code, environment):
+    def __init__(self, env, name, args, seconds, expect_code, environment, script_errors):
         self.name = name
         self.writable = env.path(name, "writable")
         self.trace_path = env.path(name, "trace.jsonl")
@@ -208,7 +208,7 @@ class FeltRun:
         check(self.code == expect_code,
               "%s: felt exited with %s, expected %s; console:\n%s" % (name, self.code, expect_code, self.tail()))
         errors = [l for l in self.console.splitlines() if "[LUA ERROR]" in l]
-        check(not errors, "%s: script errors: %s" % (name, errors[:3]))
+        check(len(errors) == script_errors, "%s: script errors: %s" % (name, errors[:3]))
 
     def tail(self, n=25):
         return "\n".join(self.console.splitlines()[-n:])

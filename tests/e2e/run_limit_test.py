@@ -1,7 +1,8 @@
-"""A run always ends near its --seconds: a login module whose scene never
-hands its frame back (an endless loop in a release build, where no runaway
-limit stops scripts) is stopped by the run's watchdog with status 3 and a line
-that says why, instead of holding the pipeline for ever."""
+"""A release build ends a login scene's endless loop with its time budget: one
+error report, and the run goes on to its --seconds. A run always ends near its
+--seconds: with the budget turned off, the frame that never hands back is
+stopped by the run's watchdog with status 3 and a line that says why, instead
+of holding the pipeline for ever."""
 
 import os
 import shutil
@@ -16,15 +17,30 @@ return CCLoginScene
 """
 
 
-def frame_never_returns(env):
+def hanging_site(env, name):
     source = env.path("hanging-login")
-    shutil.copytree(os.path.join(env.source, "modules", "login"), source)
-    with open(os.path.join(source, "llogin", "CCLoginScene.lua"), "w", encoding="utf-8") as f:
-        f.write(HANGING_SCENE)
-    site = env.site("site")
+    if not os.path.isdir(source):
+        shutil.copytree(os.path.join(env.source, "modules", "login"), source)
+        with open(os.path.join(source, "llogin", "CCLoginScene.lua"), "w", encoding="utf-8") as f:
+            f.write(HANGING_SCENE)
+    site = env.site(name)
     env.pack(site, "login", "1.0.1", source=source)
-    with env.devserver("hang", [], site) as server:
-        run = env.run_felt("hang", ["--settings", env.settings(server.update_port, debugMode=False)], seconds=LOGIN_SCENE_BY,
+    return site
+
+
+def budget_ends_the_loop(env):
+    with env.devserver("budget", [], hanging_site(env, "budget-site")) as server:
+        run = env.run_felt("budget", ["--settings", env.settings(server.update_port, debugMode=False)],
+                           seconds=LOGIN_SCENE_BY, script_errors=1)
+    check(run.console.count("time budget exceeded: the call into Lua ran longer than 500 ms") == 1,
+          "one report of the loop: " + run.tail(12))
+    check(run.wall < LOGIN_SCENE_BY + 5, "the run went on to its end, after %.1f s" % run.wall)
+
+
+def frame_never_returns(env):
+    with env.devserver("hang", [], hanging_site(env, "hang-site")) as server:
+        settings = env.settings(server.update_port, debugMode=False, scriptTimeBudgetMs=0)
+        run = env.run_felt("hang", ["--settings", settings], seconds=LOGIN_SCENE_BY,
                            expect_code=3, environment={"FELT_OVERRUN_SECONDS": "1"})
     check("felt: the run did not end within 1 s of its %g seconds" % LOGIN_SCENE_BY in run.console,
           "the reason: " + run.tail(5))
@@ -32,4 +48,5 @@ def frame_never_returns(env):
 
 
 if __name__ == "__main__":
-    main([("a frame that never returns", frame_never_returns)])
+    main([("the time budget ends an endless loop", budget_ends_the_loop),
+          ("a frame that never returns", frame_never_returns)])
