@@ -1,0 +1,145 @@
+// What the time budget costs, each against the same work without it, in one
+// run so the ratios hold:
+// - a bus dispatch reaching a short Lua listener (the entry's own cost) and
+//   one that loops a thousand times (the count hook's cost), budget on
+//   against off;
+// - the shell's pattern functions, which look at the budget as they match,
+//   against Lua's own in a plain state, on the patterns modules use.
+#include <benchmark/benchmark.h>
+
+#include <lua.hpp>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "app/shell.h"
+#include "bench_paths.h"
+#include "core/event_bus.h"
+
+namespace felt {
+namespace {
+
+struct LuaShell {
+  std::ostringstream console;
+  std::unique_ptr<Shell> shell;
+
+  explicit LuaShell(bool budget) {
+    ShellConfig config;
+    config.resourceRoot = bench::resources();
+    config.writablePath = bench::scratch("felt-lua-budget-bench");
+    config.manualClock = true;
+    config.console = &console;
+    shell = std::make_unique<Shell>(config);
+    if (!budget) shell->script.setTimeBudget(0);
+  }
+
+  lua_State* L() const { return shell->script.state(); }
+  bool run(const std::string& source) const { return shell->script.runChunk(source, "=bench"); }
+  bool clean() const { return shell->script.errorCount() == 0; }
+};
+
+constexpr const char* kShortListener = R"lua(
+target = {sum = 0}
+gt.registerEventListener("UI_GetBalanceAck", target, function(self, name, amount) self.sum = self.sum + amount end)
+)lua";
+
+constexpr const char* kLoopingListener = R"lua(
+target = {sum = 0}
+gt.registerEventListener("UI_GetBalanceAck", target, function(self, name, amount)
+  local sum = self.sum
+  for i = 1, 1000 do sum = sum + (i % 7) * amount end
+  self.sum = sum
+end)
+)lua";
+
+void dispatchLoop(benchmark::State& state, bool budget, const char* listener) {
+  LuaShell lua(budget);
+  if (!lua.run(listener)) {
+    state.SkipWithError("the listener did not load");
+    return;
+  }
+  EventBus& bus = lua.shell->bus;
+  const EventBus::Key key = bus.key(Value("UI_GetBalanceAck"));
+  const Value args[] = {Value(1)};
+  for (auto _ : state) bus.dispatchEvent(key, args);
+  if (!lua.clean()) state.SkipWithError("the listener failed");
+}
+
+void BM_BudgetShortCallbackOff(benchmark::State& state) {
+  dispatchLoop(state, false, kShortListener);
+}
+
+void BM_BudgetShortCallbackOn(benchmark::State& state) {
+  dispatchLoop(state, true, kShortListener);
+}
+
+void BM_BudgetLoopingCallbackOff(benchmark::State& state) {
+  dispatchLoop(state, false, kLoopingListener);
+}
+
+void BM_BudgetLoopingCallbackOn(benchmark::State& state) {
+  dispatchLoop(state, true, kLoopingListener);
+}
+
+// Key = value lines, words and trims: what a module's text handling does.
+constexpr const char* kPatternWork = R"lua(
+local text = ("name = Ann  ; level=7 ; city = Pune ; "):rep(20)
+return function()
+  local n = 0
+  for key, value in text:gmatch("(%w+)%s*=%s*(%w+)") do n = n + #key + #value end
+  local trimmed = ("   padded text   "):match("^%s*(.-)%s*$")
+  local replaced, count = text:gsub("%s+", " ")
+  local at = text:find("city", 1, true)
+  return n + #trimmed + count + at + #replaced
+end
+)lua";
+
+// Loads the pattern work and keeps it in the registry.
+int patternWork(lua_State* L) {
+  if (luaL_loadstring(L, kPatternWork) != LUA_OK || lua_pcall(L, 0, 1, 0) != LUA_OK) return LUA_NOREF;
+  return luaL_ref(L, LUA_REGISTRYINDEX);
+}
+
+void BM_PatternsLuasOwn(benchmark::State& state) {
+  lua_State* L = luaL_newstate();
+  luaL_openlibs(L);
+  const int work = patternWork(L);
+  for (auto _ : state) {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, work);
+    if (lua_pcall(L, 0, 1, 0) != LUA_OK) {
+      state.SkipWithError(lua_tostring(L, -1));
+      break;
+    }
+    benchmark::DoNotOptimize(lua_tointeger(L, -1));
+    lua_pop(L, 1);
+  }
+  lua_close(L);
+}
+
+// The same, called as the shell calls a callback.
+void BM_PatternsBounded(benchmark::State& state) {
+  LuaShell lua(true);
+  lua_State* L = lua.L();
+  const int work = patternWork(L);
+  script::ScriptHost& host = lua.shell->script;
+  for (auto _ : state) {
+    host.pushMessageHandler();
+    lua_rawgeti(L, LUA_REGISTRYINDEX, work);
+    if (!host.callAboveHandler(0, 1)) {
+      state.SkipWithError("the pattern work failed");
+      break;
+    }
+    benchmark::DoNotOptimize(lua_tointeger(L, -1));
+    lua_pop(L, 1);
+  }
+}
+
+BENCHMARK(BM_BudgetShortCallbackOff);
+BENCHMARK(BM_BudgetShortCallbackOn);
+BENCHMARK(BM_BudgetLoopingCallbackOff);
+BENCHMARK(BM_BudgetLoopingCallbackOn);
+BENCHMARK(BM_PatternsLuasOwn);
+BENCHMARK(BM_PatternsBounded);
+
+}  // namespace
+}  // namespace felt
