@@ -116,9 +116,10 @@ void BM_PatternsLuasOwn(benchmark::State& state) {
   lua_close(L);
 }
 
-// The same, called as the shell calls a callback.
+// The same, called as the shell calls a callback; the count hook is off so
+// the two differ only by their pattern functions (the hook's cost is above).
 void BM_PatternsBounded(benchmark::State& state) {
-  LuaShell lua(true);
+  LuaShell lua(false);
   lua_State* L = lua.L();
   const int work = patternWork(L);
   script::ScriptHost& host = lua.shell->script;

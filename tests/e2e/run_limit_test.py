@@ -30,7 +30,8 @@ def hanging_site(env, name):
 
 def budget_ends_the_loop(env):
     with env.devserver("budget", [], hanging_site(env, "budget-site")) as server:
-        run = env.run_felt("budget", ["--settings", env.settings(server.update_port, debugMode=False)],
+        settings = env.settings(server.update_port, debugMode=False, scriptTimeBudgetMs=500)
+        run = env.run_felt("budget", ["--settings", settings],
                            seconds=LOGIN_SCENE_BY, script_errors=1)
     check(run.console.count("time budget exceeded: the call into Lua ran longer than 500 ms") == 1,
           "one report of the loop: " + run.tail(12))

@@ -44,6 +44,9 @@ class ScriptShell {
     c.console = &console_;
     Value settings = Value::table();
     settings.set("debugMode", debugMode);
+    // Sanitizer builds on a loaded machine run far slower than a phone; the
+    // budget's own tests set theirs.
+    settings.set("scriptTimeBudgetMs", 5000);
     c.settings = settings;
     return c;
   }
