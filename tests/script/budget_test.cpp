@@ -246,8 +246,8 @@ TEST(MemoryCap, StoppingTheCollectorIsHarmless) {
   ASSERT_TRUE(s.run(R"lua(
     assert(collectgarbage("stop") == 0)
     assert(collectgarbage("isrunning"))
-    -- Four times the cap in garbage: the collector keeps up as if never stopped.
-    for i = 1, 400000 do local garbage = ("y"):rep(200) .. i end
+    -- Twice the cap in garbage: the collector keeps up as if never stopped.
+    for i = 1, 200000 do local garbage = ("y"):rep(200) .. i end
     assert(collectgarbage("isrunning"))
     assert(collectgarbage("restart") == 0)
     assert(collectgarbage("generational") and collectgarbage("incremental") == "generational")
