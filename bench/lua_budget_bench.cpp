@@ -4,7 +4,7 @@
 //   one that loops a thousand times (the count hook's cost), budget on
 //   against off;
 // - the shell's pattern functions, which look at the budget as they match,
-//   against Lua's own in a plain state, on the patterns modules use.
+//   against Lua's own, on the patterns modules use.
 #include <benchmark/benchmark.h>
 
 #include <lua.hpp>
@@ -81,47 +81,55 @@ void BM_BudgetLoopingCallbackOn(benchmark::State& state) {
   dispatchLoop(state, true, kLoopingListener);
 }
 
-// Key = value lines, words and trims: what a module's text handling does.
+// Key = value lines, words and trims: what a module's text handling does,
+// with the library's functions handed in.
 constexpr const char* kPatternWork = R"lua(
+local find, match, gmatch, gsub = ...
 local text = ("name = Ann  ; level=7 ; city = Pune ; "):rep(20)
 return function()
   local n = 0
-  for key, value in text:gmatch("(%w+)%s*=%s*(%w+)") do n = n + #key + #value end
-  local trimmed = ("   padded text   "):match("^%s*(.-)%s*$")
-  local replaced, count = text:gsub("%s+", " ")
-  local at = text:find("city", 1, true)
+  for key, value in gmatch(text, "(%w+)%s*=%s*(%w+)") do n = n + #key + #value end
+  local trimmed = match("   padded text   ", "^%s*(.-)%s*$")
+  local replaced, count = gsub(text, "%s+", " ")
+  local at = find(text, "city", 1, true)
   return n + #trimmed + count + at + #replaced
 end
 )lua";
 
-// Loads the pattern work and keeps it in the registry.
-int patternWork(lua_State* L) {
-  if (luaL_loadstring(L, kPatternWork) != LUA_OK || lua_pcall(L, 0, 1, 0) != LUA_OK) return LUA_NOREF;
-  return luaL_ref(L, LUA_REGISTRYINDEX);
-}
+constexpr const char* kPatternNames[] = {"find", "match", "gmatch", "gsub"};
 
-void BM_PatternsLuasOwn(benchmark::State& state) {
-  lua_State* L = luaL_newstate();
-  luaL_openlibs(L);
-  const int work = patternWork(L);
-  for (auto _ : state) {
-    lua_rawgeti(L, LUA_REGISTRYINDEX, work);
-    if (lua_pcall(L, 0, 1, 0) != LUA_OK) {
-      state.SkipWithError(lua_tostring(L, -1));
-      break;
-    }
-    benchmark::DoNotOptimize(lua_tointeger(L, -1));
-    lua_pop(L, 1);
-  }
-  lua_close(L);
-}
-
-// The same, called as the shell calls a callback; the count hook is off so
-// the two differ only by their pattern functions (the hook's cost is above).
-void BM_PatternsBounded(benchmark::State& state) {
+// Both run in the shell's state with the count hook off, called as the shell
+// calls a callback, so they differ only by the pattern functions: the shell's
+// (in its string table) or Lua's own (taken from a plain state: C functions
+// serve any state).
+void patternLoop(benchmark::State& state, bool luasOwn) {
   LuaShell lua(false);
   lua_State* L = lua.L();
-  const int work = patternWork(L);
+  lua_State* plain = luaL_newstate();
+  luaL_openlibs(plain);
+  if (luaL_loadstring(L, kPatternWork) != LUA_OK) {
+    state.SkipWithError("the pattern work did not load");
+    return;
+  }
+  lua_getglobal(plain, "string");
+  lua_getglobal(L, "string");
+  for (const char* name : kPatternNames) {
+    if (luasOwn) {
+      lua_getfield(plain, -1, name);
+      lua_pushcfunction(L, lua_tocfunction(plain, -1));
+      lua_pop(plain, 1);
+    } else {
+      lua_getfield(L, -1, name);
+    }
+    lua_insert(L, -2);
+  }
+  lua_pop(L, 1);
+  lua_close(plain);
+  if (lua_pcall(L, 4, 1, 0) != LUA_OK) {
+    state.SkipWithError(lua_tostring(L, -1));
+    return;
+  }
+  const int work = luaL_ref(L, LUA_REGISTRYINDEX);
   script::ScriptHost& host = lua.shell->script;
   for (auto _ : state) {
     host.pushMessageHandler();
@@ -133,6 +141,14 @@ void BM_PatternsBounded(benchmark::State& state) {
     benchmark::DoNotOptimize(lua_tointeger(L, -1));
     lua_pop(L, 1);
   }
+}
+
+void BM_PatternsLuasOwn(benchmark::State& state) {
+  patternLoop(state, true);
+}
+
+void BM_PatternsBounded(benchmark::State& state) {
+  patternLoop(state, false);
 }
 
 BENCHMARK(BM_BudgetShortCallbackOff);

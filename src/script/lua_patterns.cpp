@@ -1,6 +1,7 @@
 #include "script/lua_patterns.h"
 
-#include <cctype>
+#include <array>
+#include <cstdint>
 #include <cstring>
 #include <lua.hpp>
 
@@ -66,46 +67,92 @@ void restart(Matcher& m) {
   m.depth = kMaxDepth;
 }
 
+// Lua's classes in the C locale (the shell never sets another) as one table:
+// <cctype>'s functions are calls in C++, and this is the innermost step.
+enum ClassBit : std::uint16_t {
+  kAlpha = 1 << 0,
+  kControl = 1 << 1,
+  kDigit = 1 << 2,
+  kGraphic = 1 << 3,
+  kLower = 1 << 4,
+  kPunctuation = 1 << 5,
+  kSpace = 1 << 6,
+  kUpper = 1 << 7,
+  kHexDigit = 1 << 8,
+  kZero = 1 << 9,
+};
+
+constexpr bool isDigit(int c) {
+  return c >= '0' && c <= '9';
+}
+
+constexpr std::array<std::uint16_t, 256> makeClasses() {
+  std::array<std::uint16_t, 256> classes{};
+  for (int c = 0; c < 256; ++c) {
+    const bool lower = c >= 'a' && c <= 'z';
+    const bool upper = c >= 'A' && c <= 'Z';
+    const bool digit = isDigit(c);
+    int bits = 0;
+    if (lower || upper) bits |= kAlpha;
+    if (lower) bits |= kLower;
+    if (upper) bits |= kUpper;
+    if (digit) bits |= kDigit;
+    if (c < 32 || c == 127) bits |= kControl;
+    if (c > 32 && c < 127) bits |= kGraphic | (lower || upper || digit ? 0 : kPunctuation);
+    if (c == ' ' || (c >= '\t' && c <= '\r')) bits |= kSpace;
+    if (digit || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')) bits |= kHexDigit;
+    if (c == 0) bits |= kZero;
+    classes[static_cast<std::size_t>(c)] = static_cast<std::uint16_t>(bits);
+  }
+  return classes;
+}
+
+constexpr std::array<std::uint16_t, 256> kClasses = makeClasses();
+
+// Whether byte c is in the class named by cls (%a, %D, ...; any other
+// character stands for itself).
 bool inClass(int c, int cls) {
-  bool in = false;
-  switch (std::tolower(cls)) {
+  const bool complement = cls >= 'A' && cls <= 'Z';
+  int bits = 0;
+  switch (complement ? cls - 'A' + 'a' : cls) {
     case 'a':
-      in = std::isalpha(c);
+      bits = kAlpha;
       break;
     case 'c':
-      in = std::iscntrl(c);
+      bits = kControl;
       break;
     case 'd':
-      in = std::isdigit(c);
+      bits = kDigit;
       break;
     case 'g':
-      in = std::isgraph(c);
+      bits = kGraphic;
       break;
     case 'l':
-      in = std::islower(c);
+      bits = kLower;
       break;
     case 'p':
-      in = std::ispunct(c);
+      bits = kPunctuation;
       break;
     case 's':
-      in = std::isspace(c);
+      bits = kSpace;
       break;
     case 'u':
-      in = std::isupper(c);
+      bits = kUpper;
       break;
     case 'w':
-      in = std::isalnum(c);
+      bits = kAlpha | kDigit;
       break;
     case 'x':
-      in = std::isxdigit(c);
+      bits = kHexDigit;
       break;
-    case 'z':  // kept by Lua for old patterns
-      in = c == 0;
-      break;
+    case 'z':
+      bits = kZero;
+      break;  // kept by Lua for old patterns
     default:
       return cls == c;
   }
-  return std::isupper(cls) ? !in : in;
+  const bool in = (kClasses[static_cast<std::size_t>(c)] & bits) != 0;
+  return complement ? !in : in;
 }
 
 unsigned char byte(const char* p) {
@@ -278,7 +325,7 @@ const char* match(Matcher& m, const char* s, const char* p) {
           s = nullptr;
           goto done;
         }
-        if (std::isdigit(byte(p + 1))) {
+        if (isDigit(byte(p + 1))) {
           s = sameAsCapture(m, s, byte(p + 1));
           if (!s) goto done;
           p += 2;
@@ -482,7 +529,7 @@ void appendTemplate(Matcher& m, luaL_Buffer& b, const char* s, const char* e) {
       luaL_addchar(&b, *escape);
     } else if (*escape == '0') {
       luaL_addlstring(&b, s, static_cast<std::size_t>(e - s));
-    } else if (std::isdigit(byte(escape))) {
+    } else if (isDigit(byte(escape))) {
       const char* capture = nullptr;
       const std::ptrdiff_t captured = captureText(m, *escape - '1', s, e, &capture);
       if (captured == kPosition) {

@@ -82,6 +82,13 @@ const std::vector<std::string> kCases = {
     "string.match('punct!?', '%p+')",
     "string.match('  x', '%S')",
     "string.match('é', '.')",
+    // every byte against every class, and in sets
+    "(function() local out = {} for _, k in ipairs({'a', 'c', 'd', 'g', 'l', 'p', 's', 'u', 'w', 'x', 'z', "
+    "'A', 'C',"
+    " 'D', 'G', 'L', 'P', 'S', 'U', 'W', 'X', 'Z', '.', '#'}) do local n, m = 0, 0 for b = 0, 255 do"
+    " if string.find(string.char(b), '%' .. k) then n = n + b end"
+    " if string.find(string.char(b), '[_%' .. k .. ']') then m = m + b end end"
+    " out[#out + 1] = k .. n .. '/' .. m end return table.concat(out, ' ') end)()",
     // quantifiers and anchors
     "string.match('aaab', 'a-b')",
     "string.match('aaab', 'a*')",
