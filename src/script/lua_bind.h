@@ -4,7 +4,8 @@
 // before changed name or meaning):
 // - ArgError(argIndex, what) gives Lua's own "bad argument #N to 'f' (...)".
 // - HandleRoot<T> names the root type pushObject uses (Node for nodes).
-// - ScriptHost::report, popResult, setRunawayLimit.
+// - ScriptHost::report, popResult; setTimeBudget, setBudgetClock and
+//   setMemoryLimit (setRunawayLimit gave way to the time budget).
 // - A new binding file adds one publishXxx declaration to script/bindings.h
 //   and one call to publishAll in script/bindings.cpp; then regenerate the
 //   API docs (see docs/script-host.md).

@@ -8,23 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/clock.h"
 #include "script/lua_budget.h"
 #include "script/lua_memory_cap.h"
 #include "script_shell.h"
+#include "stepping_clock.h"
 
 namespace felt::test {
 namespace {
-
-// Moves a millisecond each time the budget looks, so a runaway call ends
-// after a known number of looks, with no sleeping and no real time involved.
-class SteppingClock final : public Clock {
- public:
-  double now() const override { return t_ += 0.001; }
-
- private:
-  mutable double t_ = 0;
-};
 
 constexpr double kBudget = 0.05;
 

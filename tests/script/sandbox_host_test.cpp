@@ -3,6 +3,7 @@
 #include <string>
 
 #include "script_shell.h"
+#include "stepping_clock.h"
 
 namespace felt {
 namespace {
@@ -17,9 +18,11 @@ std::size_t countOf(const std::string& text, const std::string& piece) {
 
 TEST(SandboxHost, TheShellsOwnHookStopsARunawayLoopThoughModulesHaveNoSethook) {
   ScriptShell s(true);
-  s.host().setRunawayLimit(300000);
+  test::SteppingClock clock;
+  s.host().setBudgetClock(&clock);
+  s.host().setTimeBudget(0.05);
   EXPECT_FALSE(s.run("assert(debug.sethook == nil and debug.gethook == nil)\nwhile true do end"));
-  EXPECT_NE(s.console().find("runaway script"), std::string::npos) << s.console();
+  EXPECT_NE(s.console().find("time budget exceeded"), std::string::npos) << s.console();
   EXPECT_TRUE(s.run("x = 1"));
 }
 
