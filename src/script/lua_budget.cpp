@@ -60,14 +60,6 @@ double TimeBudget::secondsFromSettings(const Value& settings) {
 }
 
 void TimeBudget::guardLibraries(lua_State* L) {
-  // The hook is the shell's: modules can neither see nor replace it.
-  if (lua_getglobal(L, "debug") == LUA_TTABLE) {
-    lua_pushnil(L);
-    lua_setfield(L, -2, "sethook");
-    lua_pushnil(L);
-    lua_setfield(L, -2, "gethook");
-  }
-  lua_pop(L, 1);
   lua_getglobal(L, "xpcall");
   lua_pushcclosure(L, guardedXpcall, 1);
   lua_setglobal(L, "xpcall");

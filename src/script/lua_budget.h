@@ -34,9 +34,9 @@ class TimeBudget {
   // default when absent or not a whole number of zero or more.
   static double secondsFromSettings(const Value& settings);
 
-  // Takes sethook and gethook out of debug, keeps a module's xpcall handler
-  // from running past the budget, and makes the pattern functions end with
-  // it (lua_patterns.h).
+  // Keeps a module's xpcall handler from running past the budget and makes
+  // the pattern functions end with it (lua_patterns.h). The sandbox's debug
+  // library has no sethook or gethook, so the hook is out of modules' reach.
   static void guardLibraries(lua_State* L);
   // The state's one hook: it lives here, and whatever else needs a hook
   // joins it here. Seconds 0 takes the hook away.
