@@ -1,5 +1,6 @@
 """A release build ends a login scene's endless loop with its time budget: one
-error report, and the run goes on to its --seconds. A run always ends near its
+error report (so status 1 under the harness's --strict), and the run goes on
+to its --seconds. A run always ends near its
 --seconds: with the budget turned off, the frame that never hands back is
 stopped by the run's watchdog with status 3 and a line that says why, instead
 of holding the pipeline for ever."""
@@ -32,7 +33,7 @@ def budget_ends_the_loop(env):
     with env.devserver("budget", [], hanging_site(env, "budget-site")) as server:
         settings = env.settings(server.update_port, debugMode=False, scriptTimeBudgetMs=500)
         run = env.run_felt("budget", ["--settings", settings],
-                           seconds=LOGIN_SCENE_BY, script_errors=1)
+                           seconds=LOGIN_SCENE_BY, expect_code=1, script_errors=1)
     check(run.console.count("time budget exceeded: the call into Lua ran longer than 500 ms") == 1,
           "one report of the loop: " + run.tail(12))
     check(run.wall < LOGIN_SCENE_BY + 5, "the run went on to its end, after %.1f s" % run.wall)
