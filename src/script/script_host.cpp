@@ -18,6 +18,7 @@
 #include "script/lua_sandbox.h"
 #include "script/lua_value.h"
 #include "script/prelude.h"
+#include "script/sandbox_files.h"
 
 namespace felt::script {
 
@@ -154,6 +155,7 @@ ScriptHost::ScriptHost(ScriptContext& context)
   lua_pushcfunction(L_, messageHandler);
   rt.messageHandler = luaL_ref(L_, LUA_REGISTRYINDEX);
   openSandboxedLibraries(L_);
+  confineFileLibraries(L_);
   if (context_.gt.debugMode) setRunawayLimit(kDefaultRunawayTicks * kHookEvery);
   publishAll(L_);
   runPrelude(*this);

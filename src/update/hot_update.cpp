@@ -130,8 +130,8 @@ void HotUpdate::onVersionFile(const HttpResponse& r) {
         "it",
         module_, manifest->version, recorded->version);
   } else if (installed && isRevokedVersion(*manifest, *recorded)) {
-    refusal = fmt::format("module {}: refused version file {}: revoked by the rollback to {} from {}", module_,
-                          manifest->version, recorded->version, recorded->rollbackFrom);
+    refusal = fmt::format("module {}: refused version file {}: revoked by the rollback to {} from {}",
+                          module_, manifest->version, recorded->version, recorded->rollbackFrom);
   }
   if (!refusal.empty()) {
     // The installed module stays in use.

@@ -53,11 +53,10 @@ TEST(FeltRun, TheWritableRootItCreatesIsPrivate) {
     EXPECT_EQ(runFelt({"--writable-dir", dir.file(name), "--frames", "1"}, out, err), 0) << err.str();
     ::umask(old);
     const fs::path root = fs::path(dir.file(name)).lexically_normal();
-    EXPECT_EQ(fs::status(root).permissions() & fs::perms::all,
-              fs::perms::owner_all)
-        << name;
-    if (std::string(name) != "w")
+    EXPECT_EQ(fs::status(root).permissions() & fs::perms::all, fs::perms::owner_all) << name;
+    if (std::string(name) != "w") {
       EXPECT_EQ(fs::status(dir.file("above")).permissions() & fs::perms::others_read, fs::perms::others_read);
+    }
   }
 }
 

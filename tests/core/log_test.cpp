@@ -332,7 +332,8 @@ TEST_F(LogTest, DumpMasksPersonalFieldsInTheConsoleAndTheTrace) {
   trace.close();
   std::string traced;
   std::istringstream rows(dir.read("trace.jsonl"));
-  for (std::string row; std::getline(rows, row);) traced += parseJson(row).value_or(Value()).get("text").toText() + "\n";
+  for (std::string row; std::getline(rows, row);)
+    traced += parseJson(row).value_or(Value()).get("text").toText() + "\n";
   for (const std::string& text : {console.str(), traced}) {
     for (const char* secret : {"6222020200112233", "cvv-987", "hunter2", "13812345678", "4711"})
       EXPECT_EQ(text.find(secret), std::string::npos) << secret << " in " << text;
