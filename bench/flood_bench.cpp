@@ -1,17 +1,17 @@
 // A logged-in session under small pushes at 20,000 a second of loop time, its
 // heartbeat answered by a proxy peer on loopback. Each iteration is one 1/60 s
-// frame: the peer sends the frame's 334 pushes, then the frame's socket tick
-// runs. Argument 0 reads by the client's time budget; argument 1 is the
-// baseline in the same run, a byte budget of exactly 64 such frames, the
-// count the client once read a tick by. Counters: the longest frame, the
-// longest heartbeat wait, the heartbeats the client gave up on, and the
-// pushes still unread at the end.
+// frame, paced in real time so the peer writes at the rate it would: the peer
+// sends the frame's 334 pushes, then the frame's socket tick runs (measured). Argument 0 reads by the
+// client's time budget; argument 1 is the baseline in the same run, a byte budget of exactly 64 such frames,
+// the count the client once read a tick by. Counters: the longest frame, the longest heartbeat wait, the
+// heartbeats the client gave up on, and the pushes still unread at the end.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "core/event_bus.h"
 #include "core/global_state.h"
@@ -36,7 +36,7 @@ message Client2ProxyPushSysMsg { string Msg = 1; int32 Type = 2; }
 
 constexpr double kFrame = 1.0 / 60;
 constexpr int kPushesPerFrame = 334;  // 20,000 a second
-constexpr int kFrames = 1200;         // twenty seconds: five heartbeats
+constexpr int kFrames = 900;          // fifteen seconds: three heartbeats
 
 // Counts the client's "answer late" lines: each is a heartbeat given up on.
 class LateCounter final : public LineSink {
@@ -91,8 +91,11 @@ void BM_FloodedSessionFrame(benchmark::State& state) {
   if (state.range(0) == 1) s.socket->setReadBudget(64 * s.pushBytes, 1e9);
   double longestFrame = 0, longestWait = 0;
   std::int64_t pushed = 0;
+  auto next = std::chrono::steady_clock::now();
   for (auto _ : state) {
     state.PauseTiming();
+    next += std::chrono::microseconds(16667);
+    std::this_thread::sleep_until(next);
     s.peer.pushRaw(s.pushes);
     pushed += kPushesPerFrame;
     s.clock.advance(kFrame);
