@@ -31,7 +31,7 @@ class HttpJson {
  public:
   static constexpr double kDefaultGetTimeout = 10;
   static constexpr std::size_t kMaxAnswerBytes = 4u << 20;
-  static constexpr JsonLimits kAnswerLimits{.maxBytes = kMaxAnswerBytes, .maxDepth = 64, .maxValues = 250000};
+  static constexpr JsonLimits kAnswerLimits{.maxBytes = kMaxAnswerBytes, .maxDepth = 64, .maxValues = 100000};
   static constexpr std::size_t kInlineDecodeBytes = 64u << 10;
 
   HttpJson(HttpClient& client, BackgroundJobs& jobs, Log& log) : client_(client), jobs_(jobs), log_(log) {}

@@ -27,18 +27,18 @@ struct HttpJsonFixture : test::WebFixture {
                           std::to_string(req.body.size()) + "}",
                       "application/json");
     });
-    // 15 MB of valid JSON; 2 MB that decodes to 700,000 tables; 1 MB within
-    // the limits.
+    // 15 MB of valid JSON; 1 MB that decodes to 350,000 tables; 256 KiB
+    // within the limits.
     server.server.Get("/huge", [](const httplib::Request&, httplib::Response& res) {
-      res.set_content(numbers(15u << 20), "application/json");
+      res.set_content("[1" + std::string(15u << 20, ' ') + "]", "application/json");
     });
     server.server.Get("/costly", [](const httplib::Request&, httplib::Response& res) {
       std::string text = "[[]";
-      while (text.size() < (2u << 20)) text += ",[]";
+      while (text.size() < (1u << 20)) text += ",[]";
       res.set_content(text + "]", "application/json");
     });
     server.server.Get("/large", [](const httplib::Request&, httplib::Response& res) {
-      res.set_content(R"({"name":"large","list":)" + numbers(1u << 20) + "}", "application/json");
+      res.set_content(R"({"name":"large","list":)" + numbers(256u << 10) + "}", "application/json");
     });
     server.start();
   }
@@ -114,7 +114,7 @@ TEST_F(HttpJsonFixture, AnswersAreBoundedAndLargeOnesDecodeOffTheLoop) {
   EXPECT_TRUE(successes.empty());
   ASSERT_EQ(failures.size(), 1u);
   EXPECT_EQ(failures[0].substr(0, 7), "[[],[],");
-  EXPECT_NE(console.str().find("more than 250000 values"), std::string::npos);
+  EXPECT_NE(console.str().find("more than 100000 values"), std::string::npos);
 
   failures.clear();
   http.getHttp(server.url("/large"), onSuccess(), onFailure());
