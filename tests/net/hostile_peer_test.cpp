@@ -127,9 +127,12 @@ TEST_F(HostilePeer, AFloodIsReadATickAtATimeInOrderWhileTheHeartbeatKeepsItsCade
   EXPECT_TRUE(closedAt.empty());
 }
 
-// Pushes at 6,000 a second, well within what the client decodes in a frame,
-// for longer than a heartbeat's interval and wait: every tick reads what has
-// come, so each heartbeat's answer is read in time and the session holds.
+// Pushes at 6,000 a second of loop time, well within what the client decodes
+// in a frame, for longer than a heartbeat's interval and wait: every tick
+// reads what has come, so each heartbeat's answer is read in time and the
+// session holds. Each frame starts once the peer has sent its pushes, and the
+// read clock (the loop's, still within a frame) leaves the count of frames
+// alone to decide how much a tick reads.
 TEST_F(HostilePeer, AFloodTheClientReadsInTimeLeavesTheHeartbeatOnTime) {
   connectOpen();
   peer.answer(heartbeatReq, heartbeatAck);
@@ -143,8 +146,13 @@ TEST_F(HostilePeer, AFloodTheClientReadsInTimeLeavesTheHeartbeatOnTime) {
     for (int i = 0; i < kPerFrame; ++i)
       pushes[f] += frameOf("Client2ProxyPushSysMsg", sysMsg(std::to_string(f * kPerFrame + i)));
   }
+  socket->setReadClock(clock);
+  std::size_t sent = peer.bytesSent();
   for (int f = 0; f < kFrames; ++f) {
+    sent += pushes[f].size();
     peer.pushRaw(std::move(pushes[f]));
+    ASSERT_TRUE(peer.waitFor([&] { return peer.bytesSent() >= sent; }))
+        << "the pushes back up: the client falls behind";
     step(kFrame30);
   }
   const std::size_t total = static_cast<std::size_t>(kFrames) * kPerFrame;
