@@ -66,9 +66,18 @@ void confineArgument(lua_State* L, int arg, FileAccess access) {
   lua_replace(L, arg);
 }
 
-// Calls upvalue 1 with the arguments as they now are.
-int callOriginal(lua_State* L) {
-  lua_pushvalue(L, lua_upvalueindex(1));
+// The library functions the wrappers call once a name is confined, kept in
+// the registry (which modules cannot reach) under these keys, so the
+// wrappers hold no upvalue that would hand out the unwalled function.
+const char kOriginalLines = 0;
+const char kOriginalInput = 0;
+const char kOriginalOutput = 0;
+const char kOriginalLoadFile = 0;
+const char kOriginalDoFile = 0;
+
+// Calls the original under `key` with the arguments as they now are.
+int callOriginal(lua_State* L, const char* key) {
+  lua_rawgetp(L, LUA_REGISTRYINDEX, key);
   lua_insert(L, 1);
   lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
   return lua_gettop(L);
@@ -104,17 +113,17 @@ int openFile(lua_State* L) {
 
 int lines(lua_State* L) {
   if (!lua_isnoneornil(L, 1)) confineArgument(L, 1, FileAccess::Read);
-  return callOriginal(L);
+  return callOriginal(L, &kOriginalLines);
 }
 
 int input(lua_State* L) {
   if (lua_type(L, 1) == LUA_TSTRING) confineArgument(L, 1, FileAccess::Read);
-  return callOriginal(L);
+  return callOriginal(L, &kOriginalInput);
 }
 
 int output(lua_State* L) {
   if (lua_type(L, 1) == LUA_TSTRING) confineArgument(L, 1, FileAccess::Change);
-  return callOriginal(L);
+  return callOriginal(L, &kOriginalOutput);
 }
 
 int loadFile(lua_State* L) {
@@ -129,7 +138,7 @@ int loadFile(lua_State* L) {
     pushPath(L);
     lua_replace(L, 1);
   }
-  return callOriginal(L);
+  return callOriginal(L, &kOriginalLoadFile);
 }
 
 int doFileContinue(lua_State* L, int, lua_KContext) {
@@ -139,7 +148,7 @@ int doFileContinue(lua_State* L, int, lua_KContext) {
 int doFile(lua_State* L) {
   if (!lua_isnoneornil(L, 1)) confineArgument(L, 1, FileAccess::Read);
   lua_settop(L, 1);
-  lua_pushvalue(L, lua_upvalueindex(1));
+  lua_rawgetp(L, LUA_REGISTRYINDEX, &kOriginalDoFile);
   lua_insert(L, 1);
   lua_callk(L, 1, LUA_MULTRET, 0, doFileContinue);
   return doFileContinue(L, 0, 0);
@@ -167,14 +176,20 @@ int outsideFolders(lua_State* L) {
                     lua_tostring(L, lua_upvalueindex(1)));
 }
 
-void setFunction(lua_State* L, const char* table, const char* name, lua_CFunction f, bool wrapsOriginal) {
-  lua_getglobal(L, table);
-  if (wrapsOriginal) {
-    lua_getfield(L, -1, name);
-    lua_pushcclosure(L, f, 1);
+// Sets table.name (the global `name` when `table` is null) to `f`, keeping
+// the function it replaces under `originalKey` when one is given.
+void setFunction(lua_State* L, const char* table, const char* name, lua_CFunction f,
+                 const char* originalKey = nullptr) {
+  if (table) {
+    lua_getglobal(L, table);
   } else {
-    lua_pushcfunction(L, f);
+    lua_pushglobaltable(L);
   }
+  if (originalKey) {
+    lua_getfield(L, -1, name);
+    lua_rawsetp(L, LUA_REGISTRYINDEX, originalKey);
+  }
+  lua_pushcfunction(L, f);
   lua_setfield(L, -2, name);
   lua_pop(L, 1);
 }
@@ -187,25 +202,19 @@ void setRefusal(lua_State* L, const char* table, const char* name) {
   lua_pop(L, 1);
 }
 
-void setGlobalWrapper(lua_State* L, const char* name, lua_CFunction f) {
-  lua_getglobal(L, name);
-  lua_pushcclosure(L, f, 1);
-  lua_setglobal(L, name);
-}
-
 }  // namespace
 
 void confineFileLibraries(lua_State* L) {
-  setFunction(L, "io", "open", openFile, false);
-  setFunction(L, "io", "lines", lines, true);
-  setFunction(L, "io", "input", input, true);
-  setFunction(L, "io", "output", output, true);
+  setFunction(L, "io", "open", openFile);
+  setFunction(L, "io", "lines", lines, &kOriginalLines);
+  setFunction(L, "io", "input", input, &kOriginalInput);
+  setFunction(L, "io", "output", output, &kOriginalOutput);
   setRefusal(L, "io", "tmpfile");
-  setFunction(L, "os", "remove", removeFile, false);
-  setFunction(L, "os", "rename", renameFile, false);
+  setFunction(L, "os", "remove", removeFile);
+  setFunction(L, "os", "rename", renameFile);
   setRefusal(L, "os", "tmpname");
-  setGlobalWrapper(L, "loadfile", loadFile);
-  setGlobalWrapper(L, "dofile", doFile);
+  setFunction(L, nullptr, "loadfile", loadFile, &kOriginalLoadFile);
+  setFunction(L, nullptr, "dofile", doFile, &kOriginalDoFile);
   lua_getglobal(L, "package");
   lua_pushnil(L);
   lua_setfield(L, -2, "searchpath");
