@@ -20,6 +20,7 @@
 #include "app/settings_file.h"
 #include "app/shell.h"
 #include "base/build_info.h"
+#include "platform/private_files.h"
 #include "platform/terminal.h"
 #include "script/api_dump.h"
 #include "script/lua_module_factory.h"
@@ -89,8 +90,12 @@ int runFelt(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   config.resourceRoot = findResourceRoot(options);
   std::string writable = options.writableDir.empty() ? defaultWritableDir() : options.writableDir;
   std::error_code ec;
-  fs::create_directories(writable, ec);
-  if (!fs::is_directory(writable, ec)) {
+  // The root itself is private like every folder the app makes inside it;
+  // the folders above it are the system's.
+  fs::path root = fs::absolute(writable, ec).lexically_normal();
+  if (root.filename().empty()) root = root.parent_path();
+  fs::create_directories(root.parent_path(), ec);
+  if (!makePrivateFolders(root.string())) {
     err << "felt: writable directory " << writable << " cannot be created\n";
     return 2;
   }

@@ -76,7 +76,7 @@ Shell::Shell(const ShellConfig& config)
                       [this] { analytics.adEventUpdateFailDownload(); },
                       [this](const std::string& url) { openURL(url); }})),
       clientPackage(gt, *host_, log, [this] { return identity.getClientVersion(); }),
-      httpJson(http, log),
+      httpJson(http, updates->jobs, log),
       downloads(http, files, log),
       icons{gt, assets, files, userDefault, bus, *host_, log},
       permissions(gt, *host_, director.getScheduler(), log),

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 #include <unordered_set>
+#include <vector>
 
 namespace felt {
 
@@ -9,68 +10,85 @@ namespace {
 
 using Json = nlohmann::json;
 
-// Values are built and freed recursively, so nesting from outside is capped
-// far above any real document and far below what the stack holds.
-constexpr int kMaxDepth = 512;
+// Builds the Value straight from the parser's events: no intermediate
+// document, and every limit is checked as the text is read.
+class ValueBuilder {
+ public:
+  explicit ValueBuilder(const JsonLimits& limits) : limits_(limits) {}
 
-// True when arrays and objects nest deeper than kMaxDepth; brackets inside
-// strings do not count.
-bool nestsTooDeep(std::string_view text) {
-  int depth = 0;
-  bool inString = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (inString) {
-      if (c == '\\')
-        ++i;
-      else if (c == '"')
-        inString = false;
-    } else if (c == '"') {
-      inString = true;
-    } else if (c == '[' || c == '{') {
-      if (++depth > kMaxDepth) return true;
-    } else if (c == ']' || c == '}') {
-      --depth;
+  bool null() { return add(Value()); }
+  bool boolean(bool b) { return add(Value(b)); }
+  bool number_integer(std::int64_t i) { return add(Value(i)); }
+  bool number_unsigned(std::uint64_t u) {
+    if (u > static_cast<std::uint64_t>(INT64_MAX)) return add(Value(static_cast<double>(u)));
+    return add(Value(static_cast<std::int64_t>(u)));
+  }
+  bool number_float(double d, const std::string&) { return add(Value(d)); }
+  bool string(std::string& s) { return add(Value(std::move(s))); }
+  bool binary(std::vector<std::uint8_t>&) { return add(Value()); }
+  bool start_object(std::size_t) { return open(false); }
+  bool key(std::string& k) {
+    open_.back().key = Value(std::move(k));
+    return true;
+  }
+  bool end_object() { return close(); }
+  bool start_array(std::size_t) { return open(true); }
+  bool end_array() { return close(); }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) {
+    if (error.empty()) error = "not valid JSON";
+    return false;
+  }
+
+  Value result;
+  std::string error;
+
+ private:
+  struct Open {
+    Value table;
+    bool isArray;
+    std::int64_t next = 1;  // a null element keeps its slot: later ones keep their index
+    Value key;
+  };
+
+  bool counted() {
+    if (++values_ <= limits_.maxValues) return true;
+    error = "JSON holds more than " + std::to_string(limits_.maxValues) + " values";
+    return false;
+  }
+  bool add(Value v) {
+    if (!counted()) return false;
+    place(std::move(v));
+    return true;
+  }
+  void place(Value v) {
+    if (open_.empty()) {
+      result = std::move(v);
+    } else if (Open& top = open_.back(); top.isArray) {
+      top.table.asTable()->insertNew(Value(top.next++), std::move(v));
+    } else {
+      top.table.set(top.key, std::move(v));
     }
   }
-  return false;
-}
-
-Value fromJson(const Json& j) {
-  switch (j.type()) {
-    case Json::value_t::null:
-    case Json::value_t::discarded:
-      return Value();
-    case Json::value_t::boolean:
-      return Value(j.get<bool>());
-    case Json::value_t::number_integer:
-      return Value(j.get<std::int64_t>());
-    case Json::value_t::number_unsigned: {
-      auto u = j.get<std::uint64_t>();
-      if (u > static_cast<std::uint64_t>(INT64_MAX)) return Value(static_cast<double>(u));
-      return Value(static_cast<std::int64_t>(u));
+  bool open(bool isArray) {
+    if (!counted()) return false;
+    if (static_cast<int>(open_.size()) >= limits_.maxDepth) {
+      error = "JSON nested deeper than " + std::to_string(limits_.maxDepth) + " levels";
+      return false;
     }
-    case Json::value_t::number_float:
-      return Value(j.get<double>());
-    case Json::value_t::string:
-      return Value(j.get<std::string>());
-    case Json::value_t::array: {
-      Value t = Value::table();
-      std::int64_t i = 1;
-      // A null element keeps its slot empty but later elements keep their index.
-      for (const Json& item : j) t.set(Value(i++), fromJson(item));
-      return t;
-    }
-    case Json::value_t::object: {
-      Value t = Value::table();
-      for (auto it = j.begin(); it != j.end(); ++it) t.set(Value(it.key()), fromJson(it.value()));
-      return t;
-    }
-    case Json::value_t::binary:
-      return Value();
+    open_.push_back(Open{Value::table(), isArray, 1, Value()});
+    return true;
   }
-  return Value();
-}
+  bool close() {
+    Value done = std::move(open_.back().table);
+    open_.pop_back();
+    place(std::move(done));
+    return true;
+  }
+
+  const JsonLimits& limits_;
+  std::vector<Open> open_;
+  std::size_t values_ = 0;
+};
 
 bool isSequence(const Table& t) {
   std::int64_t expected = 1;
@@ -120,17 +138,17 @@ Json toJsonValue(const Value& v, std::unordered_set<const Table*>& open) {
 
 }  // namespace
 
-std::optional<Value> parseJson(std::string_view text, std::string* error) {
-  if (nestsTooDeep(text)) {
-    if (error) *error = "JSON nested deeper than " + std::to_string(kMaxDepth) + " levels";
+std::optional<Value> parseJson(std::string_view text, std::string* error, const JsonLimits& limits) {
+  if (text.size() > limits.maxBytes) {
+    if (error) *error = "JSON larger than " + std::to_string(limits.maxBytes) + " bytes";
     return std::nullopt;
   }
-  Json j = Json::parse(text.begin(), text.end(), nullptr, false);
-  if (j.is_discarded()) {
-    if (error) *error = "not valid JSON";
+  ValueBuilder builder(limits);
+  if (!Json::sax_parse(text.begin(), text.end(), &builder) || !builder.error.empty()) {
+    if (error) *error = builder.error.empty() ? "not valid JSON" : builder.error;
     return std::nullopt;
   }
-  return fromJson(j);
+  return std::move(builder.result);
 }
 
 std::string toJson(const Value& value) {

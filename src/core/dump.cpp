@@ -1,8 +1,11 @@
 #include "core/dump.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 #include <unordered_set>
+
+#include "core/dump_mask.h"
 
 namespace felt {
 
@@ -65,7 +68,11 @@ class Dumper {
     }
     std::vector<Value> buffer(keys.size());
     mergeSort(keys, buffer, 0, keys.size());
-    for (const Value& key : keys) render(table->get(key), key, indent + "    ", level + 1, width);
+    for (const Value& key : keys) {
+      const Value entry = table->get(key);
+      const std::optional<Value> masked = maskedField(key, entry);
+      render(masked ? *masked : entry, key, indent + "    ", level + 1, width);
+    }
     lines.push_back(indent + "}");
   }
 

@@ -32,6 +32,11 @@ std::optional<std::uint16_t> parsePort(const Value& port) {
   return static_cast<std::uint16_t>(value);
 }
 
+const Clock& steadyClock() {
+  static const SteadyClock clock;
+  return clock;
+}
+
 }  // namespace
 
 CCGameSocket::CCGameSocket(GameSocketServices services, GameSocketSeams seams)
@@ -49,6 +54,7 @@ CCGameSocket::CCGameSocket(GameSocketServices services, GameSocketSeams seams)
     const std::string name(kind);
     loginPairs_.push_back({idOf("Client2ProxyReq" + name), idOf("Client2ProxyAck" + name)});
   }
+  readClock_ = &steadyClock();
   initSocketBuffer();
   scheduleHandler = scheduler_.scheduleScriptFunc([this](float dt) { update(dt); }, 0, false);
   scheduleCheckNetWork = scheduler_.scheduleScriptFunc([this](float dt) { updateNetWork(dt); }, 1, false);
@@ -281,13 +287,16 @@ bool CCGameSocket::send() {
   return true;
 }
 
-// Reads at most one tick's budget of bytes and frames, so a peer that keeps
+// Reads at most one tick's budget of time and bytes, so a peer that keeps
 // sending slows the client down instead of holding the frame: the rest waits
-// in the kernel (whose full buffer slows the peer) for the next tick.
+// in the kernel (whose full buffer slows the peer) for the next tick. Time,
+// not a count of frames, ends a tick's reading: small frames the client
+// reads faster than they come never pile up in front of the heartbeat.
 CCGameSocket::ReadOutcome CCGameSocket::receiveMessage() {
   std::size_t bytesLeft = readBytesPerTick_;
-  std::size_t framesLeft = readFramesPerTick_;
-  while (bytesLeft > 0 && framesLeft > 0) {
+  const double readUntil = readClock_->now() + readSecondsPerTick_;
+  bool timeLeft = true;
+  while (bytesLeft > 0 && timeLeft) {
     IoResult r = tcpConnection->receive(std::min(remainRecvSize, bytesLeft), recvingBuffer);
     remainRecvSize -= r.bytes;
     bytesLeft -= r.bytes;
@@ -321,7 +330,7 @@ CCGameSocket::ReadOutcome CCGameSocket::receiveMessage() {
       }
     } else {
       readBody();
-      --framesLeft;
+      timeLeft = readClock_->now() < readUntil;
       remainRecvSize = kMessageHeadSize;
       recvingBuffer.clear();
       recvState = RecvState::Head;

@@ -138,14 +138,20 @@ class CCGameSocket {
 
   // Test and tuning knobs: the connect wait (7 s), the largest frame a peer
   // may announce (16 MiB, header included) and the reading one tick may do
-  // before it dispatches and yields to the frame.
+  // before it dispatches and yields to the frame: reading and decoding for
+  // up to kReadSecondsPerTick, measured on the read clock (a steady clock
+  // unless set), within kReadBytesPerTick. A flood the client decodes within
+  // that time is read whole every tick, so nothing queues in front of the
+  // heartbeat's answer; a heavier one waits in the kernel for the next tick.
   void setConnectTimeout(double seconds) { connectTimeout_ = seconds; }
   static constexpr std::size_t kReadBytesPerTick = 256 * 1024;
-  static constexpr std::size_t kReadFramesPerTick = 64;
-  void setReadBudget(std::size_t bytesPerTick, std::size_t framesPerTick) {
+  static constexpr double kReadSecondsPerTick = 0.008;
+  void setReadBudget(std::size_t bytesPerTick, double secondsPerTick) {
     readBytesPerTick_ = std::max<std::size_t>(bytesPerTick, 1);
-    readFramesPerTick_ = std::max<std::size_t>(framesPerTick, 1);
+    readSecondsPerTick_ = secondsPerTick;
   }
+  // The clock must outlive the socket.
+  void setReadClock(const Clock& clock) { readClock_ = &clock; }
   // Connects, frames sent and frames received go to the run trace ("connect",
   // "send", "recv": message id, type name, body size; never the body), and
   // so do dropped frames ("recv_dropped": id, type, size and why), closes
@@ -280,7 +286,8 @@ class CCGameSocket {
   std::optional<PendingConnect> pendingConnect_;
   std::uint32_t maxFrameSize_ = kDefaultMaxFrameSize;
   std::size_t readBytesPerTick_ = kReadBytesPerTick;
-  std::size_t readFramesPerTick_ = kReadFramesPerTick;
+  double readSecondsPerTick_ = kReadSecondsPerTick;
+  const Clock* readClock_ = nullptr;
   std::vector<LoginPair> loginPairs_;
   // Login requests sent on this connection and not answered yet, and how
   // long the oldest has waited (frame time).

@@ -16,6 +16,13 @@ class RealClock final : public Clock {
   double now() const override;
 };
 
+// Seconds from an arbitrary start that never go back, for measuring how long
+// work takes (the wall clock may jump).
+class SteadyClock final : public Clock {
+ public:
+  double now() const override;
+};
+
 // A clock that moves only when told; the director advances it by each frame's
 // dt in tests.
 class ManualClock final : public Clock {

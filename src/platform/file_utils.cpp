@@ -61,6 +61,25 @@ bool writeBytes(const std::string& path, const char* data, std::size_t size, boo
   return std::fclose(f) == 0 && ok;
 }
 
+// `path` resolved: links followed where they exist, ".." and "." folded.
+fs::path resolved(const fs::path& path) {
+  std::error_code ec;
+  fs::path out = fs::weakly_canonical(path, ec);
+  return ec ? fs::path() : out.lexically_normal();
+}
+
+// `path` is `root` or below it (`strictly`: below only); both resolved.
+bool isWithin(const fs::path& path, const fs::path& root, bool strictly) {
+  if (root.empty() || path.empty()) return false;
+  auto p = path.begin();
+  for (auto r = root.begin(); r != root.end(); ++r, ++p) {
+    if (r->empty()) continue;  // the trailing "/" of a folder
+    if (p == path.end() || *p != *r) return false;
+  }
+  while (p != path.end() && p->empty()) ++p;
+  return !strictly || p != path.end();
+}
+
 }  // namespace
 
 FileUtils::FileUtils(std::string resourceRoot, std::string writablePath)
@@ -191,6 +210,40 @@ std::vector<std::string> FileUtils::listFiles(const std::string& path) const {
   }
   std::sort(names.begin(), names.end());
   return names;
+}
+
+std::string FileUtils::confinedPath(const std::string& path, FileAccess access, std::string* error) const {
+  auto refuse = [&](const std::string& why) {
+    if (error) *error = why;
+    return std::string();
+  };
+  if (path.empty()) return refuse("an empty path");
+  if (path.find('\0') != std::string::npos) return refuse("a path holding a NUL byte");
+  fs::path candidate = path;
+  if (candidate.is_relative()) {
+    const std::string inWritable = writablePath_ + path;
+    candidate = inWritable;
+    if (access == FileAccess::SearchPath) {
+      candidate = resourceRoot_ + path;
+    } else if (access == FileAccess::Read && !isRegularFile(inWritable)) {
+      if (std::string found = fullPathForFilename(path); !found.empty()) candidate = found;
+    }
+  }
+  const fs::path target = resolved(candidate);
+  const fs::path writable = resolved(writablePath_);
+  bool inside = isWithin(target, writable, access == FileAccess::Change);
+  if (!inside && (access == FileAccess::Read || access == FileAccess::SearchPath))
+    inside = isWithin(target, resolved(resourceRoot_), false);
+  if (!inside && access == FileAccess::Read) {
+    inside = std::any_of(searchPaths_.begin(), searchPaths_.end(),
+                         [&](const std::string& base) { return isWithin(target, resolved(base), false); });
+  }
+  if (!inside) {
+    return refuse(access == FileAccess::Read || access == FileAccess::SearchPath
+                      ? "outside the app's folders"
+                      : "outside the writable directory");
+  }
+  return target.string();
 }
 
 }  // namespace felt

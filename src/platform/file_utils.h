@@ -6,6 +6,14 @@
 
 namespace felt {
 
+// What a module asks to do with a path, which decides where it may lead.
+enum class FileAccess {
+  Read,        // open for reading: the writable directory, the resources, the search paths
+  Change,      // create, write, rename or remove: strictly inside the writable directory
+  List,        // list or test a folder: the writable directory or inside it
+  SearchPath,  // become a search path: the writable directory, the resources or inside them
+};
+
 // The app's view of its files: a read-only resource root shipped with the
 // package, a writable directory, and an ordered list of search paths through
 // which relative names are found (writable entries first, so downloaded files
@@ -60,6 +68,14 @@ class FileUtils {
 
   // The absolute form of a path for disk changes ("" when refused).
   std::string writablePathFor(const std::string& path) const;
+
+  // The wall around what modules reach: the resolved absolute path of `path`
+  // when `access` may use it, otherwise "" and the reason in `error`. A
+  // relative name starts from the writable directory (a read that finds no
+  // file there goes along the search paths; a search path starts from the
+  // resources). ".." and symbolic links are resolved before the check, so
+  // neither leads out, whatever the name.
+  std::string confinedPath(const std::string& path, FileAccess access, std::string* error = nullptr) const;
 
  private:
   std::string resourceRoot_;

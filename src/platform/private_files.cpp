@@ -21,6 +21,34 @@ std::FILE* openPrivateFile(const std::string& path, bool append) {
   return file;
 }
 
+std::FILE* openPrivateStream(const std::string& path, const std::string& mode) {
+  const bool plus = mode.find('+') != std::string::npos;
+  int flags = O_CLOEXEC;
+  switch (mode.empty() ? '\0' : mode[0]) {
+    case 'r':
+      flags |= plus ? O_RDWR : O_RDONLY;
+      break;
+    case 'w':
+      flags |= (plus ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC;
+      break;
+    case 'a':
+      flags |= (plus ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND;
+      break;
+    default:
+      errno = EINVAL;
+      return nullptr;
+  }
+  const int fd = ::open(path.c_str(), flags, kPrivateFileMode);
+  if (fd < 0) return nullptr;
+  std::FILE* file = ::fdopen(fd, mode.c_str());
+  if (!file) {
+    const int saved = errno;
+    ::close(fd);
+    errno = saved;
+  }
+  return file;
+}
+
 bool makePrivateFolders(const std::string& path) {
   std::error_code ec;
   if (path.empty()) return false;

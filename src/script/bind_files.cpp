@@ -1,6 +1,5 @@
 // felt.FileUtils, felt.UserDefault and felt.json: files, saved settings and
 // JSON for modules.
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,14 +12,7 @@
 namespace felt::script {
 
 std::string writableTarget(lua_State* L, const std::string& path) {
-  const FileUtils& files = contextOf(L).files;
-  std::string target = files.writablePathFor(path);
-  if (target.empty()) return "";
-  namespace fs = std::filesystem;
-  const std::string root = fs::path(files.getWritablePath()).lexically_normal().string();
-  const std::string normal = fs::path(target).lexically_normal().string();
-  if (normal.size() <= root.size() || normal.compare(0, root.size(), root) != 0) return "";
-  return normal;
+  return contextOf(L).files.confinedPath(path, FileAccess::Change);
 }
 
 namespace {
@@ -52,16 +44,23 @@ int getWritablePath(lua_State* L) {
   pushText(L, files(L).getWritablePath());
   return 1;
 }
+// The file a read of argument i finds inside the app's folders; "" when none.
+std::string readable(lua_State* L, int i) {
+  const std::string found = files(L).fullPathForFilename(argText(L, i));
+  return found.empty() || files(L).confinedPath(found, FileAccess::Read).empty() ? "" : found;
+}
+
 int fullPathForFilename(lua_State* L) {
-  pushText(L, files(L).fullPathForFilename(argText(L, 1)));
+  pushText(L, readable(L, 1));
   return 1;
 }
 int isFileExist(lua_State* L) {
-  lua_pushboolean(L, files(L).isFileExist(argText(L, 1)));
+  lua_pushboolean(L, !readable(L, 1).empty());
   return 1;
 }
 int getStringFromFile(lua_State* L) {
-  std::optional<std::string> text = files(L).getStringFromFile(argText(L, 1));
+  const std::string path = readable(L, 1);
+  std::optional<std::string> text = path.empty() ? std::nullopt : files(L).getStringFromFile(path);
   if (text) {
     pushText(L, *text);
   } else {
@@ -99,8 +98,14 @@ int createDirectory(lua_State* L) {
   lua_pushboolean(L, !path.empty() && files(L).createDirectory(path));
   return 1;
 }
+// The folder argument i names inside the writable directory; "" when outside.
+std::string listable(lua_State* L, int i) {
+  return files(L).confinedPath(argText(L, i), FileAccess::List);
+}
+
 int isDirectoryExist(lua_State* L) {
-  lua_pushboolean(L, files(L).isDirectoryExist(argText(L, 1)));
+  const std::string path = listable(L, 1);
+  lua_pushboolean(L, !path.empty() && files(L).isDirectoryExist(path));
   return 1;
 }
 int removeDirectory(lua_State* L) {
@@ -109,11 +114,21 @@ int removeDirectory(lua_State* L) {
   return 1;
 }
 int listFiles(lua_State* L) {
-  pushList(L, files(L).listFiles(argText(L, 1)));
+  const std::string path = listable(L, 1);
+  pushList(L, path.empty() ? std::vector<std::string>() : files(L).listFiles(path));
   return 1;
 }
+// A search path widens what modules read: it must lie in the app's folders.
+const std::string& searchPath(lua_State* L, int i, const std::string& path) {
+  std::string why;
+  if (files(L).confinedPath(path, FileAccess::SearchPath, &why).empty())
+    throw ArgError(i, "search path " + path + ": " + why);
+  return path;
+}
+
 int addSearchPath(lua_State* L) {
-  contextOf(L).files.addSearchPath(argText(L, 1), optBool(L, 2, false));
+  const std::string path = argText(L, 1);
+  contextOf(L).files.addSearchPath(searchPath(L, 1, path), optBool(L, 2, false));
   return 0;
 }
 int setSearchPaths(lua_State* L) {
@@ -126,8 +141,9 @@ int setSearchPaths(lua_State* L) {
       lua_pop(L, 1);
       throw ArgError(1, "a list of paths expected");
     }
-    paths.emplace_back(lua_tostring(L, -1));
+    const std::string path = lua_tostring(L, -1);
     lua_pop(L, 1);
+    paths.push_back(searchPath(L, 1, path));
   }
   contextOf(L).files.setSearchPaths(paths);
   return 0;

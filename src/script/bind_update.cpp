@@ -232,8 +232,14 @@ int afterSelf(lua_State* L) {
 
 int assetsNew(lua_State* L) {
   const int a = firstArg(L);
+  const std::string scene = argText(L, a);
+  // The module's folder is deleted and replaced: it must be one inside the
+  // writable directory, whatever the name.
+  std::string why;
+  if (contextOf(L).files.confinedPath(scene + "/", FileAccess::Change, &why).empty())
+    throw ArgError(a, "module folder " + scene + ": " + why);
   auto manager = std::make_shared<ScriptAssetsManager>();
-  manager->impl = std::make_shared<AssetsManagerImpl>(updates(L), argText(L, a));
+  manager->impl = std::make_shared<AssetsManagerImpl>(updates(L), scene);
   lua_pushvalue(L, a + 1);
   manager->runScene = LuaRef::fromTop(L);
   pushObject(L, manager);

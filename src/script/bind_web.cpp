@@ -158,7 +158,8 @@ int downloadInitData(lua_State* L) {
 }
 
 int downloadSetSaveFolder(lua_State* L) {
-  download(L, "setSaveFolder").setSaveFolder(argText(L, 2));
+  if (!download(L, "setSaveFolder").setSaveFolder(argText(L, 2)))
+    throw ArgError(2, "a folder inside the writable directory expected");
   return 0;
 }
 

@@ -18,6 +18,7 @@
 #include "script/lua_sandbox.h"
 #include "script/lua_value.h"
 #include "script/prelude.h"
+#include "script/sandbox_files.h"
 
 namespace felt::script {
 
@@ -144,6 +145,7 @@ ScriptHost::ScriptHost(ScriptContext& context)
   rt.messageHandler = luaL_ref(L_, LUA_REGISTRYINDEX);
   rt.memory.setLimit(MemoryCap::bytesFromSettings(context_.gt.extra));
   openSandboxedLibraries(L_);
+  confineFileLibraries(L_);
   TimeBudget::guardLibraries(L_);
   MemoryCap::guardCollector(L_);
   rt.budget.install(L_, TimeBudget::secondsFromSettings(context_.gt.extra));

@@ -27,6 +27,11 @@ bool isReplayedOlderVersion(const ModuleManifest& offered, const std::string& in
   return !offered.isRollback() || compareModuleVersions(offered.rollbackFrom, installedVersion) < 0;
 }
 
+bool isRevokedVersion(const ModuleManifest& offered, const ModuleManifest& installed) {
+  return installed.isRollback() && compareModuleVersions(offered.version, installed.version) > 0 &&
+         compareModuleVersions(offered.version, installed.rollbackFrom) <= 0;
+}
+
 HotUpdate::HotUpdate(HttpClient& http, BackgroundJobs& jobs, const FileUtils& files, LineSink& log,
                      std::string module, std::string packageUrl, std::string versionUrl,
                      std::string storagePath, std::string publicKeyHex)
@@ -116,18 +121,24 @@ void HotUpdate::onVersionFile(const HttpResponse& r) {
     report(Event::NoNewVersion);
     return;
   }
+  std::string refusal;
   if (installed && isReplayedOlderVersion(*manifest, recorded->version)) {
     // An older package, even one we once signed, must not replace a newer
-    // install unless it was signed as a rollback over it. The installed
-    // module stays in use.
-    const std::string why = fmt::format(
+    // install unless it was signed as a rollback over it.
+    refusal = fmt::format(
         "module {}: refused version file {}: older than the installed {} and not signed as a rollback from "
         "it",
         module_, manifest->version, recorded->version);
-    log_.line(why);
+  } else if (installed && isRevokedVersion(*manifest, *recorded)) {
+    refusal = fmt::format("module {}: refused version file {}: revoked by the rollback to {} from {}",
+                          module_, manifest->version, recorded->version, recorded->rollbackFrom);
+  }
+  if (!refusal.empty()) {
+    // The installed module stays in use.
+    log_.line(refusal);
     outcome_.what = "refused";
-    outcome_.reason = why;
-    report(Event::NoNewVersion, 0, why);
+    outcome_.reason = refusal;
+    report(Event::NoNewVersion, 0, refusal);
     return;
   }
   download(*manifest);

@@ -18,6 +18,11 @@ namespace felt {
 // as a rollback from that version or a newer one.
 bool isReplayedOlderVersion(const ModuleManifest& offered, const std::string& installedVersion);
 
+// True when `installed` is a rollback and `offered` is one of the versions it
+// rolled back from (newer than `installed`, up to its rollbackFrom): a
+// rollback revokes them, so their signed files cannot be replayed to undo it.
+bool isRevokedVersion(const ModuleManifest& offered, const ModuleManifest& installed);
+
 // Brings one script module up to date from the update server: fetches its
 // signed version file, downloads the package (resuming an interrupted
 // download), verifies size, digest and signature, unpacks it into a staging

@@ -24,10 +24,17 @@ void HttpFileDownLoadUtil::initData() {
   setSaveFolder("resource");
 }
 
-void HttpFileDownLoadUtil::setSaveFolder(const std::string& folderName) {
-  path_ = files_.getWritablePath() + parentFolder_ + "/" + folderName;
+bool HttpFileDownLoadUtil::setSaveFolder(const std::string& folderName) {
+  std::string why;
+  const std::string folder = parentFolder_ + "/" + folderName;
+  if (files_.confinedPath(folder, FileAccess::Change, &why).empty()) {
+    log_.log("HttpFileDownLoadUtil: refused save folder " + folder + ": " + why);
+    return false;
+  }
+  path_ = files_.getWritablePath() + folder;
   log_.log("HttpFileDownLoadUtil save folder: " + path_);
   if (!files_.isDirectoryExist(path_)) files_.createDirectory(path_);
+  return true;
 }
 
 void HttpFileDownLoadUtil::sendHttpRequest(const std::string& url, Value id, Callback callBackFunc,

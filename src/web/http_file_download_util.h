@@ -42,7 +42,9 @@ class HttpFileDownLoadUtil {
   HttpFileDownLoadUtil& operator=(const HttpFileDownLoadUtil&) = delete;
 
   void initData();
-  void setSaveFolder(const std::string& folderName);
+  // Files go to res/<folderName> under the writable directory; a name that
+  // leads out of it is refused (false, one log line) and the folder stays.
+  bool setSaveFolder(const std::string& folderName);
   void sendHttpRequest(const std::string& url, Value id, Callback callBackFunc,
                        const std::string& requestType = "GET", const Value& postData = Value());
   void setCallBackFunc(Callback callback) { onCallBackFunc_ = std::move(callback); }

@@ -23,21 +23,51 @@ Value requestObject(const std::string& url, const HttpResponse& r) {
 
 }  // namespace
 
+HttpJson::~HttpJson() {
+  for (BackgroundJobs::Handle handle : decoding_) jobs_.cancel(handle);
+}
+
+void HttpJson::decode(std::string body, Decoded decoded) {
+  if (body.size() <= kInlineDecodeBytes) {
+    std::string why;
+    std::optional<Value> value = parseJson(body, &why, kAnswerLimits);
+    decoded(std::move(value), body, why);
+    return;
+  }
+  struct Result {
+    std::string body;
+    std::optional<Value> value;
+    std::string why;
+  };
+  auto result = std::make_shared<Result>();
+  result->body = std::move(body);
+  auto handle = std::make_shared<BackgroundJobs::Handle>(0);
+  *handle = jobs_.post([result] { result->value = parseJson(result->body, &result->why, kAnswerLimits); },
+                       [this, result, handle, decoded = std::move(decoded)] {
+                         std::erase(decoding_, *handle);
+                         decoded(std::move(result->value), result->body, result->why);
+                       });
+  decoding_.push_back(*handle);
+}
+
 void HttpJson::getHttp(const std::string& url, HttpSuccess successFun, HttpFailure failFun,
                        std::optional<double> timeout) {
-  HttpRequest request{.url = url, .timeoutSeconds = timeout.value_or(kDefaultGetTimeout)};
+  HttpRequest request{
+      .url = url, .timeoutSeconds = timeout.value_or(kDefaultGetTimeout), .maxBodyBytes = kMaxAnswerBytes};
   client_.send(std::move(request), [this, url, successFun = std::move(successFun),
                                     failFun = std::move(failFun)](const HttpResponse& r) {
     if (answered(r)) {
-      std::string error;
-      std::optional<Value> decoded = parseJson(r.body, &error);
-      log_.dump(decoded ? *decoded : Value(error));
-      if (decoded) {
-        if (successFun) successFun(*decoded);
-      } else if (failFun) {
-        failFun(Value(r.body));
-      }
+      decode(r.body, [this, successFun, failFun](std::optional<Value> decoded, const std::string& body,
+                                                 const std::string& why) {
+        log_.dump(decoded ? *decoded : Value(why));
+        if (decoded) {
+          if (successFun) successFun(*decoded);
+        } else if (failFun) {
+          failFun(Value(body));
+        }
+      });
     } else if (noAnswer(r)) {
+      if (!r.error.empty()) log_.log("getHttp " + url.substr(0, url.find('?')) + ": " + r.error);
       if (failFun) failFun(requestObject(url, r));
     }
   });
@@ -45,7 +75,10 @@ void HttpJson::getHttp(const std::string& url, HttpSuccess successFun, HttpFailu
 
 void HttpJson::postHttp(const std::string& url, HttpSuccess successFun, HttpFailure failFun,
                         const Value& postData) {
-  HttpRequest request{.method = "POST", .url = url, .headers = {{"Content-Type", "application/json"}}};
+  HttpRequest request{.method = "POST",
+                      .url = url,
+                      .headers = {{"Content-Type", "application/json"}},
+                      .maxBodyBytes = kMaxAnswerBytes};
   if (!postData.isNil()) {
     request.body = toJson(postData);
     log_.log("--------->>> post jsonStr:" + request.body);
@@ -53,16 +86,19 @@ void HttpJson::postHttp(const std::string& url, HttpSuccess successFun, HttpFail
   client_.send(std::move(request), [this, url, successFun = std::move(successFun),
                                     failFun = std::move(failFun)](const HttpResponse& r) {
     if (answered(r)) {
-      std::optional<Value> decoded = parseJson(r.body);
-      if (decoded) {
-        if (successFun) {
-          log_.dump(*decoded);
-          successFun(*decoded);
+      decode(r.body, [this, successFun, failFun](std::optional<Value> decoded, const std::string& body,
+                                                 const std::string& why) {
+        if (decoded) {
+          if (successFun) {
+            log_.dump(*decoded);
+            successFun(*decoded);
+          }
+        } else {
+          log_.log("-------->>> parse json fail");
+          log_.log("postHttp: " + why);
+          if (failFun) failFun(Value(body));
         }
-      } else {
-        log_.log("-------->>> parse json fail");
-        if (failFun) failFun(Value(r.body));
-      }
+      });
     } else if (noAnswer(r) && failFun) {
       log_.log("-------->>> xhr.readyState == 1");
       failFun(requestObject(url, r));

@@ -1,6 +1,7 @@
 #include "app/felt_run.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -11,6 +12,8 @@
 
 namespace felt {
 namespace {
+
+namespace fs = std::filesystem;
 
 // The development settings: a debug build's.
 std::string devSettings() {
@@ -38,6 +41,23 @@ TEST(FeltRun, HeadlessRunWritesATraceAndEndsCleanly) {
   EXPECT_EQ(lines[0].get("kind").asText(), "scene");
   EXPECT_EQ(lines[0].get("name").asText(), "FirstScene");
   EXPECT_TRUE(lines[0].get("t").isNumber());
+}
+
+// The writable root holds the login token: only the app's user may enter it,
+// whatever the umask; the folders made above it keep the system's mode.
+TEST(FeltRun, TheWritableRootItCreatesIsPrivate) {
+  for (const char* name : {"w", "above/w/"}) {
+    test::TempDir dir;
+    const mode_t old = ::umask(022);
+    std::ostringstream out, err;
+    EXPECT_EQ(runFelt({"--writable-dir", dir.file(name), "--frames", "1"}, out, err), 0) << err.str();
+    ::umask(old);
+    const fs::path root = fs::path(dir.file(name)).lexically_normal();
+    EXPECT_EQ(fs::status(root).permissions() & fs::perms::all, fs::perms::owner_all) << name;
+    if (std::string(name) != "w") {
+      EXPECT_EQ(fs::status(dir.file("above")).permissions() & fs::perms::others_read, fs::perms::others_read);
+    }
+  }
 }
 
 // A pipeline must be able to trust the exit status: what was asked for by

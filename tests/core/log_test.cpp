@@ -314,6 +314,35 @@ TEST_F(LogTest, DumpLogsTheCallerThenTheRendering) {
                                p + "-     1 = \"x\" \n" + p + "- } \n");
 }
 
+TEST_F(LogTest, DumpMasksPersonalFieldsInTheConsoleAndTheTrace) {
+  test::TempDir dir;
+  Trace trace;
+  ASSERT_TRUE(trace.open(dir.file("trace.jsonl")));
+  log.attachTrace(&trace);
+  Value card = Value::table();
+  card.set("bankCardNo", "6222020200112233");
+  card.set("creditCVV", "cvv-987");
+  Value user = Value::table();
+  user.set("loginPassword", "hunter2");
+  user.set("modileNum", "13812345678");
+  user.set("smsCode", "4711");
+  user.set("card", card);
+  user.set("nick", "kz");
+  log.dump(user, "user", Value(), "login.lua:1");
+  trace.close();
+  std::string traced;
+  std::istringstream rows(dir.read("trace.jsonl"));
+  for (std::string row; std::getline(rows, row);)
+    traced += parseJson(row).value_or(Value()).get("text").toText() + "\n";
+  for (const std::string& text : {console.str(), traced}) {
+    for (const char* secret : {"6222020200112233", "cvv-987", "hunter2", "13812345678", "4711"})
+      EXPECT_EQ(text.find(secret), std::string::npos) << secret << " in " << text;
+    EXPECT_NE(text.find("= \"***5678\""), std::string::npos) << text;
+    EXPECT_NE(text.find("\"bankCardNo\" = \"***\""), std::string::npos) << text;
+    EXPECT_NE(text.find("= \"kz\""), std::string::npos) << text;
+  }
+}
+
 TEST(Dump, AlignsKeysOnTheLongestAndOrdersThem) {
   Value inner = Value::table();
   inner.set("b", 2);

@@ -40,6 +40,18 @@ std::vector<Value> traceRows(const TempDir& dir, std::string_view kind) {
   return rows;
 }
 
+// A read clock on which every look takes `step` seconds, so a tick's time
+// budget ends after a known number of frames.
+class SteppingClock final : public Clock {
+ public:
+  explicit SteppingClock(double step) : step_(step) {}
+  double now() const override { return now_ += step_; }
+
+ private:
+  double step_;
+  mutable double now_ = 0;
+};
+
 class HostilePeer : public SocketTest {
  protected:
   const std::uint32_t sys = idOf("Client2ProxyPushSysMsg");
@@ -71,6 +83,10 @@ TEST_F(HostilePeer, AFloodIsReadATickAtATimeInOrderWhileTheHeartbeatKeepsItsCade
   peer.answer(heartbeatReq, heartbeatAck);
   logIn();
   record(sys);
+  // Each frame read costs 120 us of the tick's 8 ms: the flood spans the heartbeat.
+  constexpr double kReadCost = 120e-6;
+  SteppingClock readClock(kReadCost);
+  socket->setReadClock(readClock);
   constexpr std::size_t kFlood = 20000;
   std::string flood;
   for (std::size_t i = 0; i < kFlood; ++i)
@@ -100,7 +116,7 @@ TEST_F(HostilePeer, AFloodIsReadATickAtATimeInOrderWhileTheHeartbeatKeepsItsCade
   for (std::size_t i = 0; i < kFlood; ++i) {
     ASSERT_EQ(std::to_string(i), dispatched[i]["Msg"].asText()) << "frame " << i << " out of order";
   }
-  EXPECT_LE(mostInOneTick, CCGameSocket::kReadFramesPerTick);
+  EXPECT_LE(mostInOneTick, static_cast<std::size_t>(CCGameSocket::kReadSecondsPerTick / kReadCost) + 1);
   // The heartbeat went out on time in the middle of the flood, and its answer
   // (queued behind the flood) came within the wait: no reconnection.
   ASSERT_TRUE(firstHeartbeatAt);
@@ -109,6 +125,65 @@ TEST_F(HostilePeer, AFloodIsReadATickAtATimeInOrderWhileTheHeartbeatKeepsItsCade
   EXPECT_TRUE(peer.waitFor([&] { return framesSeenByPeer(heartbeatReq) >= 1; }));
   EXPECT_TRUE(pumpUntil([&] { return socket->heartbeatCD >= 0; })) << "the answer behind the flood came";
   EXPECT_TRUE(closedAt.empty());
+}
+
+// Pushes at 6,000 a second of loop time, well within what the client decodes
+// in a frame, for longer than a heartbeat's interval and wait: every tick
+// reads what has come, so each heartbeat's answer is read in time and the
+// session holds. Each frame starts once the peer has sent its pushes, and the
+// read clock (the loop's, still within a frame) leaves the count of frames
+// alone to decide how much a tick reads.
+TEST_F(HostilePeer, AFloodTheClientReadsInTimeLeavesTheHeartbeatOnTime) {
+  connectOpen();
+  peer.answer(heartbeatReq, heartbeatAck);
+  logIn();
+  record(sys);
+  constexpr float kFrame30 = 1.0f / 30;
+  constexpr int kFrames = 300;  // ten seconds
+  constexpr int kPerFrame = 200;
+  std::vector<std::string> pushes(kFrames);
+  for (int f = 0; f < kFrames; ++f) {
+    for (int i = 0; i < kPerFrame; ++i)
+      pushes[f] += frameOf("Client2ProxyPushSysMsg", sysMsg(std::to_string(f * kPerFrame + i)));
+  }
+  socket->setReadClock(clock);
+  std::size_t sent = peer.bytesSent();
+  for (int f = 0; f < kFrames; ++f) {
+    sent += pushes[f].size();
+    peer.pushRaw(std::move(pushes[f]));
+    ASSERT_TRUE(peer.waitFor([&] { return peer.bytesSent() >= sent; }))
+        << "the pushes back up: the client falls behind";
+    step(kFrame30);
+  }
+  const std::size_t total = static_cast<std::size_t>(kFrames) * kPerFrame;
+  ASSERT_TRUE(closedAt.empty()) << "the heartbeat's answer waited behind the flood";
+  ASSERT_TRUE(pumpUntil([&] { return dispatched.size() >= total; })) << dispatched.size();
+  for (std::size_t i = 0; i < total; ++i) {
+    ASSERT_EQ(std::to_string(i), dispatched[i]["Msg"].asText()) << "frame " << i << " out of order";
+  }
+  EXPECT_GE(framesSeenByPeer(heartbeatReq), 2u);
+  EXPECT_TRUE(reLoginAt.empty());
+}
+
+// The time budget, not a count, ends a tick's reading: at 1 ms a frame the
+// 8 ms budget takes eight frames a tick, and the rest come in order later.
+TEST_F(HostilePeer, ATicksReadingEndsWithItsTimeBudget) {
+  connectOpen();
+  record(sys);
+  SteppingClock readClock(0.001);
+  socket->setReadClock(readClock);
+  std::string burst;
+  for (int i = 0; i < 100; ++i) burst += frameOf("Client2ProxyPushSysMsg", sysMsg(std::to_string(i)));
+  peer.pushRaw(std::move(burst));
+  std::size_t mostInOneTick = 0, before = 0;
+  ASSERT_TRUE(pumpUntil([&] {
+    mostInOneTick = std::max(mostInOneTick, dispatched.size() - before);
+    before = dispatched.size();
+    return dispatched.size() >= 100;
+  }));
+  EXPECT_EQ(mostInOneTick, 8u);
+  for (std::size_t i = 0; i < dispatched.size(); ++i)
+    EXPECT_EQ(std::to_string(i), dispatched[i]["Msg"].asText());
 }
 
 TEST_F(HostilePeer, ABigBodyArrivesOverSeveralTicksWithinTheByteBudget) {

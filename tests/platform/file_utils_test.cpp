@@ -153,3 +153,63 @@ TEST(FileUtilsDirectories, CreateIsRecursiveListIsSortedAndRemoveTakesEverything
 
 }  // namespace
 }  // namespace felt
+
+namespace felt {
+namespace {
+
+// What each kind of access may reach, with the app's folders themselves
+// reached through a link (as a phone's or a desktop's temp folder often is).
+TEST(FileUtilsWalls, EachAccessReachesItsFoldersWhateverTheRouteToThem) {
+  TempDir dir;
+  dir.write("real/res/shipped.txt", "s");
+  dir.write("real/w/own.txt", "o");
+  dir.write("real/w/deep/x.txt", "x");
+  dir.write("outside/secret.txt", "!");
+  std::filesystem::create_directory_symlink(dir.path() / "real", dir.path() / "via");
+  std::filesystem::create_directory_symlink(dir.path() / "outside", dir.path() / "real" / "w" / "out");
+  FileUtils files(dir.file("via/res"), dir.file("via/w"));
+  const std::string w = files.getWritablePath();
+  const std::string secret = dir.file("outside/secret.txt");
+  struct Case {
+    std::string path;
+    FileAccess access;
+    bool allowed;
+  } cases[] = {
+      {"own.txt", FileAccess::Change, true},
+      {w + "new/file.txt", FileAccess::Change, true},
+      {dir.file("real/w/own.txt"), FileAccess::Change, true},
+      {"deep/../own.txt", FileAccess::Change, true},
+      {"", FileAccess::Change, false},
+      {w, FileAccess::Change, false},  // the directory itself is not removed or renamed
+      {w, FileAccess::List, true},
+      {"deep", FileAccess::List, true},
+      {"../res", FileAccess::List, false},
+      {"out/secret.txt", FileAccess::Read, false},
+      {"out", FileAccess::List, false},
+      {"deep/../../w/../../outside/secret.txt", FileAccess::Read, false},
+      {secret, FileAccess::Read, false},
+      {"shipped.txt", FileAccess::Read, true},    // through the resources
+      {"shipped.txt", FileAccess::Change, true},  // a new file in the writable directory
+      {dir.file("via/res/shipped.txt"), FileAccess::Change, false},
+      {dir.file("via/res/shipped.txt"), FileAccess::Read, true},
+      {"sub/", FileAccess::SearchPath, true},  // relative: below the resources
+      {w + "extra/", FileAccess::SearchPath, true},
+      {"/", FileAccess::SearchPath, false},
+      {"../outside/", FileAccess::SearchPath, false},
+      {std::string("own.txt\0/../../outside", 22), FileAccess::Read, false},
+  };
+  for (const Case& c : cases) {
+    std::string why;
+    const std::string got = files.confinedPath(c.path, c.access, &why);
+    EXPECT_EQ(!got.empty(), c.allowed) << c.path << " (" << static_cast<int>(c.access) << "): " << why;
+    if (!c.allowed) {
+      EXPECT_FALSE(why.empty()) << c.path;
+    }
+  }
+  files.addSearchPath(dir.file("outside"));
+  EXPECT_FALSE(files.confinedPath(secret, FileAccess::Read).empty()) << "a search path the app set is read";
+  EXPECT_TRUE(files.confinedPath(secret, FileAccess::Change).empty()) << "but not written";
+}
+
+}  // namespace
+}  // namespace felt

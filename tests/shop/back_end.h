@@ -142,7 +142,8 @@ struct Client {
   CCPackageDefine urls{gt, log, PackageHosts{}, [this] { return gt.channelId; },
                        [](std::int64_t lo, std::int64_t) { return lo; }};
   HttpClient client{log};
-  HttpJson http{client, log};
+  BackgroundJobs jobs;
+  HttpJson http{client, jobs, log};
 };
 
 }  // namespace felt::test

@@ -246,6 +246,38 @@ TEST_F(HotUpdateFixture, AnOlderVersionIsRefusedUnlessSignedAsARollbackOverTheIn
   EXPECT_EQ(installed("main.lua"), "old");
 }
 
+// A rollback from 1.0.200 to 1.0.100 revokes 1.0.200: its signed pair served
+// again does not undo the rollback, while the next release installs.
+TEST_F(HotUpdateFixture, ARollbackRevokesTheVersionsItRollsBackFrom) {
+  const PackResult older = publish("1.0.100", "old");
+  const std::string oldPackage = served.read("10049/login/login.zip");
+  publish("1.0.200", "new");
+  const std::string newVersionFile = served.read("10049/login/login.version");
+  const std::string newPackage = served.read("10049/login/login.zip");
+  auto update = updater();
+  ASSERT_EQ(test::runCheck(*update, client, jobs).back().event, Event::Success);
+
+  ModuleManifest rollback = older.manifest;
+  rollback.rollbackFrom = "1.0.200";
+  ASSERT_TRUE(signManifest(rollback, keys.secretKeyHex));
+  served.write("10049/login/login.zip", oldPackage);
+  served.write("10049/login/login.version", rollback.toJson());
+  ASSERT_EQ(test::runCheck(*update, client, jobs).back().event, Event::Success);
+  ASSERT_EQ(installed("main.lua"), "old");
+
+  served.write("10049/login/login.zip", newPackage);
+  served.write("10049/login/login.version", newVersionFile);
+  auto replay = test::runCheck(*update, client, jobs);
+  EXPECT_EQ(replay.back().event, Event::NoNewVersion);
+  EXPECT_NE(replay.back().message.find("revoked by the rollback to 1.0.100 from 1.0.200"), std::string::npos)
+      << replay.back().message;
+  EXPECT_EQ(installed("main.lua"), "old");
+
+  publish("1.0.201", "next");
+  EXPECT_EQ(test::runCheck(*update, client, jobs).back().event, Event::Success);
+  EXPECT_EQ(installed("main.lua"), "next");
+}
+
 // The package of `version` as a finished download would leave it, and its
 // signed manifest.
 ModuleManifest downloaded(HotUpdateFixture& f, const std::string& version, const std::string& content) {

@@ -8,7 +8,8 @@ namespace felt {
 namespace {
 
 struct HttpJsonFixture : test::WebFixture {
-  HttpJson http{client, log};
+  BackgroundJobs jobs;
+  HttpJson http{client, jobs, log};
 
   std::vector<std::string> successes, failures;
 
@@ -26,7 +27,27 @@ struct HttpJsonFixture : test::WebFixture {
                           std::to_string(req.body.size()) + "}",
                       "application/json");
     });
+    // 15 MB of valid JSON; 1 MB that decodes to 350,000 tables; 256 KiB
+    // within the limits.
+    server.server.Get("/huge", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content("[1" + std::string(15u << 20, ' ') + "]", "application/json");
+    });
+    server.server.Get("/costly", [](const httplib::Request&, httplib::Response& res) {
+      std::string text = "[[]";
+      while (text.size() < (1u << 20)) text += ",[]";
+      res.set_content(text + "]", "application/json");
+    });
+    server.server.Get("/large", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content(R"({"name":"large","list":)" + numbers(256u << 10) + "}", "application/json");
+    });
     server.start();
+  }
+
+  // An array of numbers about `bytes` long.
+  static std::string numbers(std::size_t bytes) {
+    std::string text = "[1000000";
+    while (text.size() < bytes) text += ",1000000";
+    return text + "]";
   }
 
   HttpSuccess onSuccess() {
@@ -74,6 +95,36 @@ TEST_F(HttpJsonFixture, PostCarriesTheJsonContentTypeWithAndWithoutABody) {
   std::sort(sizes.begin(), sizes.end());
   EXPECT_EQ(sizes, (std::vector<std::int64_t>{0, 7}));
   EXPECT_NE(console.str().find("--------->>> post jsonStr:{\"k\":1}"), std::string::npos);
+}
+
+// An answer costs what the limits allow, and a large one is decoded off the
+// loop thread: its callback runs on a later frame.
+TEST_F(HttpJsonFixture, AnswersAreBoundedAndLargeOnesDecodeOffTheLoop) {
+  http.getHttp(server.url("/huge"), onSuccess(), onFailure());
+  settle();
+  EXPECT_TRUE(successes.empty());
+  EXPECT_EQ(failures, std::vector<std::string>{"request:1"});
+  EXPECT_NE(console.str().find("answer larger than"), std::string::npos);
+
+  failures.clear();
+  http.getHttp(server.url("/costly"), onSuccess(), onFailure());
+  settle();
+  jobs.waitIdle();
+  jobs.pump();
+  EXPECT_TRUE(successes.empty());
+  ASSERT_EQ(failures.size(), 1u);
+  EXPECT_EQ(failures[0].substr(0, 7), "[[],[],");
+  EXPECT_NE(console.str().find("more than 100000 values"), std::string::npos);
+
+  failures.clear();
+  http.getHttp(server.url("/large"), onSuccess(), onFailure());
+  settle();
+  EXPECT_TRUE(successes.empty()) << "decoded on the loop thread";
+  EXPECT_EQ(jobs.pending(), 1u);
+  jobs.waitIdle();
+  jobs.pump();
+  EXPECT_EQ(successes, std::vector<std::string>{"large"});
+  EXPECT_TRUE(failures.empty());
 }
 
 TEST_F(HttpJsonFixture, MissingCallbacksDropTheirOutcome) {

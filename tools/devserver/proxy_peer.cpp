@@ -194,6 +194,11 @@ std::size_t ProxyPeer::bytesReceived() const {
   return bytesReceived_;
 }
 
+std::size_t ProxyPeer::bytesSent() const {
+  std::lock_guard lock(mutex_);
+  return bytesSent_;
+}
+
 std::size_t ProxyPeer::connectionsAccepted() const {
   std::lock_guard lock(mutex_);
   return accepted_;
@@ -268,6 +273,7 @@ void ProxyPeer::writeTo(Connection& c) {
     c.fd = -1;
     return;
   }
+  bytesSent_ += static_cast<std::size_t>(n);
   piece.erase(0, static_cast<std::size_t>(n));
   if (piece.empty()) c.out.pop_front();
 }

@@ -69,6 +69,8 @@ class ProxyPeer {
   // Observations.
   std::vector<PeerFrame> frames() const;
   std::size_t bytesReceived() const;
+  // Bytes written to connections so far (pushes and answers).
+  std::size_t bytesSent() const;
   std::size_t connectionsAccepted() const;
   std::size_t openConnections() const;
   // Waits on the peer's progress until `pred` holds or `seconds` pass; `pred`
@@ -105,6 +107,7 @@ class ProxyPeer {
   std::map<std::uint32_t, std::pair<std::uint32_t, std::string>> answers_;
   std::vector<PeerFrame> frames_;
   std::size_t bytesReceived_ = 0;
+  std::size_t bytesSent_ = 0;
   std::size_t accepted_ = 0;
   bool paused_ = false;
   std::size_t throttle_ = 0;
