@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "script/lua_bind.h"
+#include "script/lua_gt_mirror.h"
 #include "script/lua_object.h"
 #include "script/lua_ref.h"
 
@@ -50,11 +51,12 @@ struct Runtime {
   int anchors = LUA_NOREF;      // handles with a peer that C++ still holds
   int errorMeta = LUA_NOREF;    // marks the message handler's error tables
   int messageHandler = LUA_NOREF;
-  int viewCache = LUA_NOREF;  // C++ table address -> its gt view, weak values
   std::vector<std::shared_ptr<void>> released;
   std::vector<std::string> warnings;
   std::string warningPiece;
   std::vector<ApiEntry> api;
+  // gt's table fields as Lua tables, by field name.
+  std::unordered_map<std::string, GtMirror> gtMirrors;
   bool closing = false;
   // Runaway-loop guard (debug builds): instruction ticks of the outermost call.
   int callDepth = 0;
