@@ -550,6 +550,8 @@ const FieldOps* fieldNamed(lua_State* L, int index, std::string_view& name) {
 // read is a fresh list of them, bottom first.
 constexpr std::string_view kLayersStack = "layersStack";
 
+constexpr std::string_view kEventsListener = "eventsListener";
+
 void pushLayersStack(lua_State* L) {
   const auto& layers = contextOf(L).ui.layersStack.layers();
   lua_createtable(L, static_cast<int>(layers.size()), 0);
@@ -571,6 +573,10 @@ int gtIndex(lua_State* L) {
     pushLayersStack(L);
     return 1;
   }
+  if (name == kEventsListener) {
+    pushEventsListener(L);
+    return 1;
+  }
   const Value key = toKey(L, 2);
   if (key.isText()) {
     pushMirror(L, key.asText(), kExtraSource);
@@ -588,6 +594,7 @@ int gtNewIndex(lua_State* L) {
     return 0;
   }
   if (name == kLayersStack) readOnly("layersStack");
+  if (name == kEventsListener) readOnly("eventsListener");
   // A module's own field: scalars live in extra for the services that read
   // them; tables, functions and objects stay plain Lua values.
   const int type = lua_type(L, 3);
@@ -740,6 +747,10 @@ void publishGtState(lua_State* L) {
 #undef FELT_GT_RECORD
   api.push_back({"gt", std::string(kLayersStack), "field", "ConstLayers",
                  "The pushed layers, bottom first; a fresh read-only list on each read.", ""});
+  api.push_back({"gt", std::string(kEventsListener), "field", "ConstListeners",
+                 "The bus's subscriptions, event name -> {target, method} entries oldest first; a fresh "
+                 "read-only table on each read (subscribe with registerEventListener).",
+                 ""});
 
   publishFunctions(L, "gt", kGtFunctions);
   Value zOrders = Value::table();

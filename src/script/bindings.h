@@ -12,6 +12,8 @@ void publishAll(lua_State* L);
 void publishHostInternals(lua_State* L);
 void publishGtState(lua_State* L);
 void publishCoreBus(lua_State* L);
+// gt.eventsListener: the bus's subscriptions as a fresh table.
+void pushEventsListener(lua_State* L);
 void publishCoreLog(lua_State* L);
 void publishEngineNodes(lua_State* L);
 void publishEngineSprites(lua_State* L);
