@@ -341,15 +341,17 @@ int isDestroyed(lua_State* L) {
   return 1;
 }
 
+// The class's own hooks keep running beside the module's handler: first
+// the hook, then the handler.
 int registerScriptHandler(lua_State* L) {
   Node& node = self<Node>(L, "registerScriptHandler");
-  LuaFunction handler = argFunction(L, 2);
-  node.registerScriptHandler([handler](const std::string& event) { handler(event); });
+  node.registerScriptHandler(nodeEventHandler(L, node, argFunction(L, 2)));
   return 0;
 }
 
 int unregisterScriptHandler(lua_State* L) {
-  self<Node>(L, "unregisterScriptHandler").unregisterScriptHandler();
+  Node& node = self<Node>(L, "unregisterScriptHandler");
+  node.registerScriptHandler(nodeEventHandler(L, node, LuaFunction()));
   return 0;
 }
 
