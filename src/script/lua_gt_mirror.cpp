@@ -167,7 +167,8 @@ void pushMirror(lua_State* L, std::string_view name, const MirrorSource& source)
     return;
   }
   const Table* identity = source.keepsIdentity ? current.asTable() : nullptr;
-  if (!mirror.table.valid() || identity != mirror.identity || !same(plainCopy(current), mirror.snapshot)) {
+  // Numbers compare by value, so 25.0 from C++ matches the snapshot's 25.
+  if (!mirror.table.valid() || identity != mirror.identity || !same(current, mirror.snapshot)) {
     sync(L, name, mirror);
   }
   mirror.touched = true;
