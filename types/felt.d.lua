@@ -436,6 +436,10 @@ function CommonPopup.create(titlePath, textStr, textAlign, fontSize, btnLeftConf
 ---@return felt.Button?
 function CommonPopup:getCloseBtn() end
 
+--- The node-event handler the popup registered: "exit" lowers retainCount, once per popup.
+---@param event string
+function CommonPopup:onNodeEvent(event) end
+
 --- Popups of the class now open (read live).
 CommonPopup.retainCount = {}
 
