@@ -133,7 +133,7 @@ int searchModule(lua_State* L) {
 // The prelude's own functions join the published API list.
 int describe(lua_State* L) {
   detail::runtimeOf(L).api.push_back(
-      {argText(L, 1), argText(L, 2), argText(L, 3), argText(L, 4), argText(L, 5), ""});
+      {argText(L, 1), argText(L, 2), argText(L, 3), argText(L, 4), argText(L, 5), "", Value()});
   return 0;
 }
 

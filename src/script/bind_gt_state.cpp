@@ -742,15 +742,16 @@ void publishGtState(lua_State* L) {
 
   auto& api = detail::runtimeOf(L).api;
 #define FELT_GT_RECORD(name, Kind) \
-  api.push_back({"gt", #name, "field", #Kind, "A field of the client state, read and written live.", ""});
+  api.push_back(                   \
+      {"gt", #name, "field", #Kind, "A field of the client state, read and written live.", "", Value()});
   FELT_GT_FIELDS(FELT_GT_RECORD)
 #undef FELT_GT_RECORD
   api.push_back({"gt", std::string(kLayersStack), "field", "ConstLayers",
-                 "The pushed layers, bottom first; a fresh read-only list on each read.", ""});
+                 "The pushed layers, bottom first; a fresh read-only list on each read.", "", Value()});
   api.push_back({"gt", std::string(kEventsListener), "field", "ConstListeners",
                  "The bus's subscriptions, event name -> {target, method} entries oldest first; a fresh "
                  "read-only table on each read (subscribe with registerEventListener).",
-                 ""});
+                 "", Value()});
 
   publishFunctions(L, "gt", kGtFunctions);
   Value zOrders = Value::table();

@@ -82,7 +82,7 @@ void setRows(lua_State* L, std::span<const Binding> rows) {
 void record(lua_State* L, std::string path, std::string name, std::string kind, const char* signature,
             const char* doc, std::string base = {}) {
   detail::runtimeOf(L).api.push_back({std::move(path), std::move(name), std::move(kind),
-                                      signature ? signature : "", doc ? doc : "", std::move(base)});
+                                      signature ? signature : "", doc ? doc : "", std::move(base), Value()});
 }
 
 std::string join(std::string_view table, std::string_view name) {
@@ -121,6 +121,7 @@ void publishValue(lua_State* L, std::string_view path, std::string_view name, co
   lua_setfield(L, -2, std::string(name).c_str());
   lua_pop(L, 1);
   record(L, std::string(path), std::string(name), "value", "", doc);
+  if (value.isTable()) detail::runtimeOf(L).api.back().contents = value;
 }
 
 void publishClass(lua_State* L, const ClassSpec& spec) {

@@ -39,6 +39,7 @@ struct ApiEntry {
   std::string signature;
   std::string doc;
   std::string base;  // classes only
+  Value contents;    // values: the published table, whose entries the docs list
 };
 
 struct Runtime {

@@ -80,7 +80,7 @@ def parse_signature(signature):
 
 
 def escape(text):
-    return text.replace("|", "\\|")
+    return text.replace("|", "\\|").replace("\n", "\\n")
 
 
 def render_markdown(names):
@@ -107,6 +107,14 @@ def render_markdown(names):
             sig = e.get("signature", "")
             lines.append(f'| `{e["name"]}` | {e["kind"]} | {"`" + escape(sig) + "`" if sig else ""} | {escape(e["doc"])} |')
         lines.append("")
+        # Lookup tables list their entries, so modules see the names and values.
+        for e in entries:
+            if not e.get("contents"):
+                continue
+            full = f'{path}.{e["name"]}' if path else e["name"]
+            lines += [f"### `{full}`", "", "| key | value |", "|---|---|"]
+            lines += [f"| `{escape(key)}` | `{escape(value)}` |" for key, value in e["contents"]]
+            lines.append("")
     return "\n".join(lines)
 
 
