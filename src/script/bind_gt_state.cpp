@@ -57,7 +57,11 @@ std::int64_t integerAt(lua_State* L, const char* name, std::int64_t min, std::in
   int ok = 0;
   const lua_Integer value = lua_tointegerx(L, 3, &ok);
   if (lua_type(L, 3) != LUA_TNUMBER) wrongKind(L, name, "an integer");
-  if (!ok || value < min || value > max) throw ArgError(fmt::format("gt.{} takes an integer in range", name));
+  // A whole float (3.0) is the integer it equals; a fraction is refused.
+  if (!ok)
+    throw ArgError(
+        fmt::format("gt.{} takes an integer, got {} (no integer representation)", name, lua_tonumber(L, 3)));
+  if (value < min || value > max) throw ArgError(fmt::format("gt.{} takes an integer in range", name));
   return value;
 }
 

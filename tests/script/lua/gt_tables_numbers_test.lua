@@ -58,4 +58,24 @@ local daily = {days = {1, 2}}
 gt.DaliyConfig = daily
 assert(gt.DaliyConfig == daily)
 
+-- A whole float is taken where an integer is wanted; a fraction gets a clear error.
+local scene = felt.Scene.create()
+local integerCases = {
+  {function() return gt.createMaskLayer(gt.MASK_LAYER_OPACITY * 0.5) end, nil},
+  {function() return gt.createMaskLayer(80.5) end, "bad argument #1 to 'createMaskLayer' (number has no integer representation)"},
+  {function() gt.autoChangeIpMax = 4.0 return gt.autoChangeIpMax == 4 and math.type(gt.autoChangeIpMax) == "integer" end, nil},
+  {function() gt.autoChangeIpMax = 2.5 end, "gt.autoChangeIpMax takes an integer, got 2.5"},
+  {function() scene:setOpacity(127.0) return scene:getOpacity() == 127 end, nil},
+  {function() scene:setOpacity(127.5) end, "bad argument #1 to 'setOpacity' (number has no integer representation)"},
+  {function() scene:addChild(felt.Node.create(), 3.0) return true end, nil},
+}
+for i, case in ipairs(integerCases) do
+  local ok, result = pcall(case[1])
+  if case[2] then
+    assert(not ok and result:find(case[2], 1, true), "case " .. i .. ": " .. tostring(result))
+  else
+    assert(ok and result, "case " .. i .. ": " .. tostring(result))
+  end
+end
+
 print("gt tables and numbers test passed")
