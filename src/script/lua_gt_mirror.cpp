@@ -40,6 +40,17 @@ bool sameAt(const Value& a, const Value& b, int depth) {
   if (!ta || !tb) return !ta && !tb && a == b;
   if (ta == tb) return true;
   if (ta->size() != tb->size() || depth >= kMaxDepth) return false;
+  // Snapshots keep the C++ table's order, so entries usually pair up by
+  // position: no look-ups then.
+  bool inOrder = true;
+  for (auto ia = ta->begin(), ib = tb->begin(); ia != ta->end(); ++ia, ++ib) {
+    if (ia->first != ib->first) {
+      inOrder = false;
+      break;
+    }
+    if (!sameAt(ia->second, ib->second, depth + 1)) return false;
+  }
+  if (inOrder) return true;
   for (const auto& [key, item] : *ta) {
     if (!sameAt(item, tb->get(key), depth + 1)) return false;
   }
@@ -167,10 +178,13 @@ void pushMirror(lua_State* L, std::string_view name, const MirrorSource& source)
     return;
   }
   const Table* identity = source.keepsIdentity ? current.asTable() : nullptr;
+  // Only this read's own call ran C++ since the last compare: nothing to see.
+  const bool quiet = detail::cppRuns == mirror.checkedAt + 1;
   // Numbers compare by value, so 25.0 from C++ matches the snapshot's 25.
-  if (!mirror.table.valid() || identity != mirror.identity || !same(current, mirror.snapshot)) {
+  if (!mirror.table.valid() || identity != mirror.identity || (!quiet && !same(current, mirror.snapshot))) {
     sync(L, name, mirror);
   }
+  mirror.checkedAt = detail::cppRuns;
   mirror.touched = true;
   mirror.table.push(L);
 }
@@ -187,6 +201,7 @@ void adoptMirror(lua_State* L, std::string_view name, const MirrorSource& source
   mirror.identity = source.keepsIdentity ? current.asTable() : nullptr;
   lua_pushvalue(L, index);
   mirror.table = LuaRef::fromTop(L);
+  mirror.checkedAt = detail::cppRuns;
   mirror.touched = true;
 }
 

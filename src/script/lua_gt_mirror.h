@@ -10,6 +10,7 @@
 // value; a key both changed keeps C++'s. One mirror per field while C++
 // keeps the same table, so `gt.userInfo == gt.userInfo`.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -40,6 +41,7 @@ struct GtMirror {
   Value snapshot;  // what both sides held after the last sync
   const Table* identity = nullptr;
   bool touched = false;
+  std::uint64_t checkedAt = 0;  // detail::cppRuns when C++'s table was last compared
 };
 
 // Pushes field `name`: its mirror while it holds a table, else its plain value.

@@ -18,6 +18,11 @@
 
 namespace felt::script::detail {
 
+// Counts the moments C++ code may have run and changed the client state: each
+// call into a binding and each call from C++ into Lua. A gt table read that
+// finds it moved only by its own call skips comparing the C++ table.
+inline thread_local std::uint64_t cppRuns = 0;
+
 struct ClassInfo {
   std::string name;
   std::string baseName;

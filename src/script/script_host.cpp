@@ -239,6 +239,7 @@ void ScriptHost::pushMessageHandler() {
 
 bool ScriptHost::callAboveHandler(int nargs, int nresults) {
   detail::Runtime& rt = *runtime_;
+  ++detail::cppRuns;
   if (rt.callDepth++ == 0) rt.ticks = 0;
   // The handler sits just below the function: a relative index needs no look at the top.
   const int status = lua_pcall(L_, nargs, nresults, -(nargs + 2));

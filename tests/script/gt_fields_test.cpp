@@ -222,6 +222,28 @@ TEST(LuaGt, TableFieldsMergeChangesOfBothSides) {
   EXPECT_EQ(s.host().errorCount(), 0u) << s.console();
 }
 
+// C++ that runs inside a call the module makes (here the controller hearing
+// a gold push the module dispatches) is seen by the module's next read in
+// the same call, and by a UI listener it triggers.
+TEST(LuaGt, ChangesCppMakesDuringTheModulesCallAreSeenAtOnce) {
+  ScriptShell s;
+  s.shell().gt.userInfo = Value::table();
+  s.shell().gt.userInfo.set("GoldCoin", 100);
+  EXPECT_TRUE(s.run(R"lua(
+    local info = gt.userInfo
+    assert(gt.userInfo.GoldCoin == 100)
+    gt.dispatchEvent(NetManager.MsgEvents.PushGoldChangeAck, {NewGold = 900.0})
+    assert(gt.userInfo.GoldCoin == 900 and math.type(gt.userInfo.GoldCoin) == "integer", tostring(gt.userInfo.GoldCoin))
+    assert(info.GoldCoin == 900)
+    gt.registerEventListener(NetManager.UI_MsgEvents.PushGoldChange, info, function(self)
+      heardGold = gt.userInfo.GoldCoin
+    end)
+    gt.dispatchEvent(NetManager.MsgEvents.PushGoldChangeAck, {NewGold = 950})
+    assert(heardGold == 950 and gt.userInfo.GoldCoin == 950)
+  )lua")) << s.console();
+  EXPECT_EQ(s.host().errorCount(), 0u) << s.console();
+}
+
 // What Lua writes into a list or a record is checked when it reaches C++:
 // an item of the wrong kind is logged and dropped, and the table shows C++'s
 // value again.
