@@ -598,7 +598,7 @@ function HttpFileDownLoadUtil:initData() end
 
 --- An instance of its own (initData already run).
 ---@return HttpFileDownLoadUtil
-function HttpFileDownLoadUtil:new() end
+function HttpFileDownLoadUtil.new() end
 
 --- Called with (readyState, status) after a failure; returns the instance.
 ---@param callback? function

@@ -187,7 +187,8 @@ def render_stubs(names):
         out.append(f"{path} = {{}}")
         out.append("")
 
-    # Singletons are called as NetManager:getInstance():sendReqBet(...).
+    # Singletons are called as NetManager:getInstance():sendReqBet(...); their
+    # constructors (HttpFileDownLoadUtil.new()) with '.'.
     singletons = {e["path"] for e in names if e["kind"] == "function" and e["name"] == "getInstance"}
     for e in names:
         path = e["path"]
@@ -215,7 +216,8 @@ def render_stubs(names):
         if result:
             out.append(f"---@return {', '.join(lua_type(r) for r in split_top(result))}")
         args = ", ".join(param_name(name) for name, _, _ in params)
-        sep = ":" if e["kind"] == "method" or path in singletons else "."
+        constructor = e["name"] in ("new", "create")
+        sep = ":" if e["kind"] == "method" or (path in singletons and not constructor) else "."
         owner, _, fname = full.rpartition(".")
         head = f"function {owner}{sep}{fname}" if owner else f"function {fname}"
         out.append(f"{head}({args}) end")
