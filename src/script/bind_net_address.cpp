@@ -47,7 +47,11 @@ void pushText(lua_State* L, const std::string& text) {
 // C++ too, outside any call into Lua.
 int readBook(lua_State* L) {
   auto* out = static_cast<Value*>(lua_touserdata(L, 2));
-  *out = toValue(L, 1, false);
+  try {
+    *out = toValue(L, 1, false);
+  } catch (const std::exception&) {
+    *out = Value();  // no book: callers log that they found no row
+  }
   return 0;
 }
 

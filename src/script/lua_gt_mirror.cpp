@@ -145,12 +145,18 @@ void sync(lua_State* L, std::string_view name, GtMirror& mirror) {
   mirror.identity = mirror.source->keepsIdentity ? mirror.source->read(gt, name).asTable() : nullptr;
 }
 
+// A C++ exception must not cross Lua's C frames: it becomes the error text.
 int syncEntry(lua_State* L) {
   const bool all = lua_toboolean(L, 1);
-  for (auto& [name, mirror] : mirrorsOf(L)) {
-    if (!all && !mirror.touched) continue;
-    mirror.touched = false;
-    if (mirror.table.valid()) sync(L, name, mirror);
+  try {
+    for (auto& [name, mirror] : mirrorsOf(L)) {
+      if (!all && !mirror.touched) continue;
+      mirror.touched = false;
+      if (mirror.table.valid()) sync(L, name, mirror);
+    }
+  } catch (const std::exception& e) {
+    lua_pushstring(L, e.what());
+    return 1;
   }
   return 0;
 }
@@ -209,11 +215,12 @@ void syncMirrors(lua_State* L, bool all) {
   if (mirrorsOf(L).empty()) return;
   lua_pushcfunction(L, syncEntry);
   lua_pushboolean(L, all);
-  if (lua_pcall(L, 1, 0, 0) != LUA_OK) {
+  const int status = lua_pcall(L, 1, 1, 0);
+  if (status != LUA_OK || !lua_isnil(L, -1)) {
     const char* why = lua_tostring(L, -1);
     contextOf(L).log.line(fmt::format("gt: tables could not be synced ({})", why ? why : "no reason given"));
-    lua_pop(L, 1);
   }
+  lua_pop(L, 1);
 }
 
 }  // namespace felt::script
