@@ -140,6 +140,9 @@ function Helper.createClipMenu(menu)
 end
 
 function Helper.onOpenLayer(panel, shadow, root)
+  expect(panel, "userdata|nil", 1, "onOpenLayer")
+  expect(shadow, "userdata|nil", 2, "onOpenLayer")
+  expect(root, "userdata|nil", 3, "onOpenLayer")
   if panel then
     panel:setScale(0.75)
     panel:runAction(felt.EaseBackOut.create(felt.ScaleTo.create(0.3, 1.0)))
@@ -151,6 +154,9 @@ function Helper.onOpenLayer(panel, shadow, root)
 end
 
 function Helper.onCloseLayer(panel, shadow, root)
+  expect(panel, "userdata|nil", 1, "onCloseLayer")
+  expect(shadow, "userdata|nil", 2, "onCloseLayer")
+  expect(root, "userdata|nil", 3, "onCloseLayer")
   if panel and root then
     panel:setScale(1.0)
     panel:runAction(felt.Sequence.create(felt.EaseBackIn.create(felt.ScaleTo.create(0.3, 0.5)),

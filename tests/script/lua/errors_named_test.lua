@@ -16,6 +16,8 @@ local cases = {
   {function() math.angle2radian(nil) end, "bad argument #1 to 'angle2radian' (number expected, got nil)"},
   {function() math.radian2angle("x") end, "bad argument #1 to 'radian2angle' (number expected, got string)"},
   {function() string.lastString(nil, "a") end, "bad argument #1 to 'lastString' (string or number expected, got nil)"},
+  {function() Helper.onOpenLayer({}) end, "bad argument #1 to 'onOpenLayer' (userdata or nil expected, got table)"},
+  {function() Helper.onCloseLayer(nil, 5) end, "bad argument #2 to 'onCloseLayer' (userdata or nil expected, got number)"},
   {function() table.copy(5) end, "bad argument #1 to 'copy' (table expected, got number)"},
   {function() table.copy({}, 5) end, "bad argument #2 to 'copy' (table or nil expected, got number)"},
   {function() node:setPosition(nil) end, "bad argument #1 to 'setPosition' (number or table {x=, y=} expected, got nil)"},
