@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -612,9 +613,31 @@ int gtNewIndex(lua_State* L) {
   return 0;
 }
 
-const Binding kGtMeta[] = {
-    {"__index", gtIndex, "", ""},
-    {"__newindex", gtNewIndex, "", ""},
+// gt's metamethods run apart from the bindings' trampoline: they only read
+// and write the client state for Lua, so they neither count as C++ having
+// run (detail::cppRuns) nor sync the table fields first. Errors read as the
+// trampoline's do; the text waits outside the C++ frames for lua_error.
+thread_local std::string tMetaError;
+
+template <BindingFn Fn>
+int guardedMeta(lua_State* L) {
+  try {
+    return Fn(L);
+  } catch (const std::exception& e) {
+    tMetaError = e.what();
+  }
+  luaL_where(L, 1);
+  lua_pushlstring(L, tMetaError.data(), tMetaError.size());
+  lua_concat(L, 2);
+  return lua_error(L);
+}
+
+constexpr struct {
+  const char* name;
+  lua_CFunction fn;
+} kGtMeta[] = {
+    {"__index", guardedMeta<gtIndex>},
+    {"__newindex", guardedMeta<gtNewIndex>},
 };
 
 // --- platform and saved login ------------------------------------------------
@@ -734,8 +757,8 @@ void publishGtState(lua_State* L) {
     lua_setglobal(L, "gt");
   }
   lua_createtable(L, 0, 3);
-  for (const Binding& row : kGtMeta) {
-    detail::pushFunction(L, row);
+  for (const auto& row : kGtMeta) {
+    lua_pushcfunction(L, row.fn);
     lua_setfield(L, -2, row.name);
   }
   lua_pushliteral(L, "gt");

@@ -184,14 +184,15 @@ void pushMirror(lua_State* L, std::string_view name, const MirrorSource& source)
     return;
   }
   const Table* identity = source.keepsIdentity ? current.asTable() : nullptr;
-  // Only this read's own call ran C++ since the last compare: nothing to see.
-  const bool quiet = detail::cppRuns == mirror.checkedAt + 1;
+  // No C++ ran since the last compare: nothing to see.
+  const bool quiet = detail::cppRuns == mirror.checkedAt;
   // Numbers compare by value, so 25.0 from C++ matches the snapshot's 25.
   if (!mirror.table.valid() || identity != mirror.identity || (!quiet && !same(current, mirror.snapshot))) {
     sync(L, name, mirror);
   }
   mirror.checkedAt = detail::cppRuns;
   mirror.touched = true;
+  detail::mirrorsTouched = true;
   mirror.table.push(L);
 }
 
@@ -209,9 +210,11 @@ void adoptMirror(lua_State* L, std::string_view name, const MirrorSource& source
   mirror.table = LuaRef::fromTop(L);
   mirror.checkedAt = detail::cppRuns;
   mirror.touched = true;
+  detail::mirrorsTouched = true;
 }
 
 void syncMirrors(lua_State* L, bool all) {
+  detail::mirrorsTouched = false;
   if (mirrorsOf(L).empty()) return;
   lua_pushcfunction(L, syncEntry);
   lua_pushboolean(L, all);

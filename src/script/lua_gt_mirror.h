@@ -4,8 +4,9 @@
 // settings) reach Lua as real Lua tables, so next, rawget, #, table.* and the
 // JSON writer see their entries like any module's own table. C++ keeps its
 // copy; the two meet at sync points: each `gt.X` read takes in what C++
-// changed, and what Lua changed reaches C++ when the outermost call into Lua
-// returns (for tables read during it) and at the frame's end (for all).
+// changed, and what Lua changed in a table read reaches C++ before the next
+// binding call and when the outermost call into Lua returns; at the frame's
+// end every table is synced (for tables held from an earlier call).
 // A sync merges key by key: a key only one side changed takes that side's
 // value; a key both changed keeps C++'s. One mirror per field while C++
 // keeps the same table, so `gt.userInfo == gt.userInfo`.

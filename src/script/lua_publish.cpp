@@ -38,6 +38,7 @@ std::string argumentMessage(lua_State* L, const char* name, const ArgError& erro
 // Lua errors only after the body's frames have unwound.
 int trampoline(lua_State* L) {
   ++detail::cppRuns;
+  if (detail::mirrorsTouched) syncMirrors(L, false);
   const auto* row = static_cast<const Binding*>(lua_touserdata(L, lua_upvalueindex(1)));
   try {
     return row->fn(L);

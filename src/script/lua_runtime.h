@@ -20,8 +20,11 @@ namespace felt::script::detail {
 
 // Counts the moments C++ code may have run and changed the client state: each
 // call into a binding and each call from C++ into Lua. A gt table read that
-// finds it moved only by its own call skips comparing the C++ table.
+// finds it unmoved since its last look skips comparing the C++ table.
 inline thread_local std::uint64_t cppRuns = 0;
+// Set when Lua read a gt table field since the last sync: the next binding
+// call first hands what Lua changed in it to C++.
+inline thread_local bool mirrorsTouched = false;
 
 struct ClassInfo {
   std::string name;

@@ -240,8 +240,34 @@ TEST(LuaGt, ChangesCppMakesDuringTheModulesCallAreSeenAtOnce) {
     end)
     gt.dispatchEvent(NetManager.MsgEvents.PushGoldChangeAck, {NewGold = 950})
     assert(heardGold == 950 and gt.userInfo.GoldCoin == 950)
-  )lua")) << s.console();
+  )lua"))
+      << s.console();
   EXPECT_EQ(s.host().errorCount(), 0u) << s.console();
+}
+
+// An edit the module makes in place reaches C++ before the next shell
+// function it calls: a C++ service hearing the module's event reads it.
+TEST(LuaGt, AnInPlaceEditReachesCppBeforeTheNextShellCall) {
+  ScriptShell s;
+  GlobalState& gt = s.shell().gt;
+  gt.userInfo = Value::table();
+  gt.LoginServer = AddressRecord{"h", "1"};
+  std::vector<std::string> seen;
+  int probe = 0;
+  s.shell().bus.registerEventListener(
+      "Probe", {{&probe, &probe}, {}, [&](const Value&, std::span<const Value>) {
+                  seen.push_back(gt.userInfo.get("NickName").asText() + "@" + gt.LoginServer->port);
+                }});
+  EXPECT_TRUE(s.run(R"lua(
+    gt.userInfo.NickName = "ravi"
+    gt.LoginServer.port = "30203"
+    gt.dispatchEvent("Probe")
+    local held = gt.userInfo
+    held.NickName = "asha"
+    gt.dispatchEvent("Probe")
+  )lua"))
+      << s.console();
+  EXPECT_EQ(seen, (std::vector<std::string>{"ravi@30203", "asha@30203"}));
 }
 
 // What Lua writes into a list or a record is checked when it reaches C++:
