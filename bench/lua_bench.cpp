@@ -4,6 +4,7 @@
 //   lua_CFunction on a bare userdata;
 // - a C++ bus dispatch reaching one Lua listener, against a bare lua_pcall of
 //   the same function;
+// - gt.userInfo read in a loop, against the same read through plain tables;
 // - the receive path ending in a Lua message handler (compare with
 //   BM_ReceivePathRawParse of receive_path_bench.cpp).
 // The baselines are written against the Lua C API here on purpose: they are
@@ -257,11 +258,65 @@ void BM_ReceivePathToLua(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(batch.size()));
 }
 
+// A module reading gt.userInfo.GoldCoin in a loop: gt's __index, the check
+// that C++ changed nothing since the last read, the mirror's field. Against
+// the same read through two plain tables.
+constexpr const char* kUserInfoLoop = R"lua(
+local source = ...
+return function(n)
+  local root = source == "gt" and gt or plain
+  local sum = 0
+  for i = 1, n do sum = sum + root.userInfo.GoldCoin end
+  return sum
+end
+)lua";
+
+void runUserInfoLoop(benchmark::State& state, LuaShell& lua, const char* source) {
+  lua_State* L = lua.L();
+  Value info = Value::table();
+  for (int i = 0; i < 20; ++i) info.set("Field" + std::to_string(i), i);
+  info.set("GoldCoin", 3);
+  lua.shell->gt.userInfo = info;
+  if (luaL_dostring(L,
+                    "plain = {userInfo = {}} for k, v in pairs(gt.userInfo) do plain.userInfo[k] = v end") !=
+      LUA_OK) {
+    state.SkipWithError(lua_tostring(L, -1));
+    return;
+  }
+  luaL_loadstring(L, kUserInfoLoop);
+  lua_pushstring(L, source);
+  lua_call(L, 1, 1);
+  const int loop = luaL_ref(L, LUA_REGISTRYINDEX);
+  for (auto _ : state) {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, loop);
+    lua_pushinteger(L, kCalls);
+    if (lua_pcall(L, 1, 1, 0) != LUA_OK || lua_tointeger(L, -1) != 3 * kCalls) {
+      state.SkipWithError("the loop failed");
+      lua_pop(L, 1);
+      break;
+    }
+    lua_pop(L, 1);
+  }
+  state.SetItemsProcessed(state.iterations() * kCalls);
+}
+
+void BM_LuaGtUserInfoRead(benchmark::State& state) {
+  LuaShell lua;
+  runUserInfoLoop(state, lua, "gt");
+}
+
+void BM_LuaPlainTableRead(benchmark::State& state) {
+  LuaShell lua;
+  runUserInfoLoop(state, lua, "plain");
+}
+
 BENCHMARK(BM_LuaPlainCFunction);
 BENCHMARK(BM_LuaNodeMethod);
 BENCHMARK(BM_LuaRawPcall);
 BENCHMARK(BM_LuaBusCallback);
 BENCHMARK(BM_ReceivePathToLua);
+BENCHMARK(BM_LuaPlainTableRead);
+BENCHMARK(BM_LuaGtUserInfoRead);
 
 }  // namespace
 }  // namespace felt

@@ -293,55 +293,55 @@ CCManager = {}
 ---@param failFunc? function
 ---@param connectDesc? string
 ---@param popupFailReason? any
-function CCManager.connectGameSocket(loadingStr, successFunc, failFunc, connectDesc, popupFailReason) end
+function CCManager:connectGameSocket(loadingStr, successFunc, failFunc, connectDesc, popupFailReason) end
 
 --- Does nothing.
-function CCManager.destroy() end
+function CCManager:destroy() end
 
 --- The shell's one session manager.
 ---@return CCManager
-function CCManager.getInstance() end
+function CCManager:getInstance() end
 
 --- A new general-login body.
 ---@return table
-function CCManager.getLoginMessageBody() end
+function CCManager:getLoginMessageBody() end
 
 --- The saved login message.
 ---@return table?
-function CCManager.getLoginMsgTab() end
+function CCManager:getLoginMsgTab() end
 
 --- A new phone-login body.
 ---@return table
-function CCManager.getMoblieLoginMessageBody() end
+function CCManager:getMoblieLoginMessageBody() end
 
 --- A new withdrawal body.
 ---@return table
-function CCManager.getWithDrawMessageBody() end
+function CCManager:getWithDrawMessageBody() end
 
 --- Sends the saved login again (a token login after a phone login).
-function CCManager.reLogin() end
+function CCManager:reLogin() end
 
 --- Makes sure the controller exists.
-function CCManager.resetData() end
+function CCManager:resetData() end
 
 --- Saves the login to resend without sending it.
 ---@param message table
-function CCManager.saveLoginData(message) end
+function CCManager:saveLoginData(message) end
 
 --- Saves and sends the general login (Client2ProxyReqLogin).
 ---@param message table
 ---@return boolean
-function CCManager.sendMobileLogin(message) end
+function CCManager:sendMobileLogin(message) end
 
 --- Saves and sends the phone login; false when not queued.
 ---@param message table
 ---@return boolean
-function CCManager.sendReqMoblieLogin(message) end
+function CCManager:sendReqMoblieLogin(message) end
 
 --- Saves and sends the token login.
 ---@param message table
 ---@return boolean
-function CCManager.sendTokenLogin(message) end
+function CCManager:sendTokenLogin(message) end
 
 ---@class CCPackageDefine
 CCPackageDefine = {}
@@ -435,6 +435,10 @@ function CommonPopup.create(titlePath, textStr, textAlign, fontSize, btnLeftConf
 --- The close button, so callers can hide it.
 ---@return felt.Button?
 function CommonPopup:getCloseBtn() end
+
+--- The node-event handler the popup registered: "exit" lowers retainCount, once per popup.
+---@param event string
+function CommonPopup:onNodeEvent(event) end
 
 --- Popups of the class now open (read live).
 CommonPopup.retainCount = {}
@@ -587,7 +591,7 @@ function HttpFileDownLoadUtil:getFileCachePath(mUrl, folderPath) end
 
 --- The shared instance.
 ---@return HttpFileDownLoadUtil
-function HttpFileDownLoadUtil.getInstance() end
+function HttpFileDownLoadUtil:getInstance() end
 
 --- Status "wait", parent folder "res", save folder "resource".
 function HttpFileDownLoadUtil:initData() end
@@ -786,487 +790,487 @@ NetManager.firstSendTime = {}
 
 --- The shell's one NetManager.
 ---@return NetManager
-function NetManager.getInstance() end
+function NetManager:getInstance() end
 
 --- Republishes the message as its MsgEvents event (what the socket calls).
 ---@param msgTbl table
-function NetManager.onBigBattleBetAck(msgTbl) end
+function NetManager:onBigBattleBetAck(msgTbl) end
 
 --- Republishes the message as its MsgEvents event (what the socket calls).
 ---@param msgTbl table
-function NetManager.onByTicketAck(msgTbl) end
+function NetManager:onByTicketAck(msgTbl) end
 
 --- Republishes the message as its MsgEvents event (what the socket calls).
 ---@param msgTbl table
-function NetManager.onCheckKycInfoAck(msgTbl) end
+function NetManager:onCheckKycInfoAck(msgTbl) end
 
 --- Republishes the message as its MsgEvents event (what the socket calls).
 ---@param msgTbl table
-function NetManager.onCheckMobileUsed(msgTbl) end
+function NetManager:onCheckMobileUsed(msgTbl) end
 
 --- Republishes the message as its MsgEvents event (what the socket calls).
 ---@param msgTbl table
-function NetManager.onCheckSmsAck(msgTbl) end
+function NetManager:onCheckSmsAck(msgTbl) end
 
 --- Republishes the message as its MsgEvents event (what the socket calls).
 ---@param msgTbl table
-function NetManager.onClientLogin(msgTbl) end
+function NetManager:onClientLogin(msgTbl) end
 
 --- Republishes the message as its MsgEvents event (what the socket calls).
 ---@param msgTbl table
-function NetManager.onClientLogout(msgTbl) end
+function NetManager:onClientLogout(msgTbl) end
 
 --- Republishes the message as its MsgEvents event (what the socket calls).
 ---@param msgTbl table
-function NetManager.onCurrentParticipationAck(msgTbl) end
+function NetManager:onCurrentParticipationAck(msgTbl) end
 
 --- Republishes the message as its MsgEvents event (what the socket calls).
 ---@param msgTbl table
-function NetManager.onDaliyCheckInAck(msgTbl) end
+function NetManager:onDaliyCheckInAck(msgTbl) end
 
 --- Republishes the message as its MsgEvents event (what the socket calls).
 ---@param msgTbl table
-function NetManager.onDaliyCheckInConfigAck(msgTbl) end
+function NetManager:onDaliyCheckInConfigAck(msgTbl) end
 
 --- Republishes the message as its MsgEvents event (what the socket calls).
 ---@param msgTbl table
-function NetManager.onDesk2TeenPattiSrvPushGameResult(msgTbl) end
+function NetManager:onDesk2TeenPattiSrvPushGameResult(msgTbl) end
 
 --- Republishes the message as its MsgEvents event (what the socket calls).
 ---@param msgTbl table
-function NetManager.onDesk2TeenPattiSrvPushPlayingInfo(msgTbl) end
+function NetManager:onDesk2TeenPattiSrvPushPlayingInfo(msgTbl) end
 
 --- Republishes the message as its MsgEvents event (what the socket calls).
 ---@param msgTbl table
-function NetManager.onDesk2TeenPattiSrvWaitForCharge(msgTbl) end
+function NetManager:onDesk2TeenPattiSrvWaitForCharge(msgTbl) end
 
 --- Republishes the message as its MsgEvents event (what the socket calls).
 ---@param msgTbl table
-function NetManager.onDeskToGamSrvAckEmoji(msgTbl) end
+function NetManager:onDeskToGamSrvAckEmoji(msgTbl) end
 
 --- Republishes the message as its MsgEvents event (what the socket calls).
 ---@param msgTbl table
-function NetManager.onDeskToRummySrvPlayerCommandAck(msgTbl) end
+function NetManager:onDeskToRummySrvPlayerCommandAck(msgTbl) end
 
 --- Republishes the message as its MsgEvents event (what the socket calls).
 ---@param msgTbl table
-function NetManager.onDeskToTeenPattiSrvPlayerCommandAck(msgTbl) end
+function NetManager:onDeskToTeenPattiSrvPlayerCommandAck(msgTbl) end
 
 --- Republishes the message as its MsgEvents event (what the socket calls).
 ---@param msgTbl table
-function NetManager.onDeskToTeenPattiSrvPushCompareResult(msgTbl) end
+function NetManager:onDeskToTeenPattiSrvPushCompareResult(msgTbl) end
 
 --- Republishes the message as its MsgEvents event (what the socket calls).
 ---@param msgTbl table
-function NetManager.onEnterGame(msgTbl) end
+function NetManager:onEnterGame(msgTbl) end
 
 --- Republishes the message as its MsgEvents event (what the socket calls).
 ---@param msgTbl table
-function NetManager.onGetBalance(msgTbl) end
+function NetManager:onGetBalance(msgTbl) end
 
 --- Republishes the message as its MsgEvents event (what the socket calls).
 ---@param msgTbl table
-function NetManager.onGetCumulativeDaysAck(msgTbl) end
+function NetManager:onGetCumulativeDaysAck(msgTbl) end
 
 --- Republishes the message as its MsgEvents event (what the socket calls).
 ---@param msgTbl table
-function NetManager.onGetGameCount(msgTbl) end
+function NetManager:onGetGameCount(msgTbl) end
 
 --- Republishes the message as its MsgEvents event (what the socket calls).
 ---@param msgTbl table
-function NetManager.onGetKycAck(msgTbl) end
+function NetManager:onGetKycAck(msgTbl) end
 
 --- Republishes the message as its MsgEvents event (what the socket calls).
 ---@param msgTbl table
-function NetManager.onGetMailContentAck(msgTbl) end
+function NetManager:onGetMailContentAck(msgTbl) end
 
 --- Republishes the message as its MsgEvents event (what the socket calls).
 ---@param msgTbl table
-function NetManager.onGetMailCountAck(msgTbl) end
+function NetManager:onGetMailCountAck(msgTbl) end
 
 --- Republishes the message as its MsgEvents event (what the socket calls).
 ---@param msgTbl table
-function NetManager.onGetMailListAck(msgTbl) end
+function NetManager:onGetMailListAck(msgTbl) end
 
 --- Republishes the message as its MsgEvents event (what the socket calls).
 ---@param msgTbl table
-function NetManager.onGetMailupdate(msgTbl) end
+function NetManager:onGetMailupdate(msgTbl) end
 
 --- Republishes the message as its MsgEvents event (what the socket calls).
 ---@param msgTbl table
-function NetManager.onGetPayRecordAck(msgTbl) end
+function NetManager:onGetPayRecordAck(msgTbl) end
 
 --- Republishes the message as its MsgEvents event (what the socket calls).
 ---@param msgTbl table
-function NetManager.onGetToken(msgTbl) end
+function NetManager:onGetToken(msgTbl) end
 
 --- Republishes the message as its MsgEvents event (what the socket calls).
 ---@param msgTbl table
-function NetManager.onIsPayAck(msgTbl) end
+function NetManager:onIsPayAck(msgTbl) end
 
 --- Republishes the message as its MsgEvents event (what the socket calls).
 ---@param msgTbl table
-function NetManager.onKickOutUser(msgTbl) end
+function NetManager:onKickOutUser(msgTbl) end
 
 --- Republishes the message as its MsgEvents event (what the socket calls).
 ---@param msgTbl table
-function NetManager.onLeaveGameAck(msgTbl) end
+function NetManager:onLeaveGameAck(msgTbl) end
 
 --- Republishes the message as its MsgEvents event (what the socket calls).
 ---@param msgTbl table
-function NetManager.onMobileRegister(msgTbl) end
+function NetManager:onMobileRegister(msgTbl) end
 
 --- Republishes the message as its MsgEvents event (what the socket calls).
 ---@param msgTbl table
-function NetManager.onMobileResetPwd(msgTbl) end
+function NetManager:onMobileResetPwd(msgTbl) end
 
 --- Republishes the message as its MsgEvents event (what the socket calls).
 ---@param msgTbl table
-function NetManager.onMobileSmsCode(msgTbl) end
+function NetManager:onMobileSmsCode(msgTbl) end
 
 --- Republishes the message as its MsgEvents event (what the socket calls).
 ---@param msgTbl table
-function NetManager.onMoblieLoginAck(msgTbl) end
+function NetManager:onMoblieLoginAck(msgTbl) end
 
 --- Republishes the message as its MsgEvents event (what the socket calls).
 ---@param msgTbl table
-function NetManager.onModifyNickName(msgTbl) end
+function NetManager:onModifyNickName(msgTbl) end
 
 --- Republishes the message as its MsgEvents event (what the socket calls).
 ---@param msgTbl table
-function NetManager.onPastRecordsAck(msgTbl) end
+function NetManager:onPastRecordsAck(msgTbl) end
 
 --- Republishes the message as its MsgEvents event (what the socket calls).
 ---@param msgTbl table
-function NetManager.onPaymentAck(msgTbl) end
+function NetManager:onPaymentAck(msgTbl) end
 
 --- Republishes the message as its MsgEvents event (what the socket calls).
 ---@param msgTbl table
-function NetManager.onPidPlayerCountAck(msgTbl) end
+function NetManager:onPidPlayerCountAck(msgTbl) end
 
 --- Republishes the message as its MsgEvents event (what the socket calls).
 ---@param msgTbl table
-function NetManager.onPlayerArriveAck(msgTbl) end
+function NetManager:onPlayerArriveAck(msgTbl) end
 
 --- Republishes the message as its MsgEvents event (what the socket calls).
 ---@param msgTbl table
-function NetManager.onPlayerCommandAck(msgTbl) end
+function NetManager:onPlayerCommandAck(msgTbl) end
 
 --- Republishes the message as its MsgEvents event (what the socket calls).
 ---@param msgTbl table
-function NetManager.onPlayerParticipationAck(msgTbl) end
+function NetManager:onPlayerParticipationAck(msgTbl) end
 
 --- Republishes the message as its MsgEvents event (what the socket calls).
 ---@param msgTbl table
-function NetManager.onPlayerShowCardAck(msgTbl) end
+function NetManager:onPlayerShowCardAck(msgTbl) end
 
 --- Republishes the message as its MsgEvents event (what the socket calls).
 ---@param msgTbl table
-function NetManager.onPlayerSitDownAck(msgTbl) end
+function NetManager:onPlayerSitDownAck(msgTbl) end
 
 --- Republishes the message as its MsgEvents event (what the socket calls).
 ---@param msgTbl table
-function NetManager.onPlayerStandUpAck(msgTbl) end
+function NetManager:onPlayerStandUpAck(msgTbl) end
 
 --- Republishes the message as its MsgEvents event (what the socket calls).
 ---@param msgTbl table
-function NetManager.onPokerProduct(msgTbl) end
+function NetManager:onPokerProduct(msgTbl) end
 
 --- Republishes the message as its MsgEvents event (what the socket calls).
 ---@param msgTbl table
-function NetManager.onPokerWarSrvBetAck(msgTbl) end
+function NetManager:onPokerWarSrvBetAck(msgTbl) end
 
 --- Republishes the message as its MsgEvents event (what the socket calls).
 ---@param msgTbl table
-function NetManager.onProductListAck(msgTbl) end
+function NetManager:onProductListAck(msgTbl) end
 
 --- Republishes the message as its MsgEvents event (what the socket calls).
 ---@param msgTbl table
-function NetManager.onPushAseetInfo(msgTbl) end
+function NetManager:onPushAseetInfo(msgTbl) end
 
 --- Republishes the message as its MsgEvents event (what the socket calls).
 ---@param msgTbl table
-function NetManager.onPushBigBattleAssetInfo(msgTbl) end
+function NetManager:onPushBigBattleAssetInfo(msgTbl) end
 
 --- Republishes the message as its MsgEvents event (what the socket calls).
 ---@param msgTbl table
-function NetManager.onPushBigBattleDeskInfo(msgTbl) end
+function NetManager:onPushBigBattleDeskInfo(msgTbl) end
 
 --- Republishes the message as its MsgEvents event (what the socket calls).
 ---@param msgTbl table
-function NetManager.onPushBigBattleGameCard(msgTbl) end
+function NetManager:onPushBigBattleGameCard(msgTbl) end
 
 --- Republishes the message as its MsgEvents event (what the socket calls).
 ---@param msgTbl table
-function NetManager.onPushBigBattleGameResult(msgTbl) end
+function NetManager:onPushBigBattleGameResult(msgTbl) end
 
 --- Republishes the message as its MsgEvents event (what the socket calls).
 ---@param msgTbl table
-function NetManager.onPushBigBattleLuckyStar(msgTbl) end
+function NetManager:onPushBigBattleLuckyStar(msgTbl) end
 
 --- Republishes the message as its MsgEvents event (what the socket calls).
 ---@param msgTbl table
-function NetManager.onPushBigBattlePlayingInfo(msgTbl) end
+function NetManager:onPushBigBattlePlayingInfo(msgTbl) end
 
 --- Republishes the message as its MsgEvents event (what the socket calls).
 ---@param msgTbl table
-function NetManager.onPushBigBattleRandPlayer(msgTbl) end
+function NetManager:onPushBigBattleRandPlayer(msgTbl) end
 
 --- Republishes the message as its MsgEvents event (what the socket calls).
 ---@param msgTbl table
-function NetManager.onPushBigBattleTrend(msgTbl) end
+function NetManager:onPushBigBattleTrend(msgTbl) end
 
 --- Republishes the message as its MsgEvents event (what the socket calls).
 ---@param msgTbl table
-function NetManager.onPushCommandAck(msgTbl) end
+function NetManager:onPushCommandAck(msgTbl) end
 
 --- Republishes the message as its MsgEvents event (what the socket calls).
 ---@param msgTbl table
-function NetManager.onPushCurrentHeadInfo(msgTbl) end
+function NetManager:onPushCurrentHeadInfo(msgTbl) end
 
 --- Republishes the message as its MsgEvents event (what the socket calls).
 ---@param msgTbl table
-function NetManager.onPushDealCardAck(msgTbl) end
+function NetManager:onPushDealCardAck(msgTbl) end
 
 --- Republishes the message as its MsgEvents event (what the socket calls).
 ---@param msgTbl table
-function NetManager.onPushGameResultAck(msgTbl) end
+function NetManager:onPushGameResultAck(msgTbl) end
 
 --- Republishes the message as its MsgEvents event (what the socket calls).
 ---@param msgTbl table
-function NetManager.onPushGoldChange(msgTbl) end
+function NetManager:onPushGoldChange(msgTbl) end
 
 --- Republishes the message as its MsgEvents event (what the socket calls).
 ---@param msgTbl table
-function NetManager.onPushInGame(msgTbl) end
+function NetManager:onPushInGame(msgTbl) end
 
 --- Republishes the message as its MsgEvents event (what the socket calls).
 ---@param msgTbl table
-function NetManager.onPushKickPlayerAck(msgTbl) end
+function NetManager:onPushKickPlayerAck(msgTbl) end
 
 --- Republishes the message as its MsgEvents event (what the socket calls).
 ---@param msgTbl table
-function NetManager.onPushLight(msgTbl) end
+function NetManager:onPushLight(msgTbl) end
 
 --- Republishes the message as its MsgEvents event (what the socket calls).
 ---@param msgTbl table
-function NetManager.onPushModityHead(msgTbl) end
+function NetManager:onPushModityHead(msgTbl) end
 
 --- Republishes the message as its MsgEvents event (what the socket calls).
 ---@param msgTbl table
-function NetManager.onPushPayNotify(msgTbl) end
+function NetManager:onPushPayNotify(msgTbl) end
 
 --- Republishes the message as its MsgEvents event (what the socket calls).
 ---@param msgTbl table
-function NetManager.onPushPlayingInfoAck(msgTbl) end
+function NetManager:onPushPlayingInfoAck(msgTbl) end
 
 --- Republishes the message as its MsgEvents event (what the socket calls).
 ---@param msgTbl table
-function NetManager.onPushPokerWarAssetInfo(msgTbl) end
+function NetManager:onPushPokerWarAssetInfo(msgTbl) end
 
 --- Republishes the message as its MsgEvents event (what the socket calls).
 ---@param msgTbl table
-function NetManager.onPushPokerWarDeskInfo(msgTbl) end
+function NetManager:onPushPokerWarDeskInfo(msgTbl) end
 
 --- Republishes the message as its MsgEvents event (what the socket calls).
 ---@param msgTbl table
-function NetManager.onPushPokerWarGameCard(msgTbl) end
+function NetManager:onPushPokerWarGameCard(msgTbl) end
 
 --- Republishes the message as its MsgEvents event (what the socket calls).
 ---@param msgTbl table
-function NetManager.onPushPokerWarGameResult(msgTbl) end
+function NetManager:onPushPokerWarGameResult(msgTbl) end
 
 --- Republishes the message as its MsgEvents event (what the socket calls).
 ---@param msgTbl table
-function NetManager.onPushPokerWarLuckyStar(msgTbl) end
+function NetManager:onPushPokerWarLuckyStar(msgTbl) end
 
 --- Republishes the message as its MsgEvents event (what the socket calls).
 ---@param msgTbl table
-function NetManager.onPushPokerWarPlayingInfo(msgTbl) end
+function NetManager:onPushPokerWarPlayingInfo(msgTbl) end
 
 --- Republishes the message as its MsgEvents event (what the socket calls).
 ---@param msgTbl table
-function NetManager.onPushPokerWarRandPlayer(msgTbl) end
+function NetManager:onPushPokerWarRandPlayer(msgTbl) end
 
 --- Republishes the message as its MsgEvents event (what the socket calls).
 ---@param msgTbl table
-function NetManager.onPushPokerWarTrend(msgTbl) end
+function NetManager:onPushPokerWarTrend(msgTbl) end
 
 --- Republishes the message as its MsgEvents event (what the socket calls).
 ---@param msgTbl table
-function NetManager.onPushProductList(msgTbl) end
+function NetManager:onPushProductList(msgTbl) end
 
 --- Republishes the message as its MsgEvents event (what the socket calls).
 ---@param msgTbl table
-function NetManager.onPushResult(msgTbl) end
+function NetManager:onPushResult(msgTbl) end
 
 --- Republishes the message as its MsgEvents event (what the socket calls).
 ---@param msgTbl table
-function NetManager.onPushResultTimeout(msgTbl) end
+function NetManager:onPushResultTimeout(msgTbl) end
 
 --- Republishes the message as its MsgEvents event (what the socket calls).
 ---@param msgTbl table
-function NetManager.onPushStartGameAck(msgTbl) end
+function NetManager:onPushStartGameAck(msgTbl) end
 
 --- Republishes the message as its MsgEvents event (what the socket calls).
 ---@param msgTbl table
-function NetManager.onPushStateMachine(msgTbl) end
+function NetManager:onPushStateMachine(msgTbl) end
 
 --- Republishes the message as its MsgEvents event (what the socket calls).
 ---@param msgTbl table
-function NetManager.onPushSwitchTableAck(msgTbl) end
+function NetManager:onPushSwitchTableAck(msgTbl) end
 
 --- Republishes the message as its MsgEvents event (what the socket calls).
 ---@param msgTbl table
-function NetManager.onPushSysMain(msgTbl) end
+function NetManager:onPushSysMain(msgTbl) end
 
 --- Republishes the message as its MsgEvents event (what the socket calls).
 ---@param msgTbl table
-function NetManager.onPushSysMsg(msgTbl) end
+function NetManager:onPushSysMsg(msgTbl) end
 
 --- Republishes the message as its MsgEvents event (what the socket calls).
 ---@param msgTbl table
-function NetManager.onPushTimerAck(msgTbl) end
+function NetManager:onPushTimerAck(msgTbl) end
 
 --- Republishes the message as its MsgEvents event (what the socket calls).
 ---@param msgTbl table
-function NetManager.onQueryLotteryAck(msgTbl) end
+function NetManager:onQueryLotteryAck(msgTbl) end
 
 --- Republishes the message as its MsgEvents event (what the socket calls).
 ---@param msgTbl table
-function NetManager.onRazorPayKeyAck(msgTbl) end
+function NetManager:onRazorPayKeyAck(msgTbl) end
 
 --- Republishes the message as its MsgEvents event (what the socket calls).
 ---@param msgTbl table
-function NetManager.onRazorPayOrderIDAck(msgTbl) end
+function NetManager:onRazorPayOrderIDAck(msgTbl) end
 
 --- Republishes the message as its MsgEvents event (what the socket calls).
 ---@param msgTbl table
-function NetManager.onRebateInfo(msgTbl) end
+function NetManager:onRebateInfo(msgTbl) end
 
 --- Republishes the message as its MsgEvents event (what the socket calls).
 ---@param msgTbl table
-function NetManager.onRebateRecord(msgTbl) end
+function NetManager:onRebateRecord(msgTbl) end
 
 --- Republishes the message as its MsgEvents event (what the socket calls).
 ---@param msgTbl table
-function NetManager.onRummyDealesSrvToDeskPushDealerCard(msgTbl) end
+function NetManager:onRummyDealesSrvToDeskPushDealerCard(msgTbl) end
 
 --- Republishes the message as its MsgEvents event (what the socket calls).
 ---@param msgTbl table
-function NetManager.onRummyDealesSrvToDeskPushGameEnd(msgTbl) end
+function NetManager:onRummyDealesSrvToDeskPushGameEnd(msgTbl) end
 
 --- Republishes the message as its MsgEvents event (what the socket calls).
 ---@param msgTbl table
-function NetManager.onRummyDealesSrvToDeskPushGameResult(msgTbl) end
+function NetManager:onRummyDealesSrvToDeskPushGameResult(msgTbl) end
 
 --- Republishes the message as its MsgEvents event (what the socket calls).
 ---@param msgTbl table
-function NetManager.onRummyDealesSrvToDeskPushMaxPlayerCnt(msgTbl) end
+function NetManager:onRummyDealesSrvToDeskPushMaxPlayerCnt(msgTbl) end
 
 --- Republishes the message as its MsgEvents event (what the socket calls).
 ---@param msgTbl table
-function NetManager.onRummyPoolSrvToDeskPushAssetInfo(msgTbl) end
+function NetManager:onRummyPoolSrvToDeskPushAssetInfo(msgTbl) end
 
 --- Republishes the message as its MsgEvents event (what the socket calls).
 ---@param msgTbl table
-function NetManager.onRummyPoolSrvToDeskPushPlayerGameEnd(msgTbl) end
+function NetManager:onRummyPoolSrvToDeskPushPlayerGameEnd(msgTbl) end
 
 --- Republishes the message as its MsgEvents event (what the socket calls).
 ---@param msgTbl table
-function NetManager.onRummyPoolSrvToDeskPushRoundInfo(msgTbl) end
+function NetManager:onRummyPoolSrvToDeskPushRoundInfo(msgTbl) end
 
 --- Republishes the message as its MsgEvents event (what the socket calls).
 ---@param msgTbl table
-function NetManager.onRummyPoolSrvToDeskPushRuleInfo(msgTbl) end
+function NetManager:onRummyPoolSrvToDeskPushRuleInfo(msgTbl) end
 
 --- Republishes the message as its MsgEvents event (what the socket calls).
 ---@param msgTbl table
-function NetManager.onRummySrvToDeskPushAssetInfo(msgTbl) end
+function NetManager:onRummySrvToDeskPushAssetInfo(msgTbl) end
 
 --- Republishes the message as its MsgEvents event (what the socket calls).
 ---@param msgTbl table
-function NetManager.onRummySrvToDeskPushDealCard(msgTbl) end
+function NetManager:onRummySrvToDeskPushDealCard(msgTbl) end
 
 --- Republishes the message as its MsgEvents event (what the socket calls).
 ---@param msgTbl table
-function NetManager.onRummySrvToDeskPushGameResult(msgTbl) end
+function NetManager:onRummySrvToDeskPushGameResult(msgTbl) end
 
 --- Republishes the message as its MsgEvents event (what the socket calls).
 ---@param msgTbl table
-function NetManager.onRummySrvToDeskPushMagicCard(msgTbl) end
+function NetManager:onRummySrvToDeskPushMagicCard(msgTbl) end
 
 --- Republishes the message as its MsgEvents event (what the socket calls).
 ---@param msgTbl table
-function NetManager.onRummySrvToDeskPushPlayingInfo(msgTbl) end
+function NetManager:onRummySrvToDeskPushPlayingInfo(msgTbl) end
 
 --- Republishes the message as its MsgEvents event (what the socket calls).
 ---@param msgTbl table
-function NetManager.onRummySrvToDeskPushPublicCard(msgTbl) end
+function NetManager:onRummySrvToDeskPushPublicCard(msgTbl) end
 
 --- Republishes the message as its MsgEvents event (what the socket calls).
 ---@param msgTbl table
-function NetManager.onRummySrvToDeskPushShuffleCards(msgTbl) end
+function NetManager:onRummySrvToDeskPushShuffleCards(msgTbl) end
 
 --- Republishes the message as its MsgEvents event (what the socket calls).
 ---@param msgTbl table
-function NetManager.onRummySrvToDeskPushStartGame(msgTbl) end
+function NetManager:onRummySrvToDeskPushStartGame(msgTbl) end
 
 --- Republishes the message as its MsgEvents event (what the socket calls).
 ---@param msgTbl table
-function NetManager.onSetAgent(msgTbl) end
+function NetManager:onSetAgent(msgTbl) end
 
 --- Republishes the message as its MsgEvents event (what the socket calls).
 ---@param msgTbl table
-function NetManager.onTeenPattiProduct(msgTbl) end
+function NetManager:onTeenPattiProduct(msgTbl) end
 
 --- Republishes the message as its MsgEvents event (what the socket calls).
 ---@param msgTbl table
-function NetManager.onTeenPattiSrvToDeskPushAssetInfo(msgTbl) end
+function NetManager:onTeenPattiSrvToDeskPushAssetInfo(msgTbl) end
 
 --- Republishes the message as its MsgEvents event (what the socket calls).
 ---@param msgTbl table
-function NetManager.onTeenPattiSrvToDeskPushCommandTips(msgTbl) end
+function NetManager:onTeenPattiSrvToDeskPushCommandTips(msgTbl) end
 
 --- Republishes the message as its MsgEvents event (what the socket calls).
 ---@param msgTbl table
-function NetManager.onTeenPattiSrvToDeskPushDeskInfo(msgTbl) end
+function NetManager:onTeenPattiSrvToDeskPushDeskInfo(msgTbl) end
 
 --- Republishes the message as its MsgEvents event (what the socket calls).
 ---@param msgTbl table
-function NetManager.onTeenPattiSrvToDeskPushStartGame(msgTbl) end
+function NetManager:onTeenPattiSrvToDeskPushStartGame(msgTbl) end
 
 --- Republishes the message as its MsgEvents event (what the socket calls).
 ---@param msgTbl table
-function NetManager.onTickNumberAck(msgTbl) end
+function NetManager:onTickNumberAck(msgTbl) end
 
 --- Republishes the message as its MsgEvents event (what the socket calls).
 ---@param msgTbl table
-function NetManager.onTimeAck(msgTbl) end
+function NetManager:onTimeAck(msgTbl) end
 
 --- Republishes the message as its MsgEvents event (what the socket calls).
 ---@param msgTbl table
-function NetManager.onTokenLoginAck(msgTbl) end
+function NetManager:onTokenLoginAck(msgTbl) end
 
 --- Republishes the message as its MsgEvents event (what the socket calls).
 ---@param msgTbl table
-function NetManager.onTransWebMsg(msgTbl) end
+function NetManager:onTransWebMsg(msgTbl) end
 
 --- Republishes the message as its MsgEvents event (what the socket calls).
 ---@param msgTbl table
-function NetManager.onUserBreak(msgTbl) end
+function NetManager:onUserBreak(msgTbl) end
 
 --- Republishes the message as its MsgEvents event (what the socket calls).
 ---@param msgTbl table
-function NetManager.onUserResume(msgTbl) end
+function NetManager:onUserResume(msgTbl) end
 
 --- Republishes the message as its MsgEvents event (what the socket calls).
 ---@param msgTbl table
-function NetManager.onWithDraw(msgTbl) end
+function NetManager:onWithDraw(msgTbl) end
 
 --- Republishes the message as its MsgEvents event (what the socket calls).
 ---@param msgTbl table
-function NetManager.onWithDrawRecord(msgTbl) end
+function NetManager:onWithDrawRecord(msgTbl) end
 
 --- 5.
 NetManager.outTime = {}
@@ -1278,313 +1282,313 @@ NetManager.outtimeSchedulers = {}
 NetManager.realServTime = {}
 
 --- Registers the 120 handlers with the socket client in gt.gameSocket; call it after every creation.
-function NetManager.registerAllMsgListener() end
+function NetManager:registerAllMsgListener() end
 
 --- Queues msgTbl (a new table when nil) under msgId and sets its m_msgId; false when not queued.
 ---@param msgId integer
 ---@param msgTbl? table
 ---@return boolean
-function NetManager.sendMessage(msgId, msgTbl) end
+function NetManager:sendMessage(msgId, msgTbl) end
 
 --- Queues Client2ProxyReqRebateRecord; false when not queued (the log says why).
 ---@param body table
 ---@return boolean
-function NetManager.sendRebateRecord(body) end
+function NetManager:sendRebateRecord(body) end
 
 --- Queues Client2BattleSrvReqBet; false when not queued (the log says why).
 ---@param body table
 ---@return boolean
-function NetManager.sendReqBet(body) end
+function NetManager:sendReqBet(body) end
 
 --- Queues Desk2TreasureSrvByTicketReq; false when not queued (the log says why).
 ---@param body table
 ---@return boolean
-function NetManager.sendReqByTicket(body) end
+function NetManager:sendReqByTicket(body) end
 
 --- Queues Client2ProxyReqCheckKycInfo; false when not queued (the log says why).
 ---@param body table
 ---@return boolean
-function NetManager.sendReqCheckKycInfo(body) end
+function NetManager:sendReqCheckKycInfo(body) end
 
 --- Queues Client2ProxyReqCheckMobileUsed; false when not queued (the log says why).
 ---@param body table
 ---@return boolean
-function NetManager.sendReqCheckMobileUsed(body) end
+function NetManager:sendReqCheckMobileUsed(body) end
 
 --- Queues Client2ProxyReqCheckSms; false when not queued (the log says why).
 ---@param body table
 ---@return boolean
-function NetManager.sendReqCheckSms(body) end
+function NetManager:sendReqCheckSms(body) end
 
 --- Queues DeskToGameSrvPlayerCommandReq; false when not queued (the log says why).
 ---@param body table
 ---@return boolean
-function NetManager.sendReqCommand(body) end
+function NetManager:sendReqCommand(body) end
 
 --- Queues Desk2TreasureSrvCurrentParticipationReq; false when not queued (the log says why).
 ---@param body table
 ---@return boolean
-function NetManager.sendReqCurrentParticipation(body) end
+function NetManager:sendReqCurrentParticipation(body) end
 
 --- Queues Client2ProxyReqDaliyCheckIn; false when not queued (the log says why).
 ---@param body table
 ---@return boolean
-function NetManager.sendReqDaliyCheckIn(body) end
+function NetManager:sendReqDaliyCheckIn(body) end
 
 --- Queues Client2ProxyReqDaliyCheckInConfig; false when not queued (the log says why).
 ---@param body table
 ---@return boolean
-function NetManager.sendReqDaliyCheckInConfig(body) end
+function NetManager:sendReqDaliyCheckInConfig(body) end
 
 --- Queues RummyDealesSrvToDeskGameEndReq; false when not queued (the log says why).
 ---@param body table
 ---@return boolean
-function NetManager.sendReqDealeRummyGameEndCommand(body) end
+function NetManager:sendReqDealeRummyGameEndCommand(body) end
 
 --- Queues DeskToRummyDealesSrvResultReq; false when not queued (the log says why).
 ---@param body table
 ---@return boolean
-function NetManager.sendReqDealeRummyResultCommand(body) end
+function NetManager:sendReqDealeRummyResultCommand(body) end
 
 --- Queues DeskToGamSrvReqEmoji; false when not queued (the log says why).
 ---@param body table
 ---@return boolean
-function NetManager.sendReqEmoji(body) end
+function NetManager:sendReqEmoji(body) end
 
 --- Queues Client2ProxyReqEnterGame; false when not queued (the log says why).
 ---@param body table
 ---@return boolean
-function NetManager.sendReqEnterGame(body) end
+function NetManager:sendReqEnterGame(body) end
 
 --- Queues Client2ProxyReqPokerProduct; false when not queued (the log says why).
 ---@param body table
 ---@return boolean
-function NetManager.sendReqGameProduct(body) end
+function NetManager:sendReqGameProduct(body) end
 
 --- Queues Client2ProxyReqGetBalance; false when not queued (the log says why).
 ---@param body table
 ---@return boolean
-function NetManager.sendReqGetBalance(body) end
+function NetManager:sendReqGetBalance(body) end
 
 --- Queues Client2ProxyReqGetCumulativeDays; false when not queued (the log says why).
 ---@param body table
 ---@return boolean
-function NetManager.sendReqGetCumulativeDays(body) end
+function NetManager:sendReqGetCumulativeDays(body) end
 
 --- Queues Client2ProxyReqGetGameCount; false when not queued (the log says why).
 ---@param body table
 ---@return boolean
-function NetManager.sendReqGetGameCount(body) end
+function NetManager:sendReqGetGameCount(body) end
 
 --- Queues Client2ProxyReqGetKyc; false when not queued (the log says why).
 ---@param body table
 ---@return boolean
-function NetManager.sendReqGetKyc(body) end
+function NetManager:sendReqGetKyc(body) end
 
 --- Queues Client2ProxyReqGetPayRecord; false when not queued (the log says why).
 ---@param body table
 ---@return boolean
-function NetManager.sendReqGetPayRecord(body) end
+function NetManager:sendReqGetPayRecord(body) end
 
 --- Queues Client2ProxyReqGetToken; false when not queued (the log says why).
 ---@param body table
 ---@return boolean
-function NetManager.sendReqGetToken(body) end
+function NetManager:sendReqGetToken(body) end
 
 --- Queues Client2ProxyReqIsPay; false when not queued (the log says why).
 ---@param body table
 ---@return boolean
-function NetManager.sendReqIsPay(body) end
+function NetManager:sendReqIsPay(body) end
 
 --- Queues Client2ProxyReqLeaveGame; false when not queued (the log says why).
 ---@param body table
 ---@return boolean
-function NetManager.sendReqLeave(body) end
+function NetManager:sendReqLeave(body) end
 
 --- Queues Client2ProxyReqLogin; false when not queued (the log says why).
 ---@param body table
 ---@return boolean
-function NetManager.sendReqLogin(body) end
+function NetManager:sendReqLogin(body) end
 
 --- Queues Client2ProxyReqLogout; false when not queued (the log says why).
 ---@param body table
 ---@return boolean
-function NetManager.sendReqLogout(body) end
+function NetManager:sendReqLogout(body) end
 
 --- Queues Client2ProxyReqGetMailContent; false when not queued (the log says why).
 ---@param body table
 ---@return boolean
-function NetManager.sendReqMailContent(body) end
+function NetManager:sendReqMailContent(body) end
 
 --- Queues Client2ProxyReqGetMailCount; false when not queued (the log says why).
 ---@param body table
 ---@return boolean
-function NetManager.sendReqMailCount(body) end
+function NetManager:sendReqMailCount(body) end
 
 --- Queues Client2ProxyReqGetMailList; false when not queued (the log says why).
 ---@param body table
 ---@return boolean
-function NetManager.sendReqMailList(body) end
+function NetManager:sendReqMailList(body) end
 
 --- Queues Client2ProxyReqMobileRegister; false when not queued (the log says why).
 ---@param body table
 ---@return boolean
-function NetManager.sendReqMobileRegister(body) end
+function NetManager:sendReqMobileRegister(body) end
 
 --- Queues Client2ProxyReqMobileResetPwd; false when not queued (the log says why).
 ---@param body table
 ---@return boolean
-function NetManager.sendReqMobileResetPwd(body) end
+function NetManager:sendReqMobileResetPwd(body) end
 
 --- Queues Client2ProxyReqMobileSmsCode; false when not queued (the log says why).
 ---@param body table
 ---@return boolean
-function NetManager.sendReqMobileSmsCode(body) end
+function NetManager:sendReqMobileSmsCode(body) end
 
 --- Queues Client2ProxyReqMoblieLogin; false when not queued (the log says why).
 ---@param body table
 ---@return boolean
-function NetManager.sendReqMoblieLogin(body) end
+function NetManager:sendReqMoblieLogin(body) end
 
 --- Queues Desk2TreasureSrvPastRecordsReq; false when not queued (the log says why).
 ---@param body table
 ---@return boolean
-function NetManager.sendReqPastRecords(body) end
+function NetManager:sendReqPastRecords(body) end
 
 --- Queues Client2ProxyReqPayment; false when not queued (the log says why).
 ---@param body table
 ---@return boolean
-function NetManager.sendReqPayment(body) end
+function NetManager:sendReqPayment(body) end
 
 --- Queues Client2ProxyReqPidPlayerCount; false when not queued (the log says why).
 ---@param body table
 ---@return boolean
-function NetManager.sendReqPidPlayerCount(body) end
+function NetManager:sendReqPidPlayerCount(body) end
 
 --- Queues Desk2TreasureSrvPlayerParticipationReq; false when not queued (the log says why).
 ---@param body table
 ---@return boolean
-function NetManager.sendReqPlayerParticipation(body) end
+function NetManager:sendReqPlayerParticipation(body) end
 
 --- Queues Client2PokerWarSrvReqBet; false when not queued (the log says why).
 ---@param body table
 ---@return boolean
-function NetManager.sendReqPokerWarBet(body) end
+function NetManager:sendReqPokerWarBet(body) end
 
 --- Queues DeskToRummyPoolSrvRoundInfoReq; false when not queued (the log says why).
 ---@param body table
 ---@return boolean
-function NetManager.sendReqPoolRummyRoundInfoCommand(body) end
+function NetManager:sendReqPoolRummyRoundInfoCommand(body) end
 
 --- Queues Client2ProxyReqGetProductList; false when not queued (the log says why).
 ---@param body table
 ---@return boolean
-function NetManager.sendReqProductList(body) end
+function NetManager:sendReqProductList(body) end
 
 --- Queues Client2ProxyPushLBSInfo; false when not queued (the log says why).
 ---@param body table
 ---@return boolean
-function NetManager.sendReqPushLBSInfo(body) end
+function NetManager:sendReqPushLBSInfo(body) end
 
 --- Queues Client2ProxyPushSimulator; false when not queued (the log says why).
 ---@param body table
 ---@return boolean
-function NetManager.sendReqPushSimulator(body) end
+function NetManager:sendReqPushSimulator(body) end
 
 --- Queues Desk2TreasureSrvQueryLotteryReq; false when not queued (the log says why).
 ---@param body table
 ---@return boolean
-function NetManager.sendReqQueryLottery(body) end
+function NetManager:sendReqQueryLottery(body) end
 
 --- Queues Client2ProxyReqRazorPayKey; false when not queued (the log says why).
 ---@param body table
 ---@return boolean
-function NetManager.sendReqRazorPayKey(body) end
+function NetManager:sendReqRazorPayKey(body) end
 
 --- Queues Client2ProxyReqRazorPayOrderID; false when not queued (the log says why).
 ---@param body table
 ---@return boolean
-function NetManager.sendReqRazorPayOrderID(body) end
+function NetManager:sendReqRazorPayOrderID(body) end
 
 --- Queues Client2ProxyReqRebateInfo; false when not queued (the log says why).
 ---@param body table
 ---@return boolean
-function NetManager.sendReqRebateInfo(body) end
+function NetManager:sendReqRebateInfo(body) end
 
 --- Queues Client2ProxyReqModifyNickName; false when not queued (the log says why).
 ---@param body table
 ---@return boolean
-function NetManager.sendReqReqModifyNickName(body) end
+function NetManager:sendReqReqModifyNickName(body) end
 
 --- Queues DeskToRummySrvPlayerCommandReq; false when not queued (the log says why).
 ---@param body table
 ---@return boolean
-function NetManager.sendReqRummyCommand(body) end
+function NetManager:sendReqRummyCommand(body) end
 
 --- Queues Client2ProxyReqSetAgent; false when not queued (the log says why).
 ---@param body table
 ---@return boolean
-function NetManager.sendReqSetAgent(body) end
+function NetManager:sendReqSetAgent(body) end
 
 --- Queues DeskToGameSrvPlayerShowCardReq; false when not queued (the log says why).
 ---@param body table
 ---@return boolean
-function NetManager.sendReqShowCard(body) end
+function NetManager:sendReqShowCard(body) end
 
 --- Queues Client2ProxyReqPlayerSitDown; false when not queued (the log says why).
 ---@param body table
 ---@return boolean
-function NetManager.sendReqSitDown(body) end
+function NetManager:sendReqSitDown(body) end
 
 --- Queues Client2ProxyReqPlayerStandUp; false when not queued (the log says why).
 ---@param body table
 ---@return boolean
-function NetManager.sendReqStandUp(body) end
+function NetManager:sendReqStandUp(body) end
 
 --- Queues Client2ProxyReqSwitchTable; false when not queued (the log says why).
 ---@param body table
 ---@return boolean
-function NetManager.sendReqSwitchTable(body) end
+function NetManager:sendReqSwitchTable(body) end
 
 --- Queues DeskToTeenPattiSrvPlayerCommandReq; false when not queued (the log says why).
 ---@param body table
 ---@return boolean
-function NetManager.sendReqTeenPattiCommand(body) end
+function NetManager:sendReqTeenPattiCommand(body) end
 
 --- Queues DeskToTeenPattiSrvPlayerCompareReq; false when not queued (the log says why).
 ---@param body table
 ---@return boolean
-function NetManager.sendReqTeenPattiPlayerCompare(body) end
+function NetManager:sendReqTeenPattiPlayerCompare(body) end
 
 --- Queues Desk2TreasureSrvTickNumberReq; false when not queued (the log says why).
 ---@param body table
 ---@return boolean
-function NetManager.sendReqTickNumber(body) end
+function NetManager:sendReqTickNumber(body) end
 
 --- Queues Client2ProxyReqTime; false when not queued (the log says why).
 ---@param body table
 ---@return boolean
-function NetManager.sendReqTime(body) end
+function NetManager:sendReqTime(body) end
 
 --- Queues Client2ProxyReqTokenLogin; false when not queued (the log says why).
 ---@param body table
 ---@return boolean
-function NetManager.sendReqTokenLogin(body) end
+function NetManager:sendReqTokenLogin(body) end
 
 --- Queues Client2ProxyReqWithDraw; false when not queued (the log says why).
 ---@param body table
 ---@return boolean
-function NetManager.sendReqWithDraw(body) end
+function NetManager:sendReqWithDraw(body) end
 
 --- Queues Client2ProxyReqWithDrawRecord; false when not queued (the log says why).
 ---@param body table
 ---@return boolean
-function NetManager.sendReqWithDrawRecord(body) end
+function NetManager:sendReqWithDrawRecord(body) end
 
 --- The same as sendReqTokenLogin.
 ---@param message table
 ---@return boolean
-function NetManager.sendTokenLogin(message) end
+function NetManager:sendTokenLogin(message) end
 
 ---@class NetState
 NetState = {}
@@ -1988,9 +1992,9 @@ function felt.ActionTimeline:gotoFrameAndPause(frame) end
 
 --- Plays frames start..end (the whole timeline without an end), looping unless false.
 ---@param start integer
----@param end? integer|boolean
+---@param end_? integer|boolean
 ---@param loop? boolean
-function felt.ActionTimeline:gotoFrameAndPlay(start, end, loop) end
+function felt.ActionTimeline:gotoFrameAndPlay(start, end_, loop) end
 
 --- It advances with the frames.
 ---@return boolean
@@ -2167,7 +2171,7 @@ function felt.Director:getAnimationInterval() end
 
 --- The shell's director.
 ---@return felt.Director
-function felt.Director.getInstance() end
+function felt.Director:getInstance() end
 
 --- The running scene.
 ---@return felt.Scene|nil
@@ -4027,6 +4031,7 @@ function felt.json.encode(value) end
 ---@field deviceBrand string A field of the client state, read and written live.
 ---@field deviceInfoStr string A field of the client state, read and written live.
 ---@field emergency boolean A field of the client state, read and written live.
+---@field eventsListener table<string|integer, table[]> The bus's subscriptions, event name -> {target, method} entries oldest first; a fresh read-only table on each read (subscribe with registerEventListener).
 ---@field expires string A field of the client state, read and written live.
 ---@field facebookId string A field of the client state, read and written live.
 ---@field facebookKey string A field of the client state, read and written live.
@@ -4080,6 +4085,8 @@ function felt.json.encode(value) end
 ---@field withdrawWay number|string A field of the client state, read and written live.
 ---@field writeLog boolean A field of the client state, read and written live.
 ---@field writeLogName boolean A field of the client state, read and written live.
+---@field soundEngine Sound
+---@field gameSocket CCGameSocket|nil
 gt = {}
 
 --- Z-orders of popups (9998) and the loading overlay (9999).
@@ -4896,9 +4903,6 @@ function gt.showLoadingTips(tipsText) end
 ---@param parentView felt.Node
 ---@param removeView? felt.Node
 function gt.showShopView(parentView, removeView) end
-
---- The run's Sound, created at start.
-gt.soundEngine = {}
 
 --- Opens the Razorpay checkout (Android); callback(result) once.
 ---@param razorpayKey string

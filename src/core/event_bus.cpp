@@ -254,4 +254,15 @@ std::size_t EventBus::listenerCount(const Value& eventType) const {
   return topic ? topic->list->slots.size() - topic->list->removedCount : 0;
 }
 
+void EventBus::forEachListener(
+    const std::function<void(const Value& eventType, const ListenerKey& key)>& visit) const {
+  for (const Named& named : eventsListener_) {
+    if (!named.topic) continue;
+    visit(named.topic->name, ListenerKey{});
+    for (const auto& slot : named.topic->list->slots) {
+      if (!slot->removed && !slot->entry.life.destroyed()) visit(named.topic->name, slot->entry.key);
+    }
+  }
+}
+
 }  // namespace felt

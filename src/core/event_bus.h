@@ -99,6 +99,9 @@ class EventBus {
 
   // Live entries for `eventType`; for the shell's own diagnostics.
   std::size_t listenerCount(const Value& eventType) const;
+  // Every name ever subscribed to, with its live entries oldest first.
+  void forEachListener(
+      const std::function<void(const Value& eventType, const ListenerKey& key)>& visit) const;
 
  private:
   struct Slot {

@@ -197,7 +197,6 @@ void Log::dump(const Value& value, const Value& description, const Value& nestin
 
 // Console-only helpers; like every diagnostic they stay silent in a release.
 void Log::printTable(const Value& table) {
-  if (!gt_.debugMode) return;
   const Table* entries = table.asTable();
   if (!entries) {
     console_ << "printTable: no table\n";
@@ -210,7 +209,7 @@ void Log::printTable(const Value& table) {
 }
 
 void Log::printMemory() {
-  if (!gt_.debugMode || !gt_.printMemoryInfo || !textures_.describe) return;
+  if (!gt_.printMemoryInfo || !textures_.describe) return;
   console_ << '\n' << textures_.describe() << '\n';
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 
 #include "base/json.h"
 #include "net/message_dump.h"
@@ -19,7 +20,9 @@ std::uint32_t idOf(std::string_view name) {
 }
 
 std::optional<std::uint16_t> parsePort(const Value& port) {
-  if (port.isInteger()) {
+  // A whole float (30202.0) is the port it equals; a fraction is no port.
+  if (port.isNumber()) {
+    if (port.asNumber() != std::floor(port.asNumber())) return std::nullopt;
     auto p = port.asInteger();
     if (p > 0 && p <= 65535) return static_cast<std::uint16_t>(p);
     return std::nullopt;

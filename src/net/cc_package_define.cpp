@@ -18,11 +18,18 @@ CCPackageDefine::CCPackageDefine(GlobalState& gt, LineSink& log, PackageHosts ho
 
 void CCPackageDefine::setIpConfigList(Value ipConfigListTmp) {
   ipConfigList_ = std::move(ipConfigListTmp);
+  book_ = nullptr;
+}
+
+void CCPackageDefine::shareIpConfigList(std::function<Value()> book) {
+  ipConfigList_ = Value();
+  book_ = std::move(book);
 }
 
 Value CCPackageDefine::channelRecord() const {
-  Value row = ipConfigList_["c" + std::to_string(channelId_())];
-  if (!row.isTable()) row = ipConfigList_[kFallbackRow];
+  const Value book = ipConfigList();
+  Value row = book["c" + std::to_string(channelId_())];
+  if (!row.isTable()) row = book[kFallbackRow];
   return row;
 }
 

@@ -38,7 +38,10 @@ class CCPackageDefine {
 
   // Keeps the table itself, not a copy; the cached base URL stays.
   void setIpConfigList(Value ipConfigListTmp);
-  const Value& ipConfigList() const { return ipConfigList_; }
+  // The same for a book that lives elsewhere (a script's table): `book` is
+  // asked for it at every use, so edits made after handing it over count.
+  void shareIpConfigList(std::function<Value()> book);
+  Value ipConfigList() const { return book_ ? book_() : ipConfigList_; }
 
   AddressRecord getLoginServer() const;
   // The argument of the multi-proxy pick is the address in use; it is not
@@ -70,6 +73,7 @@ class CCPackageDefine {
   std::function<int()> channelId_;
   std::function<std::int64_t(std::int64_t, std::int64_t)> random_;
   Value ipConfigList_;
+  std::function<Value()> book_;
   std::string channelUrl_;
 };
 

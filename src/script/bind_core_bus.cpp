@@ -23,6 +23,26 @@ bool missing(lua_State* L, int i) {
   return !lua_toboolean(L, i);
 }
 
+// Targets and methods by the address the bus keys them with, weakly, so
+// gt.eventsListener can show them.
+char kKnownObjects;
+
+void remember(lua_State* L, int i) {
+  if (lua_rawgetp(L, LUA_REGISTRYINDEX, &kKnownObjects) != LUA_TTABLE) {
+    lua_pop(L, 1);
+    lua_newtable(L);
+    lua_createtable(L, 0, 1);
+    lua_pushliteral(L, "v");
+    lua_setfield(L, -2, "__mode");
+    lua_setmetatable(L, -2);
+    lua_pushvalue(L, -1);
+    lua_rawsetp(L, LUA_REGISTRYINDEX, &kKnownObjects);
+  }
+  lua_pushvalue(L, i);
+  lua_rawsetp(L, -2, lua_topointer(L, i));
+  lua_pop(L, 1);
+}
+
 LuaRef refTo(lua_State* L, int i) {
   lua_pushvalue(L, i);
   return LuaRef::fromTop(L);
@@ -73,6 +93,8 @@ int registerEventListener(lua_State* L) {
                         pushArgs(S, args);
                         if (!host->callAboveHandler(static_cast<int>(args.size()) + 2, 0)) bus.endDispatch();
                       }};
+  remember(L, 2);
+  remember(L, 3);
   bus.registerEventListener(name, std::move(entry));
   return 0;
 }
@@ -110,6 +132,42 @@ int removeAllEventListener(lua_State* L) {
   contextOf(L).bus.removeAllEventListener();
   return 0;
 }
+
+}  // namespace
+
+// A fresh table on each read: event name -> its live entries oldest first,
+// each {target, method}; entries the shell's C++ services made show as
+// empty tables.
+void pushEventsListener(lua_State* L) {
+  lua_newtable(L);
+  const int result = lua_gettop(L);
+  lua_rawgetp(L, LUA_REGISTRYINDEX, &kKnownObjects);
+  const int known = lua_gettop(L);
+  contextOf(L).bus.forEachListener([&](const Value& eventType, const ListenerKey& key) {
+    pushValue(L, eventType);
+    if (lua_rawget(L, result) != LUA_TTABLE) {
+      lua_pop(L, 1);
+      lua_newtable(L);
+      pushValue(L, eventType);
+      lua_pushvalue(L, -2);
+      lua_rawset(L, result);
+    }
+    if (key.target || key.method) {
+      lua_createtable(L, 2, 0);
+      if (lua_istable(L, known)) {
+        lua_rawgetp(L, known, key.target);
+        lua_rawseti(L, -2, 1);
+        lua_rawgetp(L, known, key.method);
+        lua_rawseti(L, -2, 2);
+      }
+      lua_rawseti(L, -2, static_cast<lua_Integer>(lua_rawlen(L, -2)) + 1);
+    }
+    lua_pop(L, 1);
+  });
+  lua_settop(L, result);
+}
+
+namespace {
 
 const Binding kBus[] = {
     {"registerEventListener", registerEventListener,

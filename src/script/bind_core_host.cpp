@@ -51,15 +51,17 @@ int setNodeEventDispatcher(lua_State* L) {
   return 0;
 }
 
+}  // namespace
+
 // Node events reach the Lua class's onEnter/onExit/onCleanup through the
-// prelude's dispatcher; the handler holds no reference to the handle, so the
-// node and its Lua side never keep each other alive.
-int attachNodeEvents(lua_State* L) {
-  Node& node = self<Node>(L, "attachNodeEvents");
+// prelude's dispatcher, then the module's own handler; the handler holds no
+// reference to the handle, so the node and its Lua side never keep each
+// other alive.
+Node::ScriptHandler nodeEventHandler(lua_State* L, Node& node, LuaFunction moduleHandler) {
   ScriptHost* host = &hostOf(L);
   std::weak_ptr<const char> life = host->runtime().life;
   Node* raw = &node;
-  node.registerScriptHandler([host, life, raw](const std::string& event) {
+  return [host, life, raw, moduleHandler](const std::string& event) {
     if (life.expired()) return;
     const LuaFunction& dispatcher = host->runtime().nodeEvents;
     try {
@@ -67,7 +69,15 @@ int attachNodeEvents(lua_State* L) {
     } catch (const std::exception& e) {
       host->report(fmt::format("node event '{}': {}", event, e.what()), "");
     }
-  });
+    if (moduleHandler.valid()) moduleHandler(event);
+  };
+}
+
+namespace {
+
+int attachNodeEvents(lua_State* L) {
+  Node& node = self<Node>(L, "attachNodeEvents");
+  node.registerScriptHandler(nodeEventHandler(L, node, LuaFunction()));
   return 0;
 }
 
@@ -123,7 +133,7 @@ int searchModule(lua_State* L) {
 // The prelude's own functions join the published API list.
 int describe(lua_State* L) {
   detail::runtimeOf(L).api.push_back(
-      {argText(L, 1), argText(L, 2), argText(L, 3), argText(L, 4), argText(L, 5), ""});
+      {argText(L, 1), argText(L, 2), argText(L, 3), argText(L, 4), argText(L, 5), "", Value()});
   return 0;
 }
 

@@ -72,7 +72,8 @@ std::vector<FiniteTimeAction::Ptr> parts(lua_State* L) {
 // Two numbers (x, y) or a point table, from index i.
 Vec2 argPoint(lua_State* L, int i) {
   if (lua_type(L, i) == LUA_TTABLE) return argVec2(L, i);
-  return Vec2(argFloat(L, i), argFloat(L, i + 1));
+  const float x = argFloat(L, i);  // read first: a bad x is the argument named
+  return Vec2(x, argFloat(L, i + 1));
 }
 
 int moveToCreate(lua_State* L) {

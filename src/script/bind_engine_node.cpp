@@ -30,7 +30,8 @@ Vec2 vec2Args(lua_State* L, int i) {
   const lua_Number x = lua_tonumberx(L, i, &isNumber);
   if (isNumber) return Vec2(static_cast<float>(x), argFloat(L, i + 1));
   if (lua_istable(L, i)) return argVec2(L, i);
-  return Vec2(argFloat(L, i), argFloat(L, i + 1));
+  // The first argument is the one at fault: name it, not the one after.
+  throw ArgError(i, fmt::format("number or table {{x=, y=}} expected, got {}", luaL_typename(L, i)));
 }
 
 Size sizeArgs(lua_State* L, int i) {
@@ -38,7 +39,7 @@ Size sizeArgs(lua_State* L, int i) {
   const lua_Number width = lua_tonumberx(L, i, &isNumber);
   if (isNumber) return Size(static_cast<float>(width), argFloat(L, i + 1));
   if (lua_istable(L, i)) return argSize(L, i);
-  return Size(argFloat(L, i), argFloat(L, i + 1));
+  throw ArgError(i, fmt::format("number or table {{width=, height=}} expected, got {}", luaL_typename(L, i)));
 }
 
 int create(lua_State* L) {
@@ -341,15 +342,17 @@ int isDestroyed(lua_State* L) {
   return 1;
 }
 
+// The class's own hooks keep running beside the module's handler: first
+// the hook, then the handler.
 int registerScriptHandler(lua_State* L) {
   Node& node = self<Node>(L, "registerScriptHandler");
-  LuaFunction handler = argFunction(L, 2);
-  node.registerScriptHandler([handler](const std::string& event) { handler(event); });
+  node.registerScriptHandler(nodeEventHandler(L, node, argFunction(L, 2)));
   return 0;
 }
 
 int unregisterScriptHandler(lua_State* L) {
-  self<Node>(L, "unregisterScriptHandler").unregisterScriptHandler();
+  Node& node = self<Node>(L, "unregisterScriptHandler");
+  node.registerScriptHandler(nodeEventHandler(L, node, LuaFunction()));
   return 0;
 }
 

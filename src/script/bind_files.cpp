@@ -138,8 +138,9 @@ int setSearchPaths(lua_State* L) {
   for (lua_Integer k = 1; k <= n; ++k) {
     lua_rawgeti(L, 1, k);
     if (lua_type(L, -1) != LUA_TSTRING) {
+      const std::string got = luaL_typename(L, -1);
       lua_pop(L, 1);
-      throw ArgError(1, "a list of paths expected");
+      throw ArgError(1, "a list of paths expected (item " + std::to_string(k) + " is a " + got + ")");
     }
     const std::string path = lua_tostring(L, -1);
     lua_pop(L, 1);

@@ -6,9 +6,13 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
 #include <limits>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "core/global_state.h"
 #include "core/saved_login.h"
@@ -16,7 +20,7 @@
 #include "script/bindings.h"
 #include "script/lua_bind.h"
 #include "script/lua_gt_fields.h"
-#include "script/lua_gt_view.h"
+#include "script/lua_gt_mirror.h"
 #include "script/lua_runtime.h"
 #include "script/lua_shared_metatables.h"
 #include "script/lua_value.h"
@@ -26,18 +30,39 @@ namespace felt::script {
 
 namespace {
 
-using Getter = void (*)(lua_State* L, GlobalState& gt);
+using Getter = void (*)(lua_State* L, GlobalState& gt, const char* name);
 using Setter = void (*)(lua_State* L, GlobalState& gt, const char* name);  // the value is at index 3
 
 [[noreturn]] void wrongKind(lua_State* L, const char* name, const char* expected) {
   throw ArgError(fmt::format("gt.{} takes {}, got {}", name, expected, luaL_typename(L, 3)));
 }
 
+// Whole numbers read back as integers: gold shows as "1500", not "1500.0".
+void pushWhole(lua_State* L, double v) {
+  if (std::isfinite(v) && v == std::floor(v) && std::fabs(v) < 9.2e18) {
+    lua_pushinteger(L, static_cast<lua_Integer>(v));
+  } else {
+    lua_pushnumber(L, v);
+  }
+}
+
+void pushScalar(lua_State* L, const Value& v) {
+  if (v.kind() == Value::Kind::Number) {
+    pushWhole(L, v.asNumber());
+  } else {
+    pushValue(L, v);
+  }
+}
+
 std::int64_t integerAt(lua_State* L, const char* name, std::int64_t min, std::int64_t max) {
   int ok = 0;
   const lua_Integer value = lua_tointegerx(L, 3, &ok);
   if (lua_type(L, 3) != LUA_TNUMBER) wrongKind(L, name, "an integer");
-  if (!ok || value < min || value > max) throw ArgError(fmt::format("gt.{} takes an integer in range", name));
+  // A whole float (3.0) is the integer it equals; a fraction is refused.
+  if (!ok)
+    throw ArgError(
+        fmt::format("gt.{} takes an integer, got {} (no integer representation)", name, lua_tonumber(L, 3)));
+  if (value < min || value > max) throw ArgError(fmt::format("gt.{} takes an integer in range", name));
   return value;
 }
 
@@ -73,7 +98,7 @@ struct Field<gtkind::Int64> {
 
 template <>
 struct Field<gtkind::Number> {
-  static void get(lua_State* L, const double& v) { lua_pushnumber(L, v); }
+  static void get(lua_State* L, const double& v) { pushWhole(L, v); }
   static void set(lua_State* L, double& v, const char* name) {
     if (lua_type(L, 3) != LUA_TNUMBER) wrongKind(L, name, "a number");
     v = lua_tonumber(L, 3);
@@ -93,7 +118,6 @@ struct Field<gtkind::Text> {
 
 template <>
 struct Field<gtkind::NumberList> {
-  static void get(lua_State* L, std::vector<double>& v) { pushNumberListView(L, v); }
   static void set(lua_State* L, std::vector<double>& v, const char* name) {
     if (!lua_istable(L, 3)) wrongKind(L, name, "a list of numbers");
     std::vector<double> items;
@@ -112,7 +136,7 @@ struct Field<gtkind::NumberList> {
 
 template <>
 struct Field<gtkind::Scalar> {
-  static void get(lua_State* L, const Value& v) { pushValue(L, v); }
+  static void get(lua_State* L, const Value& v) { pushScalar(L, v); }
   static void set(lua_State* L, Value& v, const char* name) {
     const int type = lua_type(L, 3);
     if (type != LUA_TNUMBER && type != LUA_TSTRING) wrongKind(L, name, "a number or a string");
@@ -122,7 +146,6 @@ struct Field<gtkind::Scalar> {
 
 template <>
 struct Field<gtkind::ScalarList> {
-  static void get(lua_State* L, std::vector<Value>& v) { pushScalarListView(L, v); }
   static void set(lua_State* L, std::vector<Value>& v, const char* name) {
     if (!lua_istable(L, 3)) wrongKind(L, name, "a list of numbers or texts");
     std::vector<Value> items;
@@ -143,7 +166,6 @@ struct Field<gtkind::ScalarList> {
 
 template <>
 struct Field<gtkind::Table> {
-  static void get(lua_State* L, const Value& v) { pushValueView(L, v); }
   static void set(lua_State* L, Value& v, const char* name) {
     if (!lua_istable(L, 3) && !lua_isnil(L, 3)) wrongKind(L, name, "a table or nil");
     v = toValue(L, 3, true);
@@ -174,7 +196,7 @@ template <>
 struct Field<gtkind::OptNumber> {
   static void get(lua_State* L, const std::optional<double>& v) {
     if (v) {
-      lua_pushnumber(L, *v);
+      pushWhole(L, *v);
     } else {
       lua_pushnil(L);
     }
@@ -296,47 +318,206 @@ int platformNumber(TargetPlatform platform) {
 // Getters and setters per kind; the read-only kinds refuse writes.
 template <class Kind, auto Member>
 struct Ops {
-  static void get(lua_State* L, GlobalState& gt) { Field<Kind>::get(L, gt.*Member); }
+  static void get(lua_State* L, GlobalState& gt, const char*) { Field<Kind>::get(L, gt.*Member); }
   static void set(lua_State* L, GlobalState& gt, const char* name) { Field<Kind>::set(L, gt.*Member, name); }
 };
 
-template <auto Member>
-struct Ops<gtkind::OptAddress, Member> {
-  static void get(lua_State* L, GlobalState& gt) { pushLoginServerView(L, gt); }
+// Kinds that reach Lua as tables: a mirror (lua_gt_mirror.h) over the
+// field's source below.
+template <class Kind, auto Member>
+struct Source;
+
+template <class Kind, auto Member>
+struct MirroredOps {
+  static void get(lua_State* L, GlobalState&, const char* name) {
+    pushMirror(L, name, Source<Kind, Member>::kSource);
+  }
   static void set(lua_State* L, GlobalState& gt, const char* name) {
-    Field<gtkind::OptAddress>::set(L, gt.*Member, name);
+    Field<Kind>::set(L, gt.*Member, name);
+    adoptMirror(L, name, Source<Kind, Member>::kSource, 3);
   }
 };
 
 template <auto Member>
-struct Ops<gtkind::ChannelApk, Member> {
-  static void get(lua_State* L, GlobalState& gt) { pushChannelApkView(L, gt); }
-  static void set(lua_State* L, GlobalState& gt, const char* name) {
-    Field<gtkind::ChannelApk>::set(L, gt.*Member, name);
+struct Ops<gtkind::Table, Member> : MirroredOps<gtkind::Table, Member> {};
+template <auto Member>
+struct Ops<gtkind::NumberList, Member> : MirroredOps<gtkind::NumberList, Member> {};
+template <auto Member>
+struct Ops<gtkind::ScalarList, Member> : MirroredOps<gtkind::ScalarList, Member> {};
+template <auto Member>
+struct Ops<gtkind::OptAddress, Member> : MirroredOps<gtkind::OptAddress, Member> {};
+template <auto Member>
+struct Ops<gtkind::ChannelApk, Member> : MirroredOps<gtkind::ChannelApk, Member> {};
+
+// Keeps the C++ table itself (services may hold it) and swaps its entries.
+void replaceEntries(Value& field, const Value& merged) {
+  Table* table = field.asTable();
+  if (!table) {
+    field = merged;
+    return;
   }
+  table->clear();
+  for (const auto& [key, item] : *merged.asTable()) table->set(key, item);
+}
+
+template <auto Member>
+struct Source<gtkind::Table, Member> {
+  static Value read(GlobalState& gt, std::string_view) { return gt.*Member; }
+  static std::string write(GlobalState& gt, std::string_view, const Value& merged) {
+    replaceEntries(gt.*Member, merged);
+    return "";
+  }
+  static constexpr MirrorSource kSource{&read, &write, true};
 };
+
+// Items 1..n of a list table, each checked by `fits`; "" or why not.
+template <class Item, class Convert>
+std::string listItems(const Value& list, std::vector<Item>& items, const char* holds, Convert convert) {
+  const Table& table = *list.asTable();
+  if (table.length() != table.size()) return fmt::format("the list holds {} at 1..n only", holds);
+  for (std::size_t i = 1; i <= table.length(); ++i) {
+    std::optional<Item> item = convert(table.get(Value(i)));
+    if (!item) return fmt::format("item {} is not one of {}", i, holds);
+    items.push_back(std::move(*item));
+  }
+  return "";
+}
+
+template <auto Member>
+struct Source<gtkind::NumberList, Member> {
+  static Value read(GlobalState& gt, std::string_view) {
+    Value list = Value::table();
+    for (double item : gt.*Member) list.asTable()->append(Value(item));
+    return list;
+  }
+  static std::string write(GlobalState& gt, std::string_view, const Value& merged) {
+    std::vector<double> items;
+    std::string why = listItems(merged, items, "numbers", [](const Value& v) -> std::optional<double> {
+      if (!v.isNumber()) return std::nullopt;
+      return v.asNumber();
+    });
+    if (why.empty()) gt.*Member = std::move(items);
+    return why;
+  }
+  static constexpr MirrorSource kSource{&read, &write, false};
+};
+
+template <auto Member>
+struct Source<gtkind::ScalarList, Member> {
+  static Value read(GlobalState& gt, std::string_view) {
+    Value list = Value::table();
+    for (const Value& item : gt.*Member) list.asTable()->append(item);
+    return list;
+  }
+  static std::string write(GlobalState& gt, std::string_view, const Value& merged) {
+    std::vector<Value> items;
+    std::string why =
+        listItems(merged, items, "numbers and texts", [](const Value& v) -> std::optional<Value> {
+          if (!v.isNumber() && !v.isText()) return std::nullopt;
+          return v;
+        });
+    if (why.empty()) gt.*Member = std::move(items);
+    return why;
+  }
+  static constexpr MirrorSource kSource{&read, &write, false};
+};
+
+// A record field given as text; a whole number is taken as its digits.
+std::optional<std::string> textOrDigits(const Value& v) {
+  if (v.isText()) return v.asText();
+  if (v.isNumber() && v.asNumber() == std::floor(v.asNumber()) && std::fabs(v.asNumber()) < 9.2e18) {
+    return std::to_string(v.asInteger());
+  }
+  return std::nullopt;
+}
+
+template <auto Member>
+struct Source<gtkind::OptAddress, Member> {
+  static Value read(GlobalState& gt, std::string_view) {
+    if (!(gt.*Member)) return Value();
+    Value record = Value::table();
+    record.set("ip", (gt.*Member)->ip);
+    record.set("port", (gt.*Member)->port);
+    return record;
+  }
+  static std::string write(GlobalState& gt, std::string_view, const Value& merged) {
+    std::optional<std::string> ip = textOrDigits(merged.get("ip"));
+    std::optional<std::string> port = textOrDigits(merged.get("port"));
+    if (!ip || !port) return "an address holds the texts ip and port";
+    gt.*Member = AddressRecord{std::move(*ip), std::move(*port)};
+    return "";
+  }
+  static constexpr MirrorSource kSource{&read, &write, false};
+};
+
+template <auto Member>
+struct Source<gtkind::ChannelApk, Member> {
+  static Value read(GlobalState& gt, std::string_view) {
+    const DebugChannelApk& apk = gt.*Member;
+    Value record = Value::table();
+    record.set("useDebug", apk.useDebug);
+    record.set("channelId", apk.channelId);
+    record.set("appName", apk.appName);
+    record.set("packageName", apk.packageName);
+    return record;
+  }
+  static std::string write(GlobalState& gt, std::string_view, const Value& merged) {
+    const Value useDebug = merged.get("useDebug");
+    const Value channelId = merged.get("channelId");
+    const Value appName = merged.get("appName");
+    const Value packageName = merged.get("packageName");
+    if (!useDebug.isBoolean() || !channelId.isNumber() ||
+        channelId.asNumber() != std::floor(channelId.asNumber()) || !appName.isText() ||
+        !packageName.isText()) {
+      return "it holds useDebug (a boolean), channelId (an integer), appName and packageName (texts)";
+    }
+    gt.*Member = DebugChannelApk{useDebug.asBool(), static_cast<int>(channelId.asInteger()), appName.asText(),
+                                 packageName.asText()};
+    return "";
+  }
+  static constexpr MirrorSource kSource{&read, &write, false};
+};
+
+// Tables of the build settings that live in gt.extra.
+Value readExtra(GlobalState& gt, std::string_view name) {
+  return gt.extra.get(Value(name));
+}
+
+std::string writeExtra(GlobalState& gt, std::string_view name, const Value& merged) {
+  Value field = gt.extra.get(Value(name));
+  if (field.isTable()) {
+    replaceEntries(field, merged);
+  } else {
+    gt.extra.set(Value(name), merged);
+  }
+  return "";
+}
+
+constexpr MirrorSource kExtraSource{&readExtra, &writeExtra, true};
 
 template <auto Member>
 struct Ops<gtkind::ConstSize, Member> {
-  static void get(lua_State* L, GlobalState& gt) { pushSize(L, gt.*Member); }
+  static void get(lua_State* L, GlobalState& gt, const char*) { pushSize(L, gt.*Member); }
   static void set(lua_State*, GlobalState&, const char* name) { readOnly(name); }
 };
 
 template <auto Member>
 struct Ops<gtkind::ConstVec2, Member> {
-  static void get(lua_State* L, GlobalState& gt) { pushVec2(L, gt.*Member); }
+  static void get(lua_State* L, GlobalState& gt, const char*) { pushVec2(L, gt.*Member); }
   static void set(lua_State*, GlobalState&, const char* name) { readOnly(name); }
 };
 
 template <auto Member>
 struct Ops<gtkind::ConstPlatform, Member> {
-  static void get(lua_State* L, GlobalState& gt) { lua_pushinteger(L, platformNumber(gt.*Member)); }
+  static void get(lua_State* L, GlobalState& gt, const char*) {
+    lua_pushinteger(L, platformNumber(gt.*Member));
+  }
   static void set(lua_State*, GlobalState&, const char* name) { readOnly(name); }
 };
 
 template <auto Member>
 struct Ops<gtkind::ConstScheduler, Member> {
-  static void get(lua_State* L, GlobalState& gt) {
+  static void get(lua_State* L, GlobalState& gt, const char*) {
     Scheduler* scheduler = gt.*Member;
     const auto& classes = detail::runtimeOf(L).byType;
     if (!scheduler || !classes.contains(std::type_index(typeid(Scheduler)))) {
@@ -374,6 +555,8 @@ const FieldOps* fieldNamed(lua_State* L, int index, std::string_view& name) {
 // read is a fresh list of them, bottom first.
 constexpr std::string_view kLayersStack = "layersStack";
 
+constexpr std::string_view kEventsListener = "eventsListener";
+
 void pushLayersStack(lua_State* L) {
   const auto& layers = contextOf(L).ui.layersStack.layers();
   lua_createtable(L, static_cast<int>(layers.size()), 0);
@@ -388,14 +571,23 @@ int gtIndex(lua_State* L) {
   GlobalState& gt = contextOf(L).gt;
   std::string_view name;
   if (const FieldOps* ops = fieldNamed(L, 2, name)) {
-    ops->get(L, gt);
+    ops->get(L, gt, std::string(name).c_str());
     return 1;
   }
   if (name == kLayersStack) {
     pushLayersStack(L);
     return 1;
   }
-  pushValueView(L, gt.extra.get(toKey(L, 2)));
+  if (name == kEventsListener) {
+    pushEventsListener(L);
+    return 1;
+  }
+  const Value key = toKey(L, 2);
+  if (key.isText()) {
+    pushMirror(L, key.asText(), kExtraSource);
+  } else {
+    pushValue(L, plainCopy(gt.extra.get(key)));
+  }
   return 1;
 }
 
@@ -407,6 +599,7 @@ int gtNewIndex(lua_State* L) {
     return 0;
   }
   if (name == kLayersStack) readOnly("layersStack");
+  if (name == kEventsListener) readOnly("eventsListener");
   // A module's own field: scalars live in extra for the services that read
   // them; tables, functions and objects stay plain Lua values.
   const int type = lua_type(L, 3);
@@ -420,9 +613,31 @@ int gtNewIndex(lua_State* L) {
   return 0;
 }
 
-const Binding kGtMeta[] = {
-    {"__index", gtIndex, "", ""},
-    {"__newindex", gtNewIndex, "", ""},
+// gt's metamethods run apart from the bindings' trampoline: they only read
+// and write the client state for Lua, so they neither count as C++ having
+// run (detail::cppRuns) nor sync the table fields first. Errors read as the
+// trampoline's do; the text waits outside the C++ frames for lua_error.
+thread_local std::string tMetaError;
+
+template <BindingFn Fn>
+int guardedMeta(lua_State* L) {
+  try {
+    return Fn(L);
+  } catch (const std::exception& e) {
+    tMetaError = e.what();
+  }
+  luaL_where(L, 1);
+  lua_pushlstring(L, tMetaError.data(), tMetaError.size());
+  lua_concat(L, 2);
+  return lua_error(L);
+}
+
+constexpr struct {
+  const char* name;
+  lua_CFunction fn;
+} kGtMeta[] = {
+    {"__index", guardedMeta<gtIndex>},
+    {"__newindex", guardedMeta<gtNewIndex>},
 };
 
 // --- platform and saved login ------------------------------------------------
@@ -542,8 +757,8 @@ void publishGtState(lua_State* L) {
     lua_setglobal(L, "gt");
   }
   lua_createtable(L, 0, 3);
-  for (const Binding& row : kGtMeta) {
-    detail::pushFunction(L, row);
+  for (const auto& row : kGtMeta) {
+    lua_pushcfunction(L, row.fn);
     lua_setfield(L, -2, row.name);
   }
   lua_pushliteral(L, "gt");
@@ -554,11 +769,16 @@ void publishGtState(lua_State* L) {
 
   auto& api = detail::runtimeOf(L).api;
 #define FELT_GT_RECORD(name, Kind) \
-  api.push_back({"gt", #name, "field", #Kind, "A field of the client state, read and written live.", ""});
+  api.push_back(                   \
+      {"gt", #name, "field", #Kind, "A field of the client state, read and written live.", "", Value()});
   FELT_GT_FIELDS(FELT_GT_RECORD)
 #undef FELT_GT_RECORD
   api.push_back({"gt", std::string(kLayersStack), "field", "ConstLayers",
-                 "The pushed layers, bottom first; a fresh read-only list on each read.", ""});
+                 "The pushed layers, bottom first; a fresh read-only list on each read.", "", Value()});
+  api.push_back({"gt", std::string(kEventsListener), "field", "ConstListeners",
+                 "The bus's subscriptions, event name -> {target, method} entries oldest first; a fresh "
+                 "read-only table on each read (subscribe with registerEventListener).",
+                 "", Value()});
 
   publishFunctions(L, "gt", kGtFunctions);
   Value zOrders = Value::table();

@@ -332,7 +332,12 @@ int callStaticMethod(lua_State* L) {
     const lua_Integer n = static_cast<lua_Integer>(lua_rawlen(L, 3));
     for (lua_Integer k = 1; k <= n; ++k) {
       lua_rawgeti(L, 3, k);
-      args.push_back(nativeArg(L, lua_gettop(L)));
+      try {
+        args.push_back(nativeArg(L, lua_gettop(L)));
+      } catch (const ArgError& e) {
+        lua_pop(L, 1);
+        throw ArgError(3, "item " + std::to_string(k) + ": " + e.what());
+      }
       lua_pop(L, 1);
     }
   }

@@ -1,10 +1,16 @@
 // CCPackageDefine and its gt functions: the proxy address book the modules
 // hand over, the address rotation and every back-end endpoint.
 
+#include <fmt/format.h>
+
+#include <lua.hpp>
+
 #include "net/cc_package_define.h"
 #include "script/bindings.h"
 #include "script/lua_bind.h"
+#include "script/lua_value.h"
 #include "script/script_context.h"
+#include "script/script_host.h"
 
 namespace felt::script {
 
@@ -37,11 +43,37 @@ void pushText(lua_State* L, const std::string& text) {
   lua_pushlstring(L, text.data(), text.size());
 }
 
+// Reads the shared book under a protected call: the shell asks for it from
+// C++ too, outside any call into Lua.
+int readBook(lua_State* L) {
+  auto* out = static_cast<Value*>(lua_touserdata(L, 2));
+  try {
+    *out = toValue(L, 1, false);
+  } catch (const std::exception&) {
+    *out = Value();  // no book: callers log that they found no row
+  }
+  return 0;
+}
+
+// The module's own table is the book: what it edits later is what the shell
+// uses next.
 int setIpConfigList(lua_State* L) {
   const int i = firstArg(L);
-  const Value list = argValue(L, i);
-  if (!list.isTable()) throw ArgError(i, "address book table expected");
-  book(L).setIpConfigList(list);
+  if (!lua_istable(L, i))
+    throw ArgError(i, fmt::format("address book table expected, got {}", luaL_typename(L, i)));
+  lua_pushvalue(L, i);
+  LuaRef table = LuaRef::fromTop(L);
+  book(L).shareIpConfigList([table]() -> Value {
+    ScriptHost* host = table.host();
+    if (!host) return Value();
+    lua_State* S = host->state();
+    Value book;
+    lua_pushcfunction(S, readBook);
+    table.push(S);
+    lua_pushlightuserdata(S, &book);
+    if (lua_pcall(S, 2, 0, 0) != LUA_OK) lua_pop(S, 1);
+    return book;
+  });
   return 0;
 }
 

@@ -88,42 +88,17 @@ bool pushField(lua_State* L, const CCGameSocket& s, std::string_view key) {
   return false;
 }
 
-// The __index of a socket's reader (upvalues: the handle and the class
-// table): a field of the C++ object, else a method. Reads only, never raises.
-int readField(lua_State* L) {
-  detail::Handle* handle = detail::toHandle(L, lua_upvalueindex(1));
-  if (handle && handle->owner && lua_type(L, 2) == LUA_TSTRING) {
-    std::size_t n = 0;
-    const char* key = lua_tolstring(L, 2, &n);
-    if (pushField(L, *static_cast<const CCGameSocket*>(handle->object), std::string_view(key, n))) return 1;
-  }
-  lua_pushvalue(L, 2);
-  lua_rawget(L, lua_upvalueindex(2));
-  return 1;
-}
-
-// Fields written from Lua stay Lua fields; reads of the declared fields go
-// to the C++ object, so `socket.isConnectSucc` is always current.
-void attachReader(lua_State* L, int handle) {
-  handle = lua_absindex(L, handle);
-  lua_getmetatable(L, handle);
-  lua_getfield(L, -1, "__index");  // the class table
-  lua_createtable(L, 0, 0);        // the reader
-  lua_createtable(L, 0, 1);
-  lua_pushvalue(L, handle);
-  lua_pushvalue(L, -4);
-  lua_pushcclosure(L, readField, 2);
-  lua_setfield(L, -2, "__index");
-  lua_setmetatable(L, -2);
-  detail::setPeerClass(L, handle, -1);
-  lua_pop(L, 3);
+bool readSocketField(lua_State* L, void* root, std::string_view key) {
+  return pushField(L, *static_cast<const CCGameSocket*>(root), key);
 }
 
 // --- methods ----------------------------------------------------------------
 
 int create(lua_State* L) {
   pushObject(L, contextOf(L).createGameSocket());
-  attachReader(L, -1);
+  // Fields written from Lua stay Lua fields; reads of the declared fields go
+  // to the C++ object, so `socket.isConnectSucc` is always current.
+  detail::attachFieldReader(L, -1, readSocketField);
   return 1;
 }
 

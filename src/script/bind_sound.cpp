@@ -3,6 +3,7 @@
 #include "core/global_state.h"
 #include "script/bindings.h"
 #include "script/lua_bind.h"
+#include "script/lua_object.h"
 #include "script/script_context.h"
 #include "util/sound.h"
 
@@ -21,8 +22,30 @@ std::optional<int> optHandle(lua_State* L, int i) {
   return static_cast<int>(argInteger(L, i));
 }
 
-int create(lua_State* L) {
+bool readSoundField(lua_State* L, void* root, std::string_view key) {
+  const Sound& sound = *static_cast<const Sound*>(root);
+  if (key == "soundEffectVolume") return lua_pushinteger(L, sound.getSoundEffectVolume()), true;
+  if (key == "musicVolume") return lua_pushinteger(L, sound.getMusicVolume()), true;
+  if (key == "musicAudioID") {
+    if (sound.musicAudioID()) {
+      lua_pushinteger(L, *sound.musicAudioID());
+    } else {
+      lua_pushnil(L);
+    }
+    return true;
+  }
+  return false;
+}
+
+// One handle for the run's one Sound; its fields are read live.
+void pushSound(lua_State* L) {
   pushObject(L, theSound(L));
+  detail::Handle* handle = detail::toHandle(L, -1);
+  if (handle && !handle->peered) detail::attachFieldReader(L, -1, readSoundField);
+}
+
+int create(lua_State* L) {
+  pushSound(L);
   return 1;
 }
 int playClickBtnSound(lua_State* L) {
@@ -127,7 +150,7 @@ void publishSound(lua_State* L) {
   // A raw entry: soundEngine is not one of gt's declared fields.
   lua_getglobal(L, "gt");
   lua_pushliteral(L, "soundEngine");
-  pushObject(L, theSound(L));
+  pushSound(L);
   lua_rawset(L, -3);
   lua_pop(L, 1);
 }

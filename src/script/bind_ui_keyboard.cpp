@@ -4,6 +4,7 @@
 #include "script/bind_statics.h"
 #include "script/bindings.h"
 #include "script/lua_bind.h"
+#include "script/lua_object.h"
 #include "script/script_context.h"
 #include "ui/edit_box.h"
 #include "ui/keyboard.h"
@@ -36,10 +37,40 @@ Keyboard::Callback ownerCallback(lua_State* L, int i) {
   };
 }
 
+bool readKeyboardField(lua_State* L, void* root, std::string_view key) {
+  const auto& keyboard = static_cast<const Keyboard&>(*static_cast<Node*>(root));
+  if (key == "numberStr") {
+    lua_pushlstring(L, keyboard.numberStr().data(), keyboard.numberStr().size());
+    return true;
+  }
+  if (key == "limitedLenth") {
+    if (keyboard.limitedLenth()) {
+      lua_pushinteger(L, *keyboard.limitedLenth());
+    } else {
+      lua_pushnil(L);
+    }
+    return true;
+  }
+  return false;
+}
+
+// The keypad with its fields readable; `callback` (the owner's function at
+// `callbackIndex`) is kept as a field beside the C++ copy that is called.
+void pushKeyboard(lua_State* L, const Keyboard::Ptr& keyboard, int callbackIndex) {
+  pushObject(L, keyboard);
+  if (!keyboard) return;
+  detail::attachFieldReader(L, -1, readKeyboardField);
+  if (lua_isfunction(L, callbackIndex)) {
+    lua_pushvalue(L, callbackIndex);
+    lua_setfield(L, -2, "callback");
+  }
+}
+
 int create(lua_State* L) {
   const int a = firstArg(L);
-  pushObject(L,
-             Keyboard::create(contextOf(L).ui, optLimit(L, a), ownerCallback(L, a + 1), optInput(L, a + 2)));
+  pushKeyboard(L,
+               Keyboard::create(contextOf(L).ui, optLimit(L, a), ownerCallback(L, a + 1), optInput(L, a + 2)),
+               a + 1);
   return 1;
 }
 
@@ -57,8 +88,10 @@ int removeSelf(lua_State* L) {
 }
 
 int showKeyboard(lua_State* L) {
-  pushObject(L, felt::showKeyboard(contextOf(L).ui, optLimit(L, 1), ownerCallback(L, 2), optInput(L, 3),
-                                   optObject<Node>(L, 4).get()));
+  pushKeyboard(L,
+               felt::showKeyboard(contextOf(L).ui, optLimit(L, 1), ownerCallback(L, 2), optInput(L, 3),
+                                  optObject<Node>(L, 4).get()),
+               2);
   return 1;
 }
 

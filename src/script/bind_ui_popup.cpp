@@ -151,8 +151,15 @@ constexpr const char* kCreateSignature =
     "btnRightConfig?: table, btnMiddleConfig?: table, clickBlankClosed?: boolean, scrollText?: string, "
     "isLittlePop?: boolean, m_opacity?: integer)";
 
+int onNodeEvent(lua_State* L) {
+  self<CommonPopup>(L, "onNodeEvent").onNodeEvent(argText(L, 2));
+  return 0;
+}
+
 const Binding kPopupMethods[] = {
     {"getCloseBtn", getCloseBtn, "(): Button?", "The close button, so callers can hide it."},
+    {"onNodeEvent", onNodeEvent, "(event: string)",
+     "The node-event handler the popup registered: \"exit\" lowers retainCount, once per popup."},
 };
 const Binding kCommonStatics[] = {
     {"create", createCommon, kCreateSignature,

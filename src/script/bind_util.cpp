@@ -168,7 +168,7 @@ const Binding kFormatFunctions[] = {
      "The local time at now plus `offset` seconds as \"AM hh:mm:ss\" or \"PM hh:mm:ss\"."},
 };
 
-// The spec'd globals beside their gt twins.
+// Modules call these both bare and through gt: the same functions twice.
 const Binding kGlobalFormatFunctions[] = {
     {"trim", trim, "(text: string): string", kTrimDoc},
     {"getIndiaTimeTamp", getIndiaTimeTamp, "(timestamp: number): number", kIndiaDoc},

@@ -3,6 +3,9 @@
 // Every published part of the Lua API. Each bind_*.cpp defines one of these;
 // publishAll (bindings.cpp) calls them all, in order.
 
+#include "engine/node.h"
+#include "script/lua_ref.h"
+
 struct lua_State;
 
 namespace felt::script {
@@ -12,6 +15,11 @@ void publishAll(lua_State* L);
 void publishHostInternals(lua_State* L);
 void publishGtState(lua_State* L);
 void publishCoreBus(lua_State* L);
+// A node's event handler: the Lua class's hooks, then `moduleHandler` when
+// it holds a function.
+Node::ScriptHandler nodeEventHandler(lua_State* L, Node& node, LuaFunction moduleHandler);
+// gt.eventsListener: the bus's subscriptions as a fresh table.
+void pushEventsListener(lua_State* L);
 void publishCoreLog(lua_State* L);
 void publishEngineNodes(lua_State* L);
 void publishEngineSprites(lua_State* L);

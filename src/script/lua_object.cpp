@@ -105,6 +105,10 @@ int handleNewIndex(lua_State* L) {
 
 }  // namespace
 
+// The fields' metatable of a handle with a field reader holds the class to
+// fall back to under this key.
+constexpr const char* kFallbackKey = "__fallback";
+
 void makePeer(lua_State* L, int index) {
   index = lua_absindex(L, index);
   Handle* handle = toHandle(L, index);
@@ -139,8 +143,61 @@ void setPeerClass(lua_State* L, int index, int classIndex) {
   lua_getmetatable(L, index);
   lua_getfield(L, -1, "__index");
   lua_getmetatable(L, -1);
+  // With a field reader the class goes behind the C++ fields.
+  if (lua_getfield(L, -1, kFallbackKey) == LUA_TTABLE) {
+    lua_pushvalue(L, classIndex);
+    lua_rawseti(L, -2, 1);
+    lua_pop(L, 4);
+    return;
+  }
+  lua_pop(L, 1);
   lua_pushvalue(L, classIndex);
   lua_setfield(L, -2, "__index");
+  lua_pop(L, 3);
+}
+
+namespace {
+
+// The __index of a field reader (upvalues: the handle, the holder of the
+// class to fall back to, the reader's box): a C++ field, else the class's
+// entry. Reads only, never raises.
+struct ReaderBox {
+  FieldReader read;
+};
+
+int readField(lua_State* L) {
+  Handle* handle = toHandle(L, lua_upvalueindex(1));
+  const auto* box = static_cast<const ReaderBox*>(lua_touserdata(L, lua_upvalueindex(3)));
+  if (handle && handle->owner && box && lua_type(L, 2) == LUA_TSTRING) {
+    std::size_t n = 0;
+    const char* key = lua_tolstring(L, 2, &n);
+    if (box->read(L, handle->object, std::string_view(key, n))) return 1;
+  }
+  if (lua_rawgeti(L, lua_upvalueindex(2), 1) != LUA_TTABLE) return 1;  // nil
+  lua_pushvalue(L, 2);
+  lua_gettable(L, -2);
+  return 1;
+}
+
+}  // namespace
+
+void attachFieldReader(lua_State* L, int index, FieldReader reader) {
+  index = lua_absindex(L, index);
+  makePeer(L, index);
+  lua_getmetatable(L, index);
+  lua_getfield(L, -1, "__index");  // the fields
+  lua_getmetatable(L, -1);         // the fields' metatable
+  const int fieldsMeta = lua_gettop(L);
+  lua_createtable(L, 1, 0);  // the holder of the class
+  lua_getfield(L, fieldsMeta, "__index");
+  lua_rawseti(L, -2, 1);
+  lua_pushvalue(L, -1);
+  lua_setfield(L, fieldsMeta, kFallbackKey);
+  lua_pushvalue(L, index);
+  lua_insert(L, -2);
+  new (lua_newuserdatauv(L, sizeof(ReaderBox), 0)) ReaderBox{reader};
+  lua_pushcclosure(L, readField, 3);
+  lua_setfield(L, fieldsMeta, "__index");
   lua_pop(L, 3);
 }
 

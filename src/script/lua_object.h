@@ -7,6 +7,7 @@
 #include <lua.hpp>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <typeinfo>
 
 #include "base/liveness.h"
@@ -95,6 +96,13 @@ void makePeer(lua_State* L, int index);
 // Puts the Lua class at `classIndex` between the handle's fields and its
 // engine class.
 void setPeerClass(lua_State* L, int index, int classIndex);
+
+// Pushes the C++ field `key` of the object (its root pointer) and returns
+// true, or returns false when it is no field.
+using FieldReader = bool (*)(lua_State* L, void* root, std::string_view key);
+// Reads of the handle at `index` find the object's C++ fields (always
+// current), after the fields Lua wrote and before the class's methods.
+void attachFieldReader(lua_State* L, int index, FieldReader reader);
 
 using Matcher = bool (*)(void* root);
 void registerTypeImpl(lua_State* L, const char* className, const std::type_info& type,

@@ -37,6 +37,8 @@ std::string argumentMessage(lua_State* L, const char* name, const ArgError& erro
 // Every published function runs through here: the body's exceptions become
 // Lua errors only after the body's frames have unwound.
 int trampoline(lua_State* L) {
+  ++detail::cppRuns;
+  if (detail::mirrorsTouched) syncMirrors(L, false);
   const auto* row = static_cast<const Binding*>(lua_touserdata(L, lua_upvalueindex(1)));
   try {
     return row->fn(L);
@@ -82,7 +84,7 @@ void setRows(lua_State* L, std::span<const Binding> rows) {
 void record(lua_State* L, std::string path, std::string name, std::string kind, const char* signature,
             const char* doc, std::string base = {}) {
   detail::runtimeOf(L).api.push_back({std::move(path), std::move(name), std::move(kind),
-                                      signature ? signature : "", doc ? doc : "", std::move(base)});
+                                      signature ? signature : "", doc ? doc : "", std::move(base), Value()});
 }
 
 std::string join(std::string_view table, std::string_view name) {
@@ -121,6 +123,7 @@ void publishValue(lua_State* L, std::string_view path, std::string_view name, co
   lua_setfield(L, -2, std::string(name).c_str());
   lua_pop(L, 1);
   record(L, std::string(path), std::string(name), "value", "", doc);
+  if (value.isTable()) detail::runtimeOf(L).api.back().contents = value;
 }
 
 void publishClass(lua_State* L, const ClassSpec& spec) {

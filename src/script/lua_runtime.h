@@ -12,11 +12,20 @@
 
 #include "script/lua_bind.h"
 #include "script/lua_budget.h"
+#include "script/lua_gt_mirror.h"
 #include "script/lua_memory_cap.h"
 #include "script/lua_object.h"
 #include "script/lua_ref.h"
 
 namespace felt::script::detail {
+
+// Counts the moments C++ code may have run and changed the client state: each
+// call into a binding and each call from C++ into Lua. A gt table read that
+// finds it unmoved since its last look skips comparing the C++ table.
+inline thread_local std::uint64_t cppRuns = 0;
+// Set when Lua read a gt table field since the last sync: the next binding
+// call first hands what Lua changed in it to C++.
+inline thread_local bool mirrorsTouched = false;
 
 struct ClassInfo {
   std::string name;
@@ -39,6 +48,7 @@ struct ApiEntry {
   std::string signature;
   std::string doc;
   std::string base;  // classes only
+  Value contents;    // values: the published table, whose entries the docs list
 };
 
 struct Runtime {
@@ -51,11 +61,12 @@ struct Runtime {
   int anchors = LUA_NOREF;      // handles with a peer that C++ still holds
   int errorMeta = LUA_NOREF;    // marks the message handler's error tables
   int messageHandler = LUA_NOREF;
-  int viewCache = LUA_NOREF;  // C++ table address -> its gt view, weak values
   std::vector<std::shared_ptr<void>> released;
   std::vector<std::string> warnings;
   std::string warningPiece;
   std::vector<ApiEntry> api;
+  // gt's table fields as Lua tables, by field name.
+  std::unordered_map<std::string, GtMirror> gtMirrors;
   bool closing = false;
   // Calls into Lua under way; the outermost one starts the time budget.
   int callDepth = 0;

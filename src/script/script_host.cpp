@@ -140,7 +140,6 @@ ScriptHost::ScriptHost(ScriptContext& context)
   makeRegistryTable(L_, rt.handleCache, "v");
   makeRegistryTable(L_, rt.anchors, nullptr);
   makeRegistryTable(L_, rt.errorMeta, nullptr);
-  makeRegistryTable(L_, rt.viewCache, "v");
   lua_pushcfunction(L_, messageHandler);
   rt.messageHandler = luaL_ref(L_, LUA_REGISTRYINDEX);
   rt.memory.setLimit(MemoryCap::bytesFromSettings(context_.gt.extra));
@@ -240,10 +239,12 @@ void ScriptHost::pushMessageHandler() {
 
 bool ScriptHost::callAboveHandler(int nargs, int nresults) {
   detail::Runtime& rt = *runtime_;
+  ++detail::cppRuns;
   if (rt.callDepth++ == 0) rt.budget.enter();
   // The handler sits just below the function: a relative index needs no look at the top.
   const int status = lua_pcall(L_, nargs, nresults, -(nargs + 2));
   --rt.callDepth;
+  if (rt.callDepth == 0) syncMirrors(L_, false);
   if (status != LUA_OK) {
     reportTop(status);
     lua_pop(L_, 1);
@@ -307,6 +308,7 @@ void ScriptHost::flushWarnings() {
 void ScriptHost::frameEnd() {
   detail::Runtime& rt = *runtime_;
   if (!rt.warnings.empty()) flushWarnings();
+  syncMirrors(L_, true);
   // Anchors of objects that only the handle still holds, or that were
   // destroyed, go: Lua alone decides their life from now on.
   lua_rawgeti(L_, LUA_REGISTRYINDEX, rt.anchors);

@@ -69,6 +69,10 @@ class CommonPopup : public LayerColor {
   static int retainCount(const UiContext& ui);
 
   Button* getCloseBtn() const { return closeBtn_; }
+  // The node-event handler: "exit" lowers retainCount (once per popup).
+  void onNodeEvent(const std::string& event) {
+    if (event == "exit") onExit();
+  }
   // The dimming layer under the panel.
   LayerColor* getDimLayer() const { return dim_.get(); }
   Node* getPanel() const { return panel_.get(); }

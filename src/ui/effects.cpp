@@ -40,6 +40,10 @@ Sprite::Ptr getMaskClipSprite(Assets& assets, const std::string& sprFrameName, b
   const Vec2 centre(maskSize.width / 2, maskSize.height / 2);
   frame->setPosition(centre);
   mask->setPosition(centre);
+  // Drawn mirrored, so the result shows upright with its vertical scale at
+  // -1, as modules expect of it (they scale it keeping that sign).
+  frame->setScaleY(-frame->getScaleY());
+  mask->setScaleY(-mask->getScaleY());
   // Keeps the frame's pixels where the mask is opaque.
   mask->setBlendFunc(BlendFunc{BlendFactor::Zero, BlendFactor::SrcAlpha});
   auto target = RenderTexture::create(static_cast<int>(std::lround(maskSize.width)),
@@ -47,8 +51,9 @@ Sprite::Ptr getMaskClipSprite(Assets& assets, const std::string& sprFrameName, b
   if (!target) return nullptr;
   target->drawNode(*frame);
   target->drawNode(*mask);
-  // Our render textures are stored upright, so the result needs no flip.
-  return Sprite::createWithTexture(target->getTexture());
+  Sprite::Ptr result = Sprite::createWithTexture(target->getTexture());
+  result->setScaleY(-1);
+  return result;
 }
 
 ClippingNode::Ptr createTraverseLightSprite(const Sprite::Ptr& targetSpr, const Sprite::Ptr& lightSpr) {

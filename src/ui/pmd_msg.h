@@ -35,6 +35,8 @@ class PMDMsg : public Node {
   void update(float dt) override;
 
   const PmdQueue& queue() const { return msgTextCache_; }
+  const Node::Ptr& rootNode() const { return rootNode_; }
+  bool showNextMsg() const { return showNextMsg_; }
   bool isFirst() const { return isFirst_; }
   bool isDone() const { return isDone_; }
 

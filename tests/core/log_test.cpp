@@ -125,8 +125,6 @@ TEST_F(LogTest, ReleaseBuildProducesNothingAnywhere) {
   log.log("secret", 1);
   log.line("from below");
   log.dump(Value::list({1, 2}), "t");
-  log.printTable(Value::list({1}));
-  log.printMemory();
   EXPECT_FALSE(log.canWriteLog());
 
   trace.close();
@@ -134,6 +132,23 @@ TEST_F(LogTest, ReleaseBuildProducesNothingAnywhere) {
   EXPECT_EQ(writable.read("trace.jsonl"), "");
   EXPECT_TRUE(host.calls().empty());
   EXPECT_TRUE(fs::is_empty(storage.path()));
+}
+
+// The two console printers scenes call on purpose print in every build:
+// printTable always, printMemory whenever printMemoryInfo is on.
+TEST_F(LogTest, PrintTableAndPrintMemoryPrintInAReleaseBuildToo) {
+  gt.debugMode = false;
+  log.setTextureCache({[] { return std::string("textures"); }, {}});
+  log.printTable(Value::list({7}));
+  log.printTable(Value());
+  gt.printMemoryInfo = false;
+  log.printMemory();
+  EXPECT_EQ(console.str(),
+            "---------printTable 1---------------\nkey:1 value:7\n---------printTable 2---------------\n"
+            "printTable: no table\n");
+  gt.printMemoryInfo = true;
+  log.printMemory();
+  EXPECT_NE(console.str().find("\ntextures\n"), std::string::npos) << console.str();
 }
 
 TEST(LogFiles, CanWriteLogNeedsAndroidDebugAndAnOpenableCommandFileInAGrantedFolder) {

@@ -49,6 +49,28 @@ TEST_F(Connection, MissingAddressOrPortFailsQuietly) {
   EXPECT_TRUE(networkErrors.empty());
 }
 
+// A port given as a number is taken when it is whole (30202.0 included); a
+// fraction or one out of range is refused.
+TEST_F(Connection, APortIsAWholeNumberOrItsDigits) {
+  const auto port = static_cast<std::int64_t>(peer.port());
+  struct Case {
+    Value port;
+    bool connects;
+  };
+  const Case cases[] = {
+      {Value(port), true},
+      {Value(static_cast<double>(port)), true},
+      {Value(std::to_string(port)), true},
+      {Value(static_cast<double>(port) + 0.5), false},
+      {Value(70000), false},
+      {Value(-1.0), false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(socket->connect("127.0.0.1", c.port, true), c.connects) << c.port.toText();
+    socket->close(true);
+  }
+}
+
 TEST_F(Connection, MessagesQueuedWhileDisconnectedAreNeverSent) {
   const std::uint32_t id = idOf("Client2SrvHeartBeatReq");
   socket->sendMessage(id, heartbeat(1));

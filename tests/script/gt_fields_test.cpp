@@ -176,5 +176,131 @@ TEST(LuaGt, AListenerSeesWhatCppStoredBeforeItPublished) {
   EXPECT_EQ(s.eval("seenGold"), Value(1234.5));
 }
 
+// The table fields are plain Lua tables kept in step with C++: each side's
+// changes reach the other, key by key, and a key both changed keeps C++'s.
+TEST(LuaGt, TableFieldsMergeChangesOfBothSides) {
+  ScriptShell s;
+  GlobalState& gt = s.shell().gt;
+  gt.userInfo = Value::table();
+  gt.userInfo.set("UserID", 7);
+  gt.userInfo.set("GoldCoin", 10);
+  ASSERT_TRUE(s.run("held = gt.userInfo assert(next(held) and rawget(held, 'UserID') == 7)"));
+
+  // Lua writes in place; C++ sees it when the call that read gt.userInfo
+  // returns, or at the frame's end for a table held from an earlier call.
+  ASSERT_TRUE(s.run("gt.userInfo.NickName = 'ravi' gt.userInfo.GoldCoin = nil"));
+  EXPECT_EQ(gt.userInfo.get("NickName"), Value("ravi"));
+  EXPECT_TRUE(gt.userInfo.get("GoldCoin").isNil());
+  ASSERT_TRUE(s.run("held.Level = 1"));
+  s.frames(1);
+  EXPECT_EQ(gt.userInfo.get("Level"), Value(1));
+
+  // C++ writes; a held reference sees it at the next read of gt.userInfo or
+  // at the frame's end.
+  gt.userInfo.set("GoldCoin", 25.0);
+  ASSERT_TRUE(
+      s.run("assert(gt.userInfo == held and held.GoldCoin == 25 and math.type(held.GoldCoin) == 'integer')"));
+  gt.userInfo.set("HeaderURL", "h1");
+  s.frames(1);
+  EXPECT_EQ(s.eval("held.HeaderURL"), Value("h1"));
+
+  // Both sides change between two syncs: different keys both survive, the
+  // same key keeps C++'s value.
+  gt.userInfo.set("Vip", 1);
+  ASSERT_TRUE(s.run("held.Rank = 5 held.Vip = 9 held.HeaderURL = 'lua'"));
+  s.frames(1);
+  EXPECT_EQ(gt.userInfo.get("Rank"), Value(5));
+  EXPECT_EQ(gt.userInfo.get("HeaderURL"), Value("lua"));
+  EXPECT_EQ(gt.userInfo.get("Vip"), Value(1));
+  EXPECT_EQ(s.eval("held.Vip"), Value(1));
+
+  // C++ replaces the table (a new login): a fresh mirror, the old one left alone.
+  gt.userInfo = Value::table();
+  gt.userInfo.set("UserID", 8);
+  EXPECT_EQ(s.eval("gt.userInfo ~= held and gt.userInfo.UserID == 8 and gt.userInfo.Rank == nil"),
+            Value(true));
+  EXPECT_EQ(s.host().errorCount(), 0u) << s.console();
+}
+
+// C++ that runs inside a call the module makes (here the controller hearing
+// a gold push the module dispatches) is seen by the module's next read in
+// the same call, and by a UI listener it triggers.
+TEST(LuaGt, ChangesCppMakesDuringTheModulesCallAreSeenAtOnce) {
+  ScriptShell s;
+  s.shell().gt.userInfo = Value::table();
+  s.shell().gt.userInfo.set("GoldCoin", 100);
+  EXPECT_TRUE(s.run(R"lua(
+    local info = gt.userInfo
+    assert(gt.userInfo.GoldCoin == 100)
+    gt.dispatchEvent(NetManager.MsgEvents.PushGoldChangeAck, {NewGold = 900.0})
+    assert(gt.userInfo.GoldCoin == 900 and math.type(gt.userInfo.GoldCoin) == "integer", tostring(gt.userInfo.GoldCoin))
+    assert(info.GoldCoin == 900)
+    gt.registerEventListener(NetManager.UI_MsgEvents.PushGoldChange, info, function(self)
+      heardGold = gt.userInfo.GoldCoin
+    end)
+    gt.dispatchEvent(NetManager.MsgEvents.PushGoldChangeAck, {NewGold = 950})
+    assert(heardGold == 950 and gt.userInfo.GoldCoin == 950)
+  )lua"))
+      << s.console();
+  EXPECT_EQ(s.host().errorCount(), 0u) << s.console();
+}
+
+// An edit the module makes in place reaches C++ before the next shell
+// function it calls: a C++ service hearing the module's event reads it.
+TEST(LuaGt, AnInPlaceEditReachesCppBeforeTheNextShellCall) {
+  ScriptShell s;
+  GlobalState& gt = s.shell().gt;
+  gt.userInfo = Value::table();
+  gt.LoginServer = AddressRecord{"h", "1"};
+  std::vector<std::string> seen;
+  int probe = 0;
+  s.shell().bus.registerEventListener(
+      "Probe", {{&probe, &probe}, {}, [&](const Value&, std::span<const Value>) {
+                  seen.push_back(gt.userInfo.get("NickName").asText() + "@" + gt.LoginServer->port);
+                }});
+  EXPECT_TRUE(s.run(R"lua(
+    gt.userInfo.NickName = "ravi"
+    gt.LoginServer.port = "30203"
+    gt.dispatchEvent("Probe")
+    local held = gt.userInfo
+    held.NickName = "asha"
+    gt.dispatchEvent("Probe")
+  )lua"))
+      << s.console();
+  EXPECT_EQ(seen, (std::vector<std::string>{"ravi@30203", "asha@30203"}));
+}
+
+// What Lua writes into a list or a record is checked when it reaches C++:
+// an item of the wrong kind is logged and dropped, and the table shows C++'s
+// value again.
+TEST(LuaGt, WrongKindsWrittenInPlaceAreLoggedAndDropped) {
+  struct Case {
+    const char* write;
+    const char* check;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"gt.shopCostList[2] = 'cheap'", "gt.shopCostList[2] == 500",
+       "gt.shopCostList: item 2 is not one of numbers"},
+      {"gt.shopCostList[9] = 1", "#gt.shopCostList == 6",
+       "gt.shopCostList: the list holds numbers at 1..n only"},
+      {"gt.shopActiveAddList[1] = {}", "gt.shopActiveAddList[1] == 0", "gt.shopActiveAddList: item 1"},
+      {"gt.LoginServer.ip = false", "gt.LoginServer.ip == 'h'", "gt.LoginServer: an address holds"},
+      {"gt.debugChannelApk.channelId = 'x'", "gt.debugChannelApk.channelId == 10049",
+       "gt.debugChannelApk: it holds"},
+  };
+  for (const Case& c : cases) {
+    ScriptShell s(true);
+    s.shell().gt.LoginServer = AddressRecord{"h", "1"};
+    ASSERT_TRUE(s.run(c.write)) << c.write;
+    EXPECT_EQ(s.eval(c.check), Value(true)) << c.write;
+    EXPECT_NE(s.console().find(c.logged), std::string::npos) << c.write << "\n" << s.console();
+  }
+  // A whole number is a port's digits.
+  ScriptShell s;
+  ASSERT_TRUE(s.run("gt.LoginServer = {ip = 'h', port = '1'} gt.LoginServer.port = 30202.0"));
+  EXPECT_EQ(s.shell().gt.LoginServer->port, "30202");
+}
+
 }  // namespace
 }  // namespace felt

@@ -39,7 +39,7 @@ TEST(MaskClipSprite, CutsTheFrameToTheChosenMask) {
   Sprite::Ptr square = getMaskClipSprite(rig.assets, "head_96.png", false, false);
   ASSERT_TRUE(round && square);
   EXPECT_EQ(round->getContentSize(), Size(96, 96));
-  EXPECT_EQ(round->getScaleY(), 1);
+  EXPECT_EQ(round->getScaleY(), -1) << "its vertical scale is -1; the texture is mirrored to match";
   EXPECT_GT(alphaAt(*round->getTexture(), 48, 48), 0);
   EXPECT_GT(alphaAt(*square->getTexture(), 48, 48), 0);
   EXPECT_EQ(alphaAt(*round->getTexture(), 2, 2), 0);

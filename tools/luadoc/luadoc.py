@@ -22,7 +22,21 @@ FIELD_TYPES = {
     "OptInt64": "integer|nil", "OptBool": "boolean|nil", "OptAddress": "AddressRecord|nil",
     "ChannelApk": "table", "ConstSize": "Size", "ConstVec2": "Vec2", "ConstPlatform": "integer",
     "ConstScheduler": "userdata|nil", "ConstLayers": "Node[]",
+    "ConstListeners": "table<string|integer, table[]>",
 }
+
+# gt's objects that the shell or the modules fill in, typed for the editor.
+GT_OBJECTS = {"soundEngine": "Sound", "gameSocket": "CCGameSocket|nil"}
+
+LUA_KEYWORDS = {
+    "and", "break", "do", "else", "elseif", "end", "false", "for", "function", "goto", "if", "in", "local",
+    "nil", "not", "or", "repeat", "return", "then", "true", "until", "while",
+}
+
+
+def param_name(name):
+    """A parameter named by a Lua keyword gets a trailing '_' in the stubs."""
+    return name + "_" if name in LUA_KEYWORDS else name
 
 
 def split_top(text, sep=","):
@@ -66,7 +80,7 @@ def parse_signature(signature):
 
 
 def escape(text):
-    return text.replace("|", "\\|")
+    return text.replace("|", "\\|").replace("\n", "\\n")
 
 
 def render_markdown(names):
@@ -93,6 +107,14 @@ def render_markdown(names):
             sig = e.get("signature", "")
             lines.append(f'| `{e["name"]}` | {e["kind"]} | {"`" + escape(sig) + "`" if sig else ""} | {escape(e["doc"])} |')
         lines.append("")
+        # Lookup tables list their entries, so modules see the names and values.
+        for e in entries:
+            if not e.get("contents"):
+                continue
+            full = f'{path}.{e["name"]}' if path else e["name"]
+            lines += [f"### `{full}`", "", "| key | value |", "|---|---|"]
+            lines += [f"| `{escape(key)}` | `{escape(value)}` |" for key, value in e["contents"]]
+            lines.append("")
     return "\n".join(lines)
 
 
@@ -159,12 +181,20 @@ def render_stubs(names):
             out.append(f"---@class {path}")
             for f in (e for e in names if e["path"] == path and e["kind"] == "field"):
                 out.append(f'---@field {f["name"]} {FIELD_TYPES.get(f.get("signature", ""), "any")} {f["doc"]}')
+            if path == "gt":
+                for name, kind in GT_OBJECTS.items():
+                    out.append(f"---@field {name} {kind}")
         out.append(f"{path} = {{}}")
         out.append("")
 
+    # Singletons are called as NetManager:getInstance():sendReqBet(...); their
+    # constructors (HttpFileDownLoadUtil.new()) with '.'.
+    singletons = {e["path"] for e in names if e["kind"] == "function" and e["name"] == "getInstance"}
     for e in names:
         path = e["path"]
         if e["kind"] == "field":
+            continue
+        if e["kind"] == "value" and path == "gt" and e["name"] in GT_OBJECTS:
             continue
         if e["kind"] == "class":
             declare(f"{path}.{e['name']}" if path else e["name"])
@@ -182,11 +212,12 @@ def render_stubs(names):
             if name == "...":
                 out.append(f"---@param ... {lua_type(kind)}")
             else:
-                out.append(f"---@param {name}{'?' if optional else ''} {lua_type(kind)}")
+                out.append(f"---@param {param_name(name)}{'?' if optional else ''} {lua_type(kind)}")
         if result:
             out.append(f"---@return {', '.join(lua_type(r) for r in split_top(result))}")
-        args = ", ".join(name for name, _, _ in params)
-        sep = ":" if e["kind"] == "method" else "."
+        args = ", ".join(param_name(name) for name, _, _ in params)
+        constructor = e["name"] in ("new", "create")
+        sep = ":" if e["kind"] == "method" or (path in singletons and not constructor) else "."
         owner, _, fname = full.rpartition(".")
         head = f"function {owner}{sep}{fname}" if owner else f"function {fname}"
         out.append(f"{head}({args}) end")

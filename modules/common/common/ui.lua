@@ -90,9 +90,11 @@ function ui.versionText()
   return "v" .. client .. "  " .. res
 end
 
--- 1234567 -> "1,234,567".
+-- 1234567 -> "1,234,567". Gold is whole: gt and the messages give integers
+-- (a text of digits is taken too); anything else shows as it is.
 function ui.formatGold(amount)
-  local n = math.floor(tonumber(amount) or 0)
+  local n = tonumber(amount) or 0
+  if math.type(n) ~= "integer" then return tostring(n) end
   local text = tostring(math.abs(n))
   local grouped = text:reverse():gsub("(%d%d%d)", "%1,"):reverse():gsub("^,", "")
   return (n < 0 and "-" or "") .. grouped

@@ -1,5 +1,6 @@
 -- table.copy and table.deepcopy.
 local host = ...
+local expect = host.expect
 
 -- Copies every entry of `source` into `target` (a new table when absent).
 function table.copy(source, target)
@@ -7,6 +8,8 @@ function table.copy(source, target)
     print("!!! try copy nil table")
     return
   end
+  expect(source, "table", 1, "copy")
+  expect(target, "table|nil", 2, "copy")
   target = target or {}
   for key, value in pairs(source) do
     target[key] = value

@@ -3,17 +3,20 @@
 -- writable directory).
 local host = ...
 local FileUtils = felt.FileUtils
+local expect = host.expect
 
 Helper = Helper or {}
 
 -- Every missing key reads as `default`. Replaces the table's metatable.
 function Helper.setDefault(t, default)
+  expect(t, "table", 1, "setDefault")
   return setmetatable(t, {__index = function() return default end})
 end
 
 -- Adding a key the table does not hold fails; present keys stay writable.
 -- Replaces the table's metatable.
 function Helper.setReadOnly(t)
+  expect(t, "table", 1, "setReadOnly")
   return setmetatable(t, {__newindex = function() error("attempt to update a read-only table!", 2) end})
 end
 
@@ -29,6 +32,7 @@ end
 -- record of texts. Runs of commas count as one separator; an absent or
 -- empty file gives an empty list.
 function Helper.loadCSV(path)
+  expect(path, "string", 1, "loadCSV")
   local text = FileUtils.getStringFromFile(path) or ""
   local lines = splitRuns(text, "\r\n")
   local records = {}
@@ -53,6 +57,7 @@ end
 -- The client's nested-table text: {[1] = 1,["name"] = "ab",}. A table that
 -- contains itself cannot be written and raises an error.
 function Helper.sz_T2S(t)
+  expect(t, "table", 1, "sz_T2S")
   local open = {}
   local function write(tbl, out)
     if open[tbl] then error("sz_T2S: the table contains itself", 0) end
@@ -90,6 +95,7 @@ end
 -- The pieces between plain-text occurrences of the delimiter, empty pieces
 -- included; false for an empty delimiter.
 function Helper.splitTableString(text, delimiter)
+  expect(text, "string", 1, "splitTableString")
   if delimiter == nil or delimiter == "" then return false end
   local pieces = {}
   local start = 1
@@ -107,6 +113,8 @@ end
 -- Appends the text and a final line feed; false (and a log line) when the
 -- file cannot be written.
 function Helper.writeTableFile(text, path)
+  expect(text, "string", 1, "writeTableFile")
+  expect(path, "string", 2, "writeTableFile")
   local out = {}
   for _, piece in ipairs(Helper.splitTableString(text, "\n")) do
     out[#out + 1] = piece .. "\n"
@@ -123,6 +131,7 @@ end
 
 -- A clipping node whose stencil is the menu's rectangle; the menu is not added.
 function Helper.createClipMenu(menu)
+  expect(menu, "userdata", 1, "createClipMenu")
   local x, y = menu:getPosition()
   local size = menu:getContentSize()
   local stencil = felt.LayerColor.create({r = 255, g = 255, b = 255, a = 255}, size.width, size.height)
@@ -131,6 +140,9 @@ function Helper.createClipMenu(menu)
 end
 
 function Helper.onOpenLayer(panel, shadow, root)
+  expect(panel, "userdata|nil", 1, "onOpenLayer")
+  expect(shadow, "userdata|nil", 2, "onOpenLayer")
+  expect(root, "userdata|nil", 3, "onOpenLayer")
   if panel then
     panel:setScale(0.75)
     panel:runAction(felt.EaseBackOut.create(felt.ScaleTo.create(0.3, 1.0)))
@@ -142,6 +154,9 @@ function Helper.onOpenLayer(panel, shadow, root)
 end
 
 function Helper.onCloseLayer(panel, shadow, root)
+  expect(panel, "userdata|nil", 1, "onCloseLayer")
+  expect(shadow, "userdata|nil", 2, "onCloseLayer")
+  expect(root, "userdata|nil", 3, "onCloseLayer")
   if panel and root then
     panel:setScale(1.0)
     panel:runAction(felt.Sequence.create(felt.EaseBackIn.create(felt.ScaleTo.create(0.3, 0.5)),

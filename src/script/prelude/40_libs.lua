@@ -1,8 +1,11 @@
 -- Additions to the string and math libraries.
 local host = ...
+local expect = host.expect
 
 -- The start of the last match of the pattern; overlapping matches count.
 function string.lastString(text, pattern)
+  expect(text, "string|number", 1, "lastString")
+  expect(pattern, "string|number", 2, "lastString")
   local last
   local start = 1
   while start <= #text + 1 do
@@ -15,10 +18,12 @@ function string.lastString(text, pattern)
 end
 
 function math.radian2angle(radians)
+  expect(radians, "number", 1, "radian2angle")
   return radians * 57.29577951
 end
 
 function math.angle2radian(degrees)
+  expect(degrees, "number", 1, "angle2radian")
   return degrees * 0.01745329252
 end
 

@@ -87,22 +87,19 @@ rawset(stringMeta, "__add", function() return "hijacked" end)
 assert(("x"):upper() == "X" and "1" + 1 == 2, "strings are untouched")
 assert(getmetatable("") == stringMeta)
 
--- gt and its table views keep their metatables.
+-- gt keeps its metatable; its table fields are plain Lua tables, with no
+-- C metamethods to reach: a metatable a module sets on one is its own and
+-- gt still reads live.
 local gtMeta = getmetatable(gt)
 assert(type(gtMeta) == "table" and gtMeta.__index == nil, "gt's C metamethods withheld")
 refused("setmetatable(gt, nil)", function() setmetatable(gt, nil) end, "protected metatable")
 refused("writing gt's metatable", function() gtMeta.__newindex = nil end, "shared metatable")
 gt.totalGold = 1500
 assert(gt.totalGold == 1500, "gt still reads live")
-local view = gt.shopCostList
-local viewMeta = getmetatable(view)
-refused("setmetatable(view, {})", function() setmetatable(view, {}) end, "protected metatable")
-assert(viewMeta.__index == nil, "a view's C metamethods withheld")
-local box = viewMeta[1]
-if box ~= nil then
-  local boxMeta = getmetatable(box)
-  assert(boxMeta == nil or boxMeta.__gc == nil, "a view's finalizer withheld")
-end
-assert(gt.shopCostList == view, "the view still works")
+local costs = gt.shopCostList
+assert(getmetatable(costs) == nil, "a plain table")
+setmetatable(costs, {__index = function() return 0 end})
+assert(gt.shopCostList == costs and costs[1] == 100 and costs[99] == 0, "the module's own metatable")
+setmetatable(costs, nil)
 
 print("sandbox walls test passed")

@@ -42,8 +42,10 @@ scene:scheduleOnce(function()
   local calls = host.calls(extension .. ".httpDownloadImage")
   assert(#calls == 1 and calls[1][1] == base .. "/avatar.png" and calls[1][2] == -77, "URL and negated id")
   print("host asked for the avatar")
+  -- The callback holds the fetcher: a fetcher nothing holds may be collected
+  -- with its request in flight, and then it never calls back.
   fetcher:sendHttpRequest(calls[1][1], -77, function(result, _, path)
-    assert(result == "success")
+    assert(fetcher and result == "success")
     assert(os.rename(path, writable .. "head_img_-77.png"))
   end)
 end, 0.05)
