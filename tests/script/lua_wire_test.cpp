@@ -50,8 +50,9 @@ message Old {
 }
 )";
 
-// Compares two Lua tables deeply (number subtypes included); nil when equal,
-// else the path of the first difference.
+// Compares two Lua tables deeply (number subtypes included) by what they
+// hold, and by their metatables (a type's defaults are one shared table);
+// nil when equal, else the path of the first difference.
 const char* const kSame = R"lua(
 local function same(a, b, path)
   if type(a) ~= type(b) then return path .. ": " .. type(a) .. " vs " .. type(b) end
@@ -60,11 +61,12 @@ local function same(a, b, path)
     if a ~= b then return path .. ": " .. tostring(a) .. " vs " .. tostring(b) end
     return nil
   end
-  for k, v in pairs(a) do
+  if getmetatable(a) ~= getmetatable(b) then return path .. ": other defaults" end
+  for k, v in next, a do
     local d = same(v, rawget(b, k), path .. "." .. tostring(k))
     if d then return d end
   end
-  for k in pairs(b) do
+  for k in next, b do
     if rawget(a, k) == nil then return path .. "." .. tostring(k) .. ": missing on the C++ side" end
   end
   return nil
