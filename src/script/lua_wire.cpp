@@ -44,8 +44,9 @@ void pushName(lua_State* L, const FieldSchema& field) {
 }
 
 // The absent field `key` of table `t` as its metatable's `defaults` give
-// it; a table made for it is stored, so what a module writes into it stays.
-int pushAbsent(lua_State* L, int t, int key, int defaults) {
+// it. A table made for it is stored when `store` is set, so what a module
+// writes into it stays.
+int pushAbsent(lua_State* L, int t, int key, int defaults, bool store) {
   lua_pushvalue(L, key);
   const int kind = lua_rawget(L, defaults);
   if (kind == LUA_TLIGHTUSERDATA) {
@@ -58,20 +59,24 @@ int pushAbsent(lua_State* L, int t, int key, int defaults) {
   } else {
     return kind;
   }
-  lua_pushvalue(L, key);
-  lua_pushvalue(L, -2);
-  lua_rawset(L, t);
+  if (store) {
+    lua_pushvalue(L, key);
+    lua_pushvalue(L, -2);
+    lua_rawset(L, t);
+  }
   return LUA_TTABLE;
 }
 
 // __index(t, k)
 int messageIndex(lua_State* L) {
-  pushAbsent(L, 1, 2, lua_upvalueindex(1));
+  pushAbsent(L, 1, 2, lua_upvalueindex(1), true);
   return 1;
 }
 
 // The iterator of pairs: the declared fields in order, then the other keys.
-// Upvalues: defaults, the names in order, name -> position.
+// A walk changes nothing: tables made for absent fields are not stored, so
+// the message sends the same after it. Upvalues: defaults, the names in
+// order, name -> position.
 int messageNext(lua_State* L) {
   luaL_checktype(L, 1, LUA_TTABLE);
   lua_settop(L, 2);
@@ -95,7 +100,7 @@ int messageNext(lua_State* L) {
       lua_pushvalue(L, 3);
       if (lua_rawget(L, 1) != LUA_TNIL) return 2;
       lua_pop(L, 1);
-      if (pushAbsent(L, 1, 3, defaults) != LUA_TNIL) return 2;
+      if (pushAbsent(L, 1, 3, defaults, false) != LUA_TNIL) return 2;
       lua_settop(L, 2);
     }
     lua_pushnil(L);

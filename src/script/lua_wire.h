@@ -9,7 +9,7 @@
 // scalar reads as its default, an absent nested message, list or map as a
 // fresh table stored on first read (so writes to it stay), an absent oneof
 // member as nil; pairs walks every field in declaration order, then the
-// other keys. next and rawget see what the table holds.
+// other keys, and stores nothing. next and rawget see what the table holds.
 
 #include <cstdint>
 #include <string_view>

@@ -306,6 +306,7 @@ TEST_F(LuaWire, LuaUnpackDataGivesTheCppTableAndItsRefusal) {
                 "local m = MsgProbuf.unpackData(id, body)\n"
                 "assert(m.m_msgId == id and m.DepositGold == 1 << 40 and m.Res == 0)\n"
                 "assert(m.m_decodeError == nil)\n"
+                "assert(MsgProbuf.packData(id, m) == body, 'a decoded table sends what came')\n"
                 "local bad = MsgProbuf.unpackData(id, '\\x80')\n"
                 "local keys = 0\n"
                 "for _ in pairs(bad) do keys = keys + 1 end\n"
@@ -352,7 +353,7 @@ TEST_F(LuaWire, DecodedTablesBehaveAsModulesUseThem) {
       assert(names[1] == "i32" and names[2] == "i64" and names[35] == "r_fl", "declaration order")
       local held = 0
       for k in next, t do held = held + 1 end
-      assert(held < 35, "next sees what the table holds")
+      assert(held == 6, "next sees what the table holds, pairs stored nothing: " .. held)
       local json = felt.json.decode(felt.json.encode(t))
       assert(json.i32 == 5 and json.leaf.a == 1 and json.str == nil)
     end
