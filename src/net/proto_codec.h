@@ -70,11 +70,12 @@ class ProtoCodec {
   // left out. Nothing (and one log line) for an unknown type or a value that
   // cannot stand for its field.
   std::optional<std::string> encode(std::string_view typeName, const Value& message) const;
-  // The message table of `bytes`, absent fields at their defaults. Nothing (and
-  // one log line) for an unknown type or a body that does not decode.
+  // The message table of `bytes`: the fields that came, the absent ones read
+  // from the type's shared defaults. Nothing (and one log line) for an
+  // unknown type, a body over the limit or a body that does not decode.
   std::optional<Value> decode(std::string_view typeName, std::string_view bytes) const;
   // decode's log lines, for readers that build a message of their own from
-  // the wire (decodeInto of net/decode_into.h): the schema of `typeName`, or
+  // the wire with walkWire (net/proto_wire_walk.h): the schema of `typeName`, or
   // null with the line for an unknown type or a body over the limit; and the
   // line for a body that did not decode.
   const MessageSchema* bodySchema(std::string_view typeName, std::size_t bodySize) const;
