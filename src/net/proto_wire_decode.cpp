@@ -35,6 +35,9 @@ class TableSink {
     // arrive together.
     const FieldSchema* listField = nullptr;
     Table* list = nullptr;
+    // Fields 0..63 already in the table: a first value is appended without
+    // looking its key up.
+    std::uint64_t held = 0;
   };
 
   explicit TableSink(const std::shared_ptr<const void>& owner) : owner_(owner) {}
@@ -44,7 +47,8 @@ class TableSink {
     if (!field.repeated) {
       // A message that arrives twice is merged into the first.
       Value held = parent.table->rawGet(field.key);
-      if (Table* table = held.asTable()) return {field.message, std::move(held), table};
+      if (Table* table = held.asTable())
+        return {field.message, std::move(held), table, nullptr, nullptr, ~0ull};
     }
     return frameOf(*field.message);
   }
@@ -65,7 +69,7 @@ class TableSink {
     Value list = frame.table->rawGet(field.key);
     if (!list.isTable()) {
       list = Value::table();
-      frame.table->set(field.key, list);
+      store(frame, field, list);
     }
     frame.listField = &field;
     frame.list = list.asTable();
@@ -95,10 +99,25 @@ class TableSink {
     // The last member of a oneof on the wire wins.
     if (field.oneof >= 0) {
       for (const FieldSchema& other : frame.schema->fields) {
-        if (other.oneof == field.oneof && &other != &field) frame.table->set(other.key, Value());
+        if (other.oneof != field.oneof || &other == &field) continue;
+        frame.table->set(other.key, Value());
+        frame.held &= ~bitOf(frame, other);
       }
     }
-    frame.table->set(field.key, std::move(value));
+    store(frame, field, std::move(value));
+  }
+  static std::uint64_t bitOf(const Frame& frame, const FieldSchema& field) {
+    const auto slot = static_cast<std::size_t>(&field - frame.schema->fields.data());
+    return slot < 64 ? std::uint64_t{1} << slot : 0;
+  }
+  static void store(Frame& frame, const FieldSchema& field, Value value) {
+    const std::uint64_t bit = bitOf(frame, field);
+    if (bit != 0 && (frame.held & bit) == 0) {
+      frame.table->insertNew(field.key, std::move(value));
+      frame.held |= bit;
+    } else {
+      frame.table->set(field.key, std::move(value));
+    }
   }
 
   const std::shared_ptr<const void>& owner_;
