@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "script/lua_bind.h"
-#include "script/lua_wire.h"
+#include "script/lua_message_meta.h"
 
 namespace felt::script {
 

@@ -1,192 +1,17 @@
 #include "script/lua_wire.h"
 
-#include <fmt/format.h>
-
 #include "net/msg_probuf.h"
 #include "net/proto_codec.h"
 #include "net/proto_wire_walk.h"
 #include "script/lua_bind.h"
+#include "script/lua_message_meta.h"
 
 namespace felt::script {
 
 namespace {
 
-// Registry key of the metatables by schema address, and the mark of a list
-// or map field among a metatable's defaults.
-char metaCacheKey;
-char listMark;
-
 // What the code on this page keeps on the C++ stack has no destructor to
 // run: a memory error may unwind through it.
-
-void pushScalar(lua_State* L, const Value& v) {
-  switch (v.kind()) {
-    case Value::Kind::Boolean:
-      lua_pushboolean(L, v.asBool());
-      return;
-    case Value::Kind::Integer:
-      lua_pushinteger(L, static_cast<lua_Integer>(v.asInteger()));
-      return;
-    case Value::Kind::Number:
-      lua_pushnumber(L, static_cast<lua_Number>(v.asNumber()));
-      return;
-    case Value::Kind::Text:
-      lua_pushlstring(L, v.asText().data(), v.asText().size());
-      return;
-    default:
-      lua_pushnil(L);
-      return;
-  }
-}
-
-void pushName(lua_State* L, const FieldSchema& field) {
-  lua_pushlstring(L, field.name.data(), field.name.size());
-}
-
-// The absent field `key` of table `t` as its metatable's `defaults` give
-// it. A table made for it is stored when `store` is set, so what a module
-// writes into it stays.
-int pushAbsent(lua_State* L, int t, int key, int defaults, bool store) {
-  lua_pushvalue(L, key);
-  const int kind = lua_rawget(L, defaults);
-  if (kind == LUA_TLIGHTUSERDATA) {
-    lua_pop(L, 1);
-    lua_createtable(L, 0, 0);
-  } else if (kind == LUA_TTABLE) {
-    lua_createtable(L, 0, 0);
-    lua_insert(L, -2);
-    lua_setmetatable(L, -2);
-  } else {
-    return kind;
-  }
-  if (store) {
-    lua_pushvalue(L, key);
-    lua_pushvalue(L, -2);
-    lua_rawset(L, t);
-  }
-  return LUA_TTABLE;
-}
-
-// __index(t, k)
-int messageIndex(lua_State* L) {
-  pushAbsent(L, 1, 2, lua_upvalueindex(1), true);
-  return 1;
-}
-
-// The iterator of pairs: the declared fields in order, then the other keys.
-// A walk changes nothing: tables made for absent fields are not stored, so
-// the message sends the same after it. Upvalues: defaults, the names in
-// order, name -> position.
-int messageNext(lua_State* L) {
-  luaL_checktype(L, 1, LUA_TTABLE);
-  lua_settop(L, 2);
-  const int defaults = lua_upvalueindex(1);
-  const int order = lua_upvalueindex(2);
-  const int position = lua_upvalueindex(3);
-  lua_Integer from = 0;
-  bool declared = lua_isnil(L, 2);
-  if (!declared) {
-    lua_pushvalue(L, 2);
-    if (lua_rawget(L, position) == LUA_TNUMBER) {
-      from = lua_tointeger(L, -1);
-      declared = true;
-    }
-    lua_pop(L, 1);
-  }
-  if (declared) {
-    const auto n = static_cast<lua_Integer>(lua_rawlen(L, order));
-    for (lua_Integer i = from + 1; i <= n; ++i) {
-      lua_rawgeti(L, order, i);  // 3: name
-      lua_pushvalue(L, 3);
-      if (lua_rawget(L, 1) != LUA_TNIL) return 2;
-      lua_pop(L, 1);
-      if (pushAbsent(L, 1, 3, defaults, false) != LUA_TNIL) return 2;
-      lua_settop(L, 2);
-    }
-    lua_pushnil(L);
-    lua_replace(L, 2);
-  }
-  while (lua_next(L, 1) != 0) {
-    lua_pushvalue(L, -2);
-    const bool isField = lua_rawget(L, position) != LUA_TNIL;
-    lua_pop(L, 1);
-    if (!isField) return 2;
-    lua_pop(L, 1);
-  }
-  lua_pushnil(L);
-  return 1;
-}
-
-// __pairs(t): the iterator (upvalue 1), t, nil.
-int messagePairs(lua_State* L) {
-  lua_pushvalue(L, lua_upvalueindex(1));
-  lua_pushvalue(L, 1);
-  lua_pushnil(L);
-  return 3;
-}
-
-// Pushes the table of metatables by schema address, made anew once the
-// schemas it was built from may have moved.
-void pushMetaCache(lua_State* L) {
-  const auto generation = static_cast<lua_Integer>(ProtoCodec::schemaGeneration());
-  if (lua_rawgetp(L, LUA_REGISTRYINDEX, &metaCacheKey) == LUA_TTABLE) {
-    lua_rawgeti(L, -1, 1);
-    const bool current = lua_tointeger(L, -1) == generation;
-    lua_pop(L, 1);
-    if (current) return;
-  }
-  lua_pop(L, 1);
-  lua_createtable(L, 1, 0);
-  lua_pushinteger(L, generation);
-  lua_rawseti(L, -2, 1);
-  lua_pushvalue(L, -1);
-  lua_rawsetp(L, LUA_REGISTRYINDEX, &metaCacheKey);
-}
-
-// Pushes the metatable of `schema` from the cache at `cache`, building it
-// (and those of the types it holds) when missing. Only Lua data goes in: a
-// table keeps working after its schemas are gone.
-void pushMeta(lua_State* L, int cache, const MessageSchema& schema) {
-  if (lua_rawgetp(L, cache, &schema) == LUA_TTABLE) return;
-  lua_pop(L, 1);
-  luaL_checkstack(L, 8, "message types nest too deeply");
-  const int n = static_cast<int>(schema.fields.size());
-  lua_createtable(L, 0, 3);  // meta
-  const int meta = lua_gettop(L);
-  lua_pushvalue(L, meta);
-  lua_rawsetp(L, cache, &schema);  // before the fields: a type may hold itself
-  lua_createtable(L, 0, n);        // defaults
-  lua_createtable(L, n, 0);        // order
-  lua_createtable(L, 0, n);        // position
-  const int defaults = meta + 1;
-  const int order = meta + 2;
-  const int position = meta + 3;
-  for (int i = 0; i < n; ++i) {
-    const FieldSchema& field = schema.fields[static_cast<std::size_t>(i)];
-    pushName(L, field);
-    lua_rawseti(L, order, i + 1);
-    pushName(L, field);
-    lua_pushinteger(L, i + 1);
-    lua_rawset(L, position);
-    if (field.oneof >= 0) continue;
-    pushName(L, field);
-    if (field.repeated) {
-      lua_pushlightuserdata(L, &listMark);
-    } else if (field.message) {
-      pushMeta(L, cache, *field.message);
-    } else {
-      pushScalar(L, field.defaultValue);
-    }
-    lua_rawset(L, defaults);
-  }
-  lua_pushvalue(L, defaults);
-  lua_pushcclosure(L, messageIndex, 1);
-  lua_setfield(L, meta, "__index");
-  lua_pushcclosure(L, messageNext, 3);  // takes defaults, order, position
-  lua_pushcclosure(L, messagePairs, 1);
-  lua_setfield(L, meta, "__pairs");
-  lua_settop(L, meta);
-}
 
 // Builds the message on the Lua stack: each open message's table, with the
 // list being filled just above it.
@@ -211,7 +36,7 @@ class LuaTableSink {
   Frame openChild(Frame& parent, const FieldSchema& field) {
     if (!field.repeated) {
       // A message that arrives twice is merged into the first.
-      pushName(L_, field);
+      pushFieldName(L_, field);
       if (lua_rawget(L_, parent.table) == LUA_TTABLE) return {lua_gettop(L_), field.message};
       lua_pop(L_, 1);
     }
@@ -234,11 +59,11 @@ class LuaTableSink {
   void beginList(Frame& frame, const FieldSchema& field) {
     if (frame.listField == &field) return;
     lua_settop(L_, frame.table);
-    pushName(L_, field);
+    pushFieldName(L_, field);
     if (lua_rawget(L_, frame.table) != LUA_TTABLE) {
       lua_pop(L_, 1);
       lua_createtable(L_, field.map ? 0 : 4, 0);
-      pushName(L_, field);
+      pushFieldName(L_, field);
       lua_pushvalue(L_, -2);
       lua_rawset(L_, frame.table);
     }
@@ -267,20 +92,20 @@ class LuaTableSink {
  private:
   Frame fresh(const MessageSchema& schema, int room) {
     lua_createtable(L_, 0, room);
-    pushMeta(L_, cache_, schema);
+    pushMessageMeta(L_, cache_, schema);
     lua_setmetatable(L_, -2);
     return {lua_gettop(L_), &schema};
   }
 
   // The key or value of a map entry, its default when the entry lacks it.
   void pushEntryPart(const Frame& entry, const FieldSchema& part) {
-    pushName(L_, part);
+    pushFieldName(L_, part);
     if (lua_rawget(L_, entry.table) != LUA_TNIL) return;
     lua_pop(L_, 1);
     if (part.message) {
       fresh(*part.message, 0);
     } else {
-      pushScalar(L_, part.defaultValue);
+      pushDefaultScalar(L_, part.defaultValue);
     }
   }
 
@@ -295,12 +120,12 @@ class LuaTableSink {
     if (field.oneof >= 0) {
       for (const FieldSchema& other : frame.schema->fields) {
         if (other.oneof != field.oneof || &other == &field) continue;
-        pushName(L_, other);
+        pushFieldName(L_, other);
         lua_pushnil(L_);
         lua_rawset(L_, frame.table);
       }
     }
-    pushName(L_, field);
+    pushFieldName(L_, field);
     lua_insert(L_, -2);
     lua_rawset(L_, frame.table);
   }
@@ -327,7 +152,7 @@ int protectedDecode(lua_State* L) {
   lua_settop(L, 0);
   // Each open message holds its table and a list.
   luaL_checkstack(L, 2 * wire::kMaxDepth + 16, "message nests too deeply");
-  pushMetaCache(L);
+  pushMessageMetaCache(L);
   LuaTableSink sink(L, 1);
   call->ok = walkWire(*call->schema, call->bytes, sink, call->error);
   if (!call->ok) return 0;
@@ -365,15 +190,6 @@ bool decode(lua_State* L, const ProtoCodec& codec, std::string_view typeName, st
   return true;
 }
 
-int setMetaProtected(lua_State* L) {
-  const auto* schema = static_cast<const MessageSchema*>(lua_touserdata(L, 2));
-  lua_settop(L, 1);
-  pushMetaCache(L);
-  pushMeta(L, 2, *schema);
-  lua_setmetatable(L, 1);
-  return 0;
-}
-
 }  // namespace
 
 bool pushDecoded(lua_State* L, const ProtoCodec& codec, std::string_view typeName, std::string_view bytes) {
@@ -383,17 +199,6 @@ bool pushDecoded(lua_State* L, const ProtoCodec& codec, std::string_view typeNam
 bool pushUnpacked(lua_State* L, const MsgProbuf& probuf, std::uint32_t msgId, std::string_view bytes) {
   const std::optional<std::string_view> type = probuf.bodyType(msgId, bytes.size());
   return type && decode(L, probuf.codec(), *type, bytes, true, msgId);
-}
-
-void setMessageMetatable(lua_State* L, const TableDefaults& defaults) {
-  const auto* message = dynamic_cast<const MessageDefaults*>(&defaults);
-  if (message == nullptr || !lua_checkstack(L, 4)) return;
-  const int table = lua_gettop(L);
-  lua_pushcfunction(L, setMetaProtected);
-  lua_pushvalue(L, table);
-  lua_pushlightuserdata(L, const_cast<MessageSchema*>(&message->schema()));
-  // Without its metatable the table still holds every field that came.
-  if (lua_pcall(L, 2, 0, 0) != LUA_OK) lua_pop(L, 1);
 }
 
 }  // namespace felt::script

@@ -4,12 +4,9 @@
 // sink that builds the Lua table itself, so a Lua handler's message costs no
 // C++ table and no conversion.
 //
-// A decoded Lua table holds the fields that came on the wire. Its type's
-// metatable, shared by every message of the type, gives the rest: an absent
-// scalar reads as its default, an absent nested message, list or map as a
-// fresh table stored on first read (so writes to it stay), an absent oneof
-// member as nil; pairs walks every field in declaration order, then the
-// other keys, and stores nothing. next and rawget see what the table holds.
+// A decoded Lua table holds the fields that came on the wire; its type's
+// shared metatable (script/lua_message_meta.h) gives the rest. next and
+// rawget see what the table holds.
 
 #include <cstdint>
 #include <string_view>
@@ -19,7 +16,6 @@ struct lua_State;
 namespace felt {
 class MsgProbuf;
 class ProtoCodec;
-class TableDefaults;
 }  // namespace felt
 
 namespace felt::script {
@@ -33,9 +29,5 @@ bool pushDecoded(lua_State* L, const ProtoCodec& codec, std::string_view typeNam
 // the same table unpackData's C++ table becomes in Lua. False, with nothing
 // pushed and unpackData's log lines, when the body does not decode.
 bool pushUnpacked(lua_State* L, const MsgProbuf& probuf, std::uint32_t msgId, std::string_view bytes);
-
-// Gives the table on top of the stack the metatable of a decoded message
-// whose C++ table reads from `defaults`; other defaults change nothing.
-void setMessageMetatable(lua_State* L, const TableDefaults& defaults);
 
 }  // namespace felt::script
