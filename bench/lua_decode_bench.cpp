@@ -43,7 +43,7 @@ class FillingSink {
     lua_createtable(L_, 0, static_cast<int>(s.fields.size()) + 1);
     return {lua_gettop(L_), &s};
   }
-  Frame openChild(Frame&, const FieldSchema& f) {
+  Frame openChild(Frame&, const FieldSchema& f, std::size_t) {
     lua_createtable(L_, 0, static_cast<int>(f.message->fields.size()));
     return {lua_gettop(L_), f.message};
   }

@@ -42,15 +42,16 @@ class TableSink {
 
   explicit TableSink(const std::shared_ptr<const void>& owner) : owner_(owner) {}
 
-  Frame openBody(const MessageSchema& schema) { return frameOf(schema); }
-  Frame openChild(Frame& parent, const FieldSchema& field) {
+  // Room for one more key: the socket adds the message id to every body.
+  Frame openBody(const MessageSchema& schema) { return frameOf(schema, schema.fields.size() + 1); }
+  Frame openChild(Frame& parent, const FieldSchema& field, std::size_t fields) {
     if (!field.repeated) {
       // A message that arrives twice is merged into the first.
       Value held = parent.table->rawGet(field.key);
       if (Table* table = held.asTable())
         return {field.message, std::move(held), table, nullptr, nullptr, ~0ull};
     }
-    return frameOf(*field.message);
+    return frameOf(*field.message, fields);
   }
   void closeChild(Frame& parent, Frame& child, const FieldSchema& field) {
     if (!field.map) {
@@ -85,8 +86,9 @@ class TableSink {
   Value take() { return std::move(body_); }
 
  private:
-  Frame frameOf(const MessageSchema& schema) const {
+  Frame frameOf(const MessageSchema& schema, std::size_t room) const {
     auto table = std::make_shared<Table>();
+    table->reserve(room);
     table->setDefaults(std::shared_ptr<const TableDefaults>(owner_, &schema.defaults));
     Table* raw = table.get();
     return {&schema, Value(std::move(table)), raw};

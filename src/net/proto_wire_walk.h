@@ -7,9 +7,10 @@
 //
 // A sink keeps one Frame per open message on the walk's stack and provides:
 //   Frame openBody(const MessageSchema& schema);
-//   // A nested message: for a singular field already read, the same message
-//   // again (protobuf merges a message that arrives twice).
-//   Frame openChild(Frame& parent, const FieldSchema& field);
+//   // A nested message of at most `fields` fields (its bytes allow no more):
+//   // for a singular field already read, the same message again (protobuf
+//   // merges a message that arrives twice).
+//   Frame openChild(Frame& parent, const FieldSchema& field, std::size_t fields);
 //   void closeChild(Frame& parent, Frame& child, const FieldSchema& field);
 //   void closeBody(Frame& body);
 //   void beginList(Frame& frame, const FieldSchema& field);  // values of `field` follow
@@ -255,7 +256,7 @@ class Walk {
         if (!readLength(length)) return false;
         const std::uint8_t* outer = end_;
         end_ = p_ + length;
-        Frame child = sink_.openChild(frame, field);
+        Frame child = sink_.openChild(frame, field, std::min(field.message->fields.size(), length / 2));
         if (!readMessage(*field.message, child, depth + 1, 0)) return false;
         end_ = outer;
         sink_.closeChild(frame, child, field);
@@ -263,7 +264,7 @@ class Walk {
       }
       case FieldKind::Group: {
         if (depth >= kMaxDepth) return fail("nesting too deep");
-        Frame child = sink_.openChild(frame, field);
+        Frame child = sink_.openChild(frame, field, std::min(field.message->fields.size(), left() / 2));
         if (!readMessage(*field.message, child, depth + 1, field.number)) return false;
         sink_.closeChild(frame, child, field);
         return true;

@@ -33,14 +33,14 @@ class LuaTableSink {
     // Room for one more key: m_msgId.
     return fresh(schema, static_cast<int>(schema.fields.size()) + 1);
   }
-  Frame openChild(Frame& parent, const FieldSchema& field) {
+  Frame openChild(Frame& parent, const FieldSchema& field, std::size_t fields) {
     if (!field.repeated) {
       // A message that arrives twice is merged into the first.
       pushFieldName(L_, field);
       if (lua_rawget(L_, parent.table) == LUA_TTABLE) return {lua_gettop(L_), field.message};
       lua_pop(L_, 1);
     }
-    return fresh(*field.message, 0);
+    return fresh(*field.message, static_cast<int>(fields));
   }
   void closeChild(Frame& parent, Frame& child, const FieldSchema& field) {
     if (!field.map) {
