@@ -4,7 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 PACKAGES=(
-  cmake ninja-build g++ pkg-config python3
+  cmake ninja-build g++ pkg-config python3 python3-protobuf
   liblua5.4-dev lua5.4 libprotobuf-dev libprotoc-dev protobuf-compiler nlohmann-json3-dev
   libcurl4-openssl-dev libssl-dev libzip-dev libsodium-dev libfmt-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libpng-dev

@@ -183,6 +183,12 @@ const Table::Entry* Table::find(const Value& key) const {
 
 Value Table::get(const Value& key) const {
   const Entry* e = find(key);
+  if (e) return e->second;
+  return defaults_ ? defaults_->absent(key, defaults_) : Value();
+}
+
+Value Table::rawGet(const Value& key) const {
+  const Entry* e = find(key);
   return e ? e->second : Value();
 }
 
@@ -210,7 +216,7 @@ void Table::set(const Value& rawKey, Value value) {
   if (indexed_) index_.emplace(entries_.back().first, entries_.size() - 1);
 }
 
-Table::Table(const Table& other, std::size_t spare) : border_(other.border_) {
+Table::Table(const Table& other, std::size_t spare) : border_(other.border_), defaults_(other.defaults_) {
   entries_.reserve(other.entries_.size() + spare);
   entries_.insert(entries_.end(), other.entries_.begin(), other.entries_.end());
 }

@@ -91,6 +91,16 @@ class Value {
   std::variant<std::monostate, bool, std::int64_t, double, std::string, TablePtr> data_;
 };
 
+// What the keys a table lacks read as. Decoded messages share one per type,
+// so the defaults of a record cost nothing until they are read.
+class TableDefaults {
+ public:
+  virtual ~TableDefaults() = default;
+  // The value absent `key` reads as, or nil; `self` owns this object and
+  // lends its life to the defaults of nested tables.
+  virtual Value absent(const Value& key, const std::shared_ptr<const TableDefaults>& self) const = 0;
+};
+
 struct ValueHash {
   std::size_t operator()(const Value& v) const;
 };
@@ -106,7 +116,10 @@ class Table {
   // start from a template table.
   Table(const Table& other, std::size_t spare);
 
+  // The value of `key`, or what its defaults give for an absent key.
   Value get(const Value& key) const;
+  // The value of `key` if the table holds it; defaults are not consulted.
+  Value rawGet(const Value& key) const;
   // Setting nil removes the key.
   void set(const Value& key, Value value);
   bool has(const Value& key) const { return find(key) != nullptr; }
@@ -139,6 +152,10 @@ class Table {
   const Value& valueAt(std::size_t position) const { return entries_[position].second; }
   void replaceAt(std::size_t position, Value value);
 
+  // Iteration and size see the keys held, never the defaults.
+  void setDefaults(std::shared_ptr<const TableDefaults> defaults) { defaults_ = std::move(defaults); }
+  const std::shared_ptr<const TableDefaults>& defaults() const { return defaults_; }
+
   std::vector<Entry>::const_iterator begin() const { return entries_.begin(); }
   std::vector<Entry>::const_iterator end() const { return entries_.end(); }
 
@@ -154,6 +171,7 @@ class Table {
   mutable bool indexed_ = false;
   // Keys 1..border_ are all present: where length() resumes its count.
   mutable std::size_t border_ = 0;
+  std::shared_ptr<const TableDefaults> defaults_;
 };
 
 }  // namespace felt

@@ -332,11 +332,16 @@ CCGameSocket::ReadOutcome CCGameSocket::receiveMessage() {
           log_.line("###### >>> 提示这是一条空消息，可能有问题 ！！！！！！！！！！！！ ");
       }
     } else {
-      readBody();
-      timeLeft = readClock_->now() < readUntil;
+      // The reader moves past the frame before it is decoded: a decode or a
+      // handler that fails (out of memory) never brings the frame back.
+      std::string body;
+      body.swap(recvingBuffer);
       remainRecvSize = kMessageHeadSize;
-      recvingBuffer.clear();
       recvState = RecvState::Head;
+      readBody(body);
+      timeLeft = readClock_->now() < readUntil;
+      body.clear();
+      recvingBuffer.swap(body);  // its room serves the next frame
     }
   }
   return ReadOutcome::Ok;
@@ -353,9 +358,9 @@ void CCGameSocket::dropFrame(std::uint32_t msgId, std::size_t bodySize, const st
 }
 
 // A complete body: decoded and kept for dispatch when a handler waits for it.
-void CCGameSocket::readBody() {
+void CCGameSocket::readBody(const std::string& body) {
   const auto id = static_cast<std::uint32_t>(m_msgId);
-  traceFrame("recv", id, recvingBuffer.size());
+  traceFrame("recv", id, body.size());
   auto it = rcvMsgListeners.find(id);
   if (it == rcvMsgListeners.end()) {
     takeLoginAnswer(id);
@@ -367,16 +372,21 @@ void CCGameSocket::readBody() {
   Received message{id, Value(), nullptr};
   // A body that does not decode is no message: a handler would read defaults
   // as if the server had sent them (a login as user 0). The codec logged why.
-  if (handler->read && !logged) {
-    message.read = handler->read(probufLib, id, recvingBuffer);
-    if (!message.read) return dropFrame(id, recvingBuffer.size(), "undecodable");
-  } else {
-    message.msg = probufLib.unpackData(id, recvingBuffer);
-    if (message.msg["m_decodeError"].truthy()) return dropFrame(id, recvingBuffer.size(), "undecodable");
+  try {
+    if (handler->read && !logged) {
+      message.read = handler->read(probufLib, id, body);
+      if (!message.read) return dropFrame(id, body.size(), "undecodable");
+    } else {
+      message.msg = probufLib.unpackData(id, body);
+      if (message.msg["m_decodeError"].truthy()) return dropFrame(id, body.size(), "undecodable");
+    }
+  } catch (const std::bad_alloc&) {
+    log_.line("Recv: " + std::string(getMsgNameById(id)) + " dropped, out of memory decoding it");
+    return dropFrame(id, body.size(), "out of memory");
   }
   if (!takeLoginAnswer(id)) {
     log_.line("Recv: " + std::string(getMsgNameById(id)) + " dropped, a repeat no login request waits for");
-    return dropFrame(id, recvingBuffer.size(), "repeated login answer");
+    return dropFrame(id, body.size(), "repeated login answer");
   }
   if (logged) {
     if (seams_.parseProbufMsg) seams_.parseProbufMsg(message.msg, getMsgNameById(id));

@@ -236,7 +236,7 @@ class CCGameSocket {
   };
 
   ReadOutcome receiveMessage();
-  void readBody();
+  void readBody(const std::string& body);
   void dropFrame(std::uint32_t msgId, std::size_t bodySize, const std::string& why);
   std::optional<ConnectTarget> prepareConnect(const std::string& ip, const Value& port, bool block);
   void finishConnect(const std::string& error, std::function<void(bool)> done);

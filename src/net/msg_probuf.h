@@ -76,7 +76,7 @@ class MsgProbuf {
   // `m_decodeError` = true, and one log line.
   Value unpackData(std::uint32_t m_msgId, std::string_view message) const;
   // unpackData in parts, for readers that build a message of their own from
-  // the wire (with decodeInto of net/decode_into.h): the type name of
+  // the wire (with ProtoCodec::bodySchema and walkWire): the type name of
   // `m_msgId`, or nothing with unpackData's log line; and the codec.
   std::optional<std::string_view> bodyType(std::uint32_t m_msgId, std::size_t bodySize) const;
   const ProtoCodec& codec() const { return codec_; }

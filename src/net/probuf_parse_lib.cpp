@@ -1,6 +1,8 @@
 #include "net/probuf_parse_lib.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "net/proto_wire_decode.h"
 
@@ -11,27 +13,36 @@ namespace {
 // A table that holds itself must not send the walk round for ever.
 constexpr int kMaxDepth = 100;
 
-void makeExplicit(const MessageSchema& schema, Table& message, int depth) {
+// `path` holds the types being made explicit: an absent message of one of
+// them stays absent, so a type that holds itself ends.
+void makeExplicit(const MessageSchema& schema, Table& message, int depth,
+                  std::vector<const MessageSchema*>& path) {
   if (depth >= kMaxDepth) return;
+  path.push_back(&schema);
   for (const FieldSchema& field : schema.fields) {
-    Value value = message.get(field.key);
+    Value value = message.rawGet(field.key);
     if (value.isNil()) {
-      value = defaultFieldValue(field);
+      const bool recursive = field.message && !field.repeated &&
+                             std::find(path.begin(), path.end(), field.message) != path.end();
+      if (recursive) continue;
+      value = message.defaults() ? message.get(field.key) : defaultFieldValue(field);
+      if (value.isNil()) continue;  // another member of its oneof
       message.set(field.key, value);
     }
-    if (field.message == nullptr) continue;
+    if (field.message == nullptr || field.map) continue;
     Table* table = value.asTable();
     if (table == nullptr) continue;
     if (!field.repeated) {
-      makeExplicit(*field.message, *table, depth + 1);
+      makeExplicit(*field.message, *table, depth + 1, path);
       continue;
     }
     for (std::size_t i = 1; i <= table->length(); ++i) {
       if (Table* item = table->get(static_cast<std::int64_t>(i)).asTable()) {
-        makeExplicit(*field.message, *item, depth + 1);
+        makeExplicit(*field.message, *item, depth + 1, path);
       }
     }
   }
+  path.pop_back();
 }
 
 }  // namespace
@@ -61,7 +72,8 @@ void ProbufParseLib::parseProbufMsg(const Value& msgTbl, std::string_view msgBod
     log_.line("");
     return;
   }
-  makeExplicit(*schema, *message, 0);
+  std::vector<const MessageSchema*> path;
+  makeExplicit(*schema, *message, 0, path);
 }
 
 }  // namespace felt

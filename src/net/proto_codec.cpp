@@ -8,6 +8,7 @@
 #include <google/protobuf/io/zero_copy_stream_impl_lite.h>
 
 #include <algorithm>
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <map>
@@ -115,7 +116,11 @@ FieldSchema fieldSchemaOf(const pb::FieldDescriptor& f) {
   if (const pb::EnumDescriptor* e = f.enum_type()) {
     for (int i = 0; i < e->value_count(); ++i)
       s.enumValues.emplace_back(e->value(i)->name(), e->value(i)->number());
+    // Enums of proto2 files are closed.
+    s.closedEnum = e->file()->syntax() == pb::FileDescriptor::SYNTAX_PROTO2;
   }
+  if (const pb::OneofDescriptor* o = f.real_containing_oneof()) s.oneof = o->index();
+  s.map = f.is_map();
   return s;
 }
 
@@ -143,6 +148,8 @@ class CollectingErrors final : public pb::io::ErrorCollector, public pb::Descrip
   std::string text_;
 };
 
+std::atomic<std::uint64_t> schemaGenerationCounter{1};
+
 }  // namespace
 
 struct ProtoCodec::Registry {
@@ -157,6 +164,7 @@ struct ProtoCodec::Registry {
   std::vector<pb::FileDescriptorProto> files;
 
   void addFile(const pb::FileDescriptor& file) {
+    schemaGenerationCounter.fetch_add(1, std::memory_order_relaxed);
     std::vector<const pb::Descriptor*> types;
     for (int i = 0; i < file.message_type_count(); ++i) collectTypes(*file.message_type(i), types);
     std::vector<std::pair<const pb::Descriptor*, MessageSchema*>> added;
@@ -187,11 +195,7 @@ struct ProtoCodec::Registry {
           s->sparseIndex.emplace(n, i);
         }
         s->encodeOrder.push_back(i);
-        const FieldSchema& field = s->fields[i];
-        const bool table = field.repeated || field.message != nullptr;
-        // Entry i is field i: the decoder fills fields by position.
-        s->defaults.insertNew(field.key, table ? Value(false) : field.defaultValue);
-        if (table) s->tableFields.push_back(i);
+        s->nameIndex.emplace(s->fields[i].name, i);
       }
       std::sort(s->encodeOrder.begin(), s->encodeOrder.end(),
                 [fields = &s->fields](std::size_t a, std::size_t b) {
@@ -204,7 +208,11 @@ struct ProtoCodec::Registry {
   }
 };
 
-ProtoCodec::ProtoCodec(LineSink& log) : log_(log), registry_(std::make_unique<Registry>()) {}
+ProtoCodec::ProtoCodec(LineSink& log) : log_(log), registry_(std::make_shared<Registry>()) {}
+
+std::uint64_t ProtoCodec::schemaGeneration() {
+  return schemaGenerationCounter.load(std::memory_order_relaxed);
+}
 
 ProtoCodec::~ProtoCodec() = default;
 
@@ -345,7 +353,7 @@ bool ProtoCodec::registerFiles(const std::vector<pb::FileDescriptorProto>& proto
   // A changed file or a type declared anew: the registry is rebuilt from the
   // kept files and the fresh ones, and swapped in only when all of it builds,
   // so a broken update leaves the earlier schemas working.
-  auto next = std::make_unique<Registry>();
+  auto next = std::make_shared<Registry>();
   if (buildInOrder(next->pool, next->registered, replacedFileSet(r.files, fresh), log_, add(*next)) != 0) {
     log_.line("proto schemas not replaced: the earlier registration stays");
     return false;
@@ -383,6 +391,10 @@ const MessageSchema* ProtoCodec::bodySchema(std::string_view typeName, std::size
   if (s == nullptr) {
     log_.line(fmt::format("decode {}: no schema registered under this name ({} body bytes dropped)", typeName,
                           bodySize));
+  } else if (bodySize > maxBodySize_) {
+    log_.line(fmt::format("decode {} refused: {} body bytes, above the limit of {}", typeName, bodySize,
+                          maxBodySize_));
+    return nullptr;
   }
   return s;
 }
@@ -396,7 +408,7 @@ std::optional<Value> ProtoCodec::decode(std::string_view typeName, std::string_v
   const MessageSchema* s = bodySchema(typeName, bytes.size());
   if (s == nullptr) return std::nullopt;
   std::string error;
-  std::optional<Value> decoded = decodeWire(*s, bytes, error);
+  std::optional<Value> decoded = decodeWire(*s, registry_, bytes, error);
   if (!decoded) logUndecodable(typeName, error, bytes.size());
   return decoded;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -53,17 +54,30 @@ class ProtoCodec {
   // Every registered message type (nested ones included), in registration order.
   const std::vector<const MessageSchema*>& schemas() const;
 
+  // Bodies larger than this are refused before decoding (one log line): a
+  // decoded body costs a small multiple of its bytes, and no real message
+  // comes near it.
+  static constexpr std::size_t kDefaultMaxBodySize = 2 * 1024 * 1024;
+  void setMaxBodySize(std::size_t bytes) { maxBodySize_ = bytes; }
+  std::size_t maxBodySize() const { return maxBodySize_; }
+  // Counts up whenever any codec prepares schemas: what is cached by schema
+  // address is stale once it has moved.
+  static std::uint64_t schemaGeneration();
+  // Keeps the schemas that decoded tables read their defaults from alive.
+  std::shared_ptr<const void> schemaOwner() const { return registry_; }
+
   // The body of `message` under `typeName`; members that are not fields are
   // left out. Nothing (and one log line) for an unknown type or a value that
   // cannot stand for its field.
   std::optional<std::string> encode(std::string_view typeName, const Value& message) const;
-  // The message table of `bytes`, absent fields at their defaults. Nothing (and
-  // one log line) for an unknown type or a body that does not decode.
+  // The message table of `bytes`: the fields that came, the absent ones read
+  // from the type's shared defaults. Nothing (and one log line) for an
+  // unknown type, a body over the limit or a body that does not decode.
   std::optional<Value> decode(std::string_view typeName, std::string_view bytes) const;
-  // decode's two log lines, for readers that build a message of their own
-  // from the wire (decodeInto of net/decode_into.h): the schema of
-  // `typeName`, or null with the line for an unknown type; and the line for
-  // a body that did not decode.
+  // decode's log lines, for readers that build a message of their own from
+  // the wire with walkWire (net/proto_wire_walk.h): the schema of `typeName`, or
+  // null with the line for an unknown type or a body over the limit; and the
+  // line for a body that did not decode.
   const MessageSchema* bodySchema(std::string_view typeName, std::size_t bodySize) const;
   void logUndecodable(std::string_view typeName, std::string_view error, std::size_t bodySize) const;
 
@@ -71,7 +85,8 @@ class ProtoCodec {
   struct Registry;
   bool registerFiles(const std::vector<google::protobuf::FileDescriptorProto>& protos);
   LineSink& log_;
-  std::unique_ptr<Registry> registry_;
+  std::shared_ptr<Registry> registry_;
+  std::size_t maxBodySize_ = kDefaultMaxBodySize;
 };
 
 }  // namespace felt

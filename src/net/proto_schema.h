@@ -49,6 +49,37 @@ struct FieldSchema {
   Value defaultValue;                                            // scalars only
   const MessageSchema* message = nullptr;                        // Message and Group fields
   std::vector<std::pair<std::string, std::int32_t>> enumValues;  // Enum fields
+  // A closed (proto2) enum takes only its declared numbers: another number
+  // read leaves the field at its default, and one given is refused.
+  bool closedEnum = false;
+  // The members of one oneof share an index (-1: no oneof). Only the last
+  // member set is kept; the others read nil.
+  int oneof = -1;
+  // A map: a repeated entry message whose fields 1 and 2 are key and value.
+  // Its table is a dict from key to value.
+  bool map = false;
+
+  bool takesEnumNumber(std::int64_t number) const {
+    if (!closedEnum) return true;
+    for (const auto& value : enumValues) {
+      if (value.second == number) return true;
+    }
+    return false;
+  }
+};
+
+// The defaults a decoded table of one type reads its absent fields from:
+// scalars their schema default, lists and maps a fresh empty table, nested
+// messages a fresh table with their own type's defaults, other oneof
+// members nil. One per type, shared by every message of it.
+class MessageDefaults final : public TableDefaults {
+ public:
+  explicit MessageDefaults(const MessageSchema& schema) : schema_(schema) {}
+  Value absent(const Value& key, const std::shared_ptr<const TableDefaults>& self) const override;
+  const MessageSchema& schema() const { return schema_; }
+
+ private:
+  const MessageSchema& schema_;
 };
 
 struct MessageSchema {
@@ -57,12 +88,8 @@ struct MessageSchema {
   std::vector<std::size_t> encodeOrder;                        // indices into fields, by field number
   std::vector<std::int32_t> denseIndex;                        // field number -> index into fields, -1 none
   std::unordered_map<std::uint32_t, std::size_t> sparseIndex;  // numbers beyond denseIndex
-  // Every field at its default, in declaration order (entry i is field i): a
-  // decoded message starts as a copy, sized once, and its fields are filled by
-  // position. Message and repeated fields hold a placeholder here and get a
-  // table of their own in each copy.
-  Table defaults;
-  std::vector<std::size_t> tableFields;  // indices of the message and repeated fields
+  std::unordered_map<std::string, std::size_t> nameIndex;      // field name -> index into fields
+  MessageDefaults defaults{*this};
 
   const FieldSchema* byNumber(std::uint32_t number) const {
     if (number < denseIndex.size()) {
@@ -71,6 +98,11 @@ struct MessageSchema {
     }
     auto it = sparseIndex.find(number);
     return it == sparseIndex.end() ? nullptr : &fields[it->second];
+  }
+  const FieldSchema* byName(const Value& key) const {
+    if (!key.isText()) return nullptr;
+    auto it = nameIndex.find(key.asText());
+    return it == nameIndex.end() ? nullptr : &fields[it->second];
   }
 };
 

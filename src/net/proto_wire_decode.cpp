@@ -1,54 +1,30 @@
 #include "net/proto_wire_decode.h"
 
-#include <algorithm>
-#include <vector>
-
 #include "net/proto_wire_walk.h"
 
 namespace felt {
 
-namespace {
-
-// Room a list of unpacked elements starts with.
-constexpr std::size_t kListStart = 4;
-
-// A fresh table laid out like the schema's defaults (entry i is field i),
-// with room for `spare` more keys.
-TablePtr freshTable(const MessageSchema& schema, std::size_t spare) {
-  return std::make_shared<Table>(schema.defaults, spare);
+Value MessageDefaults::absent(const Value& key, const std::shared_ptr<const TableDefaults>& self) const {
+  const FieldSchema* field = schema_.byName(key);
+  if (field == nullptr || field->oneof >= 0) return Value();
+  if (field->repeated) return Value::table();
+  if (field->message == nullptr) return field->defaultValue;
+  // A fresh table each read: a default is never shared with a writer.
+  auto nested = std::make_shared<Table>();
+  nested->setDefaults(std::shared_ptr<const TableDefaults>(self, &field->message->defaults));
+  return Value(std::move(nested));
 }
 
-// An empty table with room for every field of `schema` and `spare` more keys.
-TablePtr emptyTable(const MessageSchema& schema, std::size_t spare) {
-  auto table = std::make_shared<Table>();
-  table->reserve(schema.fields.size() + spare);
-  return table;
-}
-
-// Absent nested messages expand into default tables; a type already being
-// expanded on the current path gives an empty table, so recursive schemas end.
-Value defaultMessageOnPath(const MessageSchema& schema, std::vector<const MessageSchema*>& path);
-
-Value defaultFieldOnPath(const FieldSchema& field, std::vector<const MessageSchema*>& path) {
-  if (field.repeated) return Value::table();
-  if (field.message) {
-    if (std::find(path.begin(), path.end(), field.message) != path.end()) return Value::table();
-    return defaultMessageOnPath(*field.message, path);
-  }
+Value defaultFieldValue(const FieldSchema& field) {
+  if (field.oneof >= 0) return Value();
+  if (field.repeated || field.message) return Value::table();
   return field.defaultValue;
 }
 
-Value defaultMessageOnPath(const MessageSchema& schema, std::vector<const MessageSchema*>& path) {
-  path.push_back(&schema);
-  TablePtr table = freshTable(schema, 0);
-  for (std::size_t i : schema.tableFields) table->replaceAt(i, defaultFieldOnPath(schema.fields[i], path));
-  path.pop_back();
-  return Value(std::move(table));
-}
+namespace {
 
-// Builds the C++ message table. Entry i of a message table is field i: the
-// walk reports fields in declaration order, so a field's first value is
-// appended and a later one replaces its entry in place; no key is looked up.
+// Builds the C++ message table: the fields on the wire, with the type's
+// shared defaults behind them.
 class TableSink {
  public:
   struct Frame {
@@ -59,35 +35,45 @@ class TableSink {
     // arrive together.
     const FieldSchema* listField = nullptr;
     Table* list = nullptr;
+    // Fields 0..63 already in the table: a first value is appended without
+    // looking its key up.
+    std::uint64_t held = 0;
   };
 
-  static Frame openBody(const MessageSchema& schema) {
-    // Room for one more key: the socket adds the message id to every body.
-    return frameOf(schema, 1);
+  explicit TableSink(const std::shared_ptr<const void>& owner) : owner_(owner) {}
+
+  // Room for one more key: the socket adds the message id to every body.
+  Frame openBody(const MessageSchema& schema) { return frameOf(schema, schema.fields.size() + 1); }
+  Frame openChild(Frame& parent, const FieldSchema& field, std::size_t fields) {
+    if (!field.repeated) {
+      // A message that arrives twice is merged into the first.
+      Value held = parent.table->rawGet(field.key);
+      if (Table* table = held.asTable())
+        return {field.message, std::move(held), table, nullptr, nullptr, ~0ull};
+    }
+    return frameOf(*field.message, fields);
   }
-  static Frame openChild(Frame&, const FieldSchema& field) { return frameOf(*field.message, 0); }
-  static void closeChild(Frame& parent, Frame& child, const FieldSchema& field) {
-    put(parent, field, std::move(child.message));
+  void closeChild(Frame& parent, Frame& child, const FieldSchema& field) {
+    if (!field.map) {
+      put(parent, field, std::move(child.message));
+      return;
+    }
+    const MessageSchema& entry = *field.message;
+    Value key = child.table->get(entry.fields[0].key);
+    Value value = child.table->get(entry.fields[1].key);
+    parent.list->set(key, std::move(value));
   }
   void closeBody(Frame& body) { body_ = std::move(body.message); }
 
-  void absent(Frame& frame, const FieldSchema& field) {
-    const std::size_t slot = slotOf(frame, field);
-    // Message and repeated fields hold a placeholder among the defaults.
-    frame.table->insertNew(field.key, field.repeated || field.message ? defaultFieldValue(field)
-                                                                      : frame.schema->defaults.valueAt(slot));
-  }
   void beginList(Frame& frame, const FieldSchema& field) {
     if (frame.listField == &field) return;
-    const std::size_t slot = slotOf(frame, field);
-    if (slot >= frame.table->size() || !frame.table->valueAt(slot).isTable()) {
-      Value fresh = Value::table();
-      // Most lists are short; room for a few saves the first regrowths.
-      fresh.asTable()->reserve(kListStart);
-      place(frame, slot, field, std::move(fresh));
+    Value list = frame.table->rawGet(field.key);
+    if (!list.isTable()) {
+      list = Value::table();
+      store(frame, field, list);
     }
     frame.listField = &field;
-    frame.list = frame.table->valueAt(slot).asTable();
+    frame.list = list.asTable();
   }
 
   void integer(Frame& frame, const FieldSchema& field, std::int64_t v) { put(frame, field, Value(v)); }
@@ -100,48 +86,53 @@ class TableSink {
   Value take() { return std::move(body_); }
 
  private:
-  static Frame frameOf(const MessageSchema& schema, std::size_t spare) {
-    Value message(emptyTable(schema, spare));
-    Table* table = message.asTable();
-    return {&schema, std::move(message), table};
-  }
-  static std::size_t slotOf(const Frame& frame, const FieldSchema& field) {
-    return static_cast<std::size_t>(&field - frame.schema->fields.data());
-  }
-  static void place(Frame& frame, std::size_t slot, const FieldSchema& field, Value value) {
-    if (slot < frame.table->size()) {
-      frame.table->replaceAt(slot, std::move(value));
-    } else {
-      frame.table->insertNew(field.key, std::move(value));
-    }
+  Frame frameOf(const MessageSchema& schema, std::size_t room) const {
+    auto table = std::make_shared<Table>();
+    table->reserve(room);
+    table->setDefaults(std::shared_ptr<const TableDefaults>(owner_, &schema.defaults));
+    Table* raw = table.get();
+    return {&schema, Value(std::move(table)), raw};
   }
   static void put(Frame& frame, const FieldSchema& field, Value value) {
     if (field.repeated) {
       frame.list->append(std::move(value));
+      return;
+    }
+    // The last member of a oneof on the wire wins.
+    if (field.oneof >= 0) {
+      for (const FieldSchema& other : frame.schema->fields) {
+        if (other.oneof != field.oneof || &other == &field) continue;
+        frame.table->set(other.key, Value());
+        frame.held &= ~bitOf(frame, other);
+      }
+    }
+    store(frame, field, std::move(value));
+  }
+  static std::uint64_t bitOf(const Frame& frame, const FieldSchema& field) {
+    const auto slot = static_cast<std::size_t>(&field - frame.schema->fields.data());
+    return slot < 64 ? std::uint64_t{1} << slot : 0;
+  }
+  static void store(Frame& frame, const FieldSchema& field, Value value) {
+    const std::uint64_t bit = bitOf(frame, field);
+    if (bit != 0 && (frame.held & bit) == 0) {
+      frame.table->insertNew(field.key, std::move(value));
+      frame.held |= bit;
     } else {
-      place(frame, slotOf(frame, field), field, std::move(value));
+      frame.table->set(field.key, std::move(value));
     }
   }
 
+  const std::shared_ptr<const void>& owner_;
   Value body_;
 };
 
 }  // namespace
 
-std::optional<Value> decodeWire(const MessageSchema& schema, std::string_view bytes, std::string& error) {
-  TableSink sink;
+std::optional<Value> decodeWire(const MessageSchema& schema, const std::shared_ptr<const void>& owner,
+                                std::string_view bytes, std::string& error) {
+  TableSink sink(owner);
   if (!walkWire(schema, bytes, sink, error)) return std::nullopt;
   return sink.take();
-}
-
-Value defaultMessage(const MessageSchema& schema) {
-  std::vector<const MessageSchema*> path;
-  return defaultMessageOnPath(schema, path);
-}
-
-Value defaultFieldValue(const FieldSchema& field) {
-  std::vector<const MessageSchema*> path;
-  return defaultFieldOnPath(field, path);
 }
 
 }  // namespace felt

@@ -113,12 +113,19 @@ class WireWriter {
     if (depth >= kMaxDepth) return fail(schema.fullName, "nesting too deep (does the table contain itself?)");
     for (std::size_t index : schema.encodeOrder) {
       const FieldSchema& field = schema.fields[index];
-      const Value value = table->get(field.key);
-      if (value.isNil()) continue;
-      if (!(field.repeated ? writeRepeated(schema, field, value, out, depth)
-                           : writeField(schema, field, value, out, depth, field.implicitPresence))) {
-        return false;
+      // What the table holds, never its defaults: a decoded table sends
+      // the fields that came with it.
+      const Value value = table->rawGet(field.key);
+      if (value.isNil() || supersededInOneof(schema, *table, field)) continue;
+      bool ok = false;
+      if (field.map) {
+        ok = writeMap(schema, field, value, out, depth);
+      } else if (field.repeated) {
+        ok = writeRepeated(schema, field, value, out, depth);
+      } else {
+        ok = writeField(schema, field, value, out, depth, field.implicitPresence);
       }
+      if (!ok) return false;
     }
     return true;
   }
@@ -135,11 +142,44 @@ class WireWriter {
                 fmt::format("expected {}, got {}", expected, kindName(value)));
   }
 
+  // Of a oneof given several members, the last in field-number order is
+  // written, as a reader of all of them would keep only that one.
+  static bool supersededInOneof(const MessageSchema& schema, const Table& table, const FieldSchema& field) {
+    if (field.oneof < 0) return false;
+    for (const FieldSchema& other : schema.fields) {
+      if (other.oneof == field.oneof && other.number > field.number && !table.rawGet(other.key).isNil())
+        return true;
+    }
+    return false;
+  }
+
+  // A dict from key to value; each pair goes out as an entry message.
+  bool writeMap(const MessageSchema& schema, const FieldSchema& field, const Value& value, std::string& out,
+                int depth) {
+    const Table* dict = value.asTable();
+    if (dict == nullptr) return failField(schema, field, value, "a table of key = value");
+    const MessageSchema& entry = *field.message;
+    for (const auto& [key, item] : *dict) {
+      std::string body;
+      if (!writeField(entry, entry.fields[0], key, body, depth + 1, false) ||
+          !writeField(entry, entry.fields[1], item, body, depth + 1, false)) {
+        return false;
+      }
+      putTag(out, field.number, Wire::WIRETYPE_LENGTH_DELIMITED);
+      putVarint(out, body.size());
+      out += body;
+    }
+    return true;
+  }
+
   bool writeRepeated(const MessageSchema& schema, const FieldSchema& field, const Value& value,
                      std::string& out, int depth) {
     const Table* list = value.asTable();
     if (list == nullptr) return failField(schema, field, value, "a list");
     const std::size_t n = list->length();
+    // Keys beyond 1..n would be dropped without a word.
+    if (n != list->size())
+      return fail(schema.fullName + "." + field.name, "expected a list 1..n, got a table with other keys");
     if (n == 0) return true;
     if (field.packed) {
       std::string packed;
@@ -240,8 +280,11 @@ class WireWriter {
       for (const auto& [name, number] : field.enumValues) {
         if (name == value.asText()) i = number;
       }
+      if (!i) return fail(schema.fullName + "." + field.name, "not a value of the enum");
     }
     if (!i) return failField(schema, field, value, "an integer");
+    if (field.kind == FieldKind::Enum && !field.takesEnumNumber(*i))
+      return fail(schema.fullName + "." + field.name, "not a value of the enum");
     const std::int64_t v = *i;
     bool fits = true;
     switch (field.kind) {

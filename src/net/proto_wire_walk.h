@@ -7,22 +7,26 @@
 //
 // A sink keeps one Frame per open message on the walk's stack and provides:
 //   Frame openBody(const MessageSchema& schema);
-//   Frame openChild(Frame& parent, const FieldSchema& field);  // a nested message
+//   // A nested message of at most `fields` fields (its bytes allow no more):
+//   // for a singular field already read, the same message again (protobuf
+//   // merges a message that arrives twice).
+//   Frame openChild(Frame& parent, const FieldSchema& field, std::size_t fields);
 //   void closeChild(Frame& parent, Frame& child, const FieldSchema& field);
 //   void closeBody(Frame& body);
-//   void absent(Frame& frame, const FieldSchema& field);     // its default goes in
 //   void beginList(Frame& frame, const FieldSchema& field);  // values of `field` follow
 //   void integer(Frame&, const FieldSchema&, std::int64_t);
 //   void number(Frame&, const FieldSchema&, double);
 //   void boolean(Frame&, const FieldSchema&, bool);
 //   void text(Frame&, const FieldSchema&, std::string_view);  // strings and bytes
-// Fields are reported in declaration order: before the first value of a
-// field, every earlier field without one is reported absent, and closing a
-// message reports the rest absent. A later value of a field reported before
-// (a repeat, or a field arriving out of order) replaces it. Values of a
-// repeated field follow its beginList and are its next elements (a nested
-// message element is opened after beginList too). A walk that fails leaves
-// the sink's partial work to be dropped by its caller.
+// Only the fields on the wire are reported, in wire order; a later value of
+// a singular field replaces the earlier one. Values of a repeated field
+// follow its beginList and are its next elements (a nested message element,
+// or a map entry, is opened after beginList too). A number a closed enum
+// does not declare is not reported. A walk that fails leaves the sink's
+// partial work to be dropped by its caller.
+//
+// The walk keeps nothing that needs a destructor, so a sink may raise a
+// script error (out of memory) through it.
 
 #include <algorithm>
 #include <bit>
@@ -93,12 +97,24 @@ class Walk {
     return true;
   }
 
-  const std::string& error() const { return error_; }
+  // Why the walk failed: the innermost reason and the byte it stopped at.
+  struct Error {
+    const char* reason = nullptr;  // null: "malformed field <field>"
+    std::uint32_t field = 0;
+    std::size_t offset = 0;
+    bool set = false;
+
+    std::string text() const {
+      if (!set) return "malformed body";
+      const std::string what = reason ? std::string(reason) : "malformed field " + std::to_string(field);
+      return what + " at byte " + std::to_string(offset);
+    }
+  };
+  const Error& error() const { return error_; }
 
  private:
   // Reads the fields of one message up to `end_` (or its group's end).
   bool readMessage(const MessageSchema& schema, Frame& frame, int depth, std::uint32_t endGroup) {
-    std::size_t laid = 0;  // fields 0..laid-1 were reported
     for (;;) {
       if (endGroup == 0 && p_ == end_) break;
       const std::uint32_t tag = readTag();
@@ -118,20 +134,20 @@ class Walk {
       if (field == nullptr || (!packed && wire != wireTypeOf(field->kind))) {
         ok = skipField(tag, depth);
       } else {
-        const auto slot = static_cast<std::size_t>(field - schema.fields.data());
-        for (; laid < slot; ++laid) sink_.absent(frame, schema.fields[laid]);
         ok = field->repeated ? readRepeated(*field, packed, frame, depth) : readValue(*field, frame, depth);
-        if (slot == laid) ++laid;
       }
-      if (!ok) return fail("malformed field " + std::to_string(number));
+      if (!ok) return failField(number);
     }
-    for (; laid < schema.fields.size(); ++laid) sink_.absent(frame, schema.fields[laid]);
     return true;
   }
 
   // The innermost reason is kept: the outer messages only add "malformed field N".
-  bool fail(const std::string& reason) {
-    if (error_.empty()) error_ = reason + " at byte " + std::to_string(p_ - begin_);
+  bool fail(const char* reason) {
+    if (!error_.set) error_ = Error{reason, 0, static_cast<std::size_t>(p_ - begin_), true};
+    return false;
+  }
+  bool failField(std::uint32_t number) {
+    if (!error_.set) error_ = Error{nullptr, number, static_cast<std::size_t>(p_ - begin_), true};
     return false;
   }
 
@@ -240,7 +256,7 @@ class Walk {
         if (!readLength(length)) return false;
         const std::uint8_t* outer = end_;
         end_ = p_ + length;
-        Frame child = sink_.openChild(frame, field);
+        Frame child = sink_.openChild(frame, field, std::min(field.message->fields.size(), length / 2));
         if (!readMessage(*field.message, child, depth + 1, 0)) return false;
         end_ = outer;
         sink_.closeChild(frame, child, field);
@@ -248,7 +264,7 @@ class Walk {
       }
       case FieldKind::Group: {
         if (depth >= kMaxDepth) return fail("nesting too deep");
-        Frame child = sink_.openChild(frame, field);
+        Frame child = sink_.openChild(frame, field, std::min(field.message->fields.size(), left() / 2));
         if (!readMessage(*field.message, child, depth + 1, field.number)) return false;
         sink_.closeChild(frame, child, field);
         return true;
@@ -263,9 +279,13 @@ class Walk {
     std::uint32_t v32 = 0;
     switch (field.kind) {
       case FieldKind::Int32:
-      case FieldKind::Enum:
         if (!readVarint(v64)) return false;
         sink_.integer(frame, field, static_cast<std::int32_t>(v64));
+        return true;
+      case FieldKind::Enum:
+        if (!readVarint(v64)) return false;
+        if (field.takesEnumNumber(static_cast<std::int32_t>(v64)))
+          sink_.integer(frame, field, static_cast<std::int32_t>(v64));
         return true;
       case FieldKind::Int64:
       case FieldKind::UInt64:
@@ -319,22 +339,33 @@ class Walk {
   const std::uint8_t* p_;
   const std::uint8_t* end_;
   Sink& sink_;
-  std::string error_;
+  Error error_;
 };
 
 }  // namespace wire
 
 // Reads `bytes` as one message of `schema` into `sink`. Malformed input gives
-// false and a reason in `error` ("malformed field 2 at byte 7").
+// false and a reason in `error` (its text(): "malformed field 2 at byte 7").
 template <class Sink>
-bool walkWire(const MessageSchema& schema, std::string_view bytes, Sink& sink, std::string& error) {
+bool walkWire(const MessageSchema& schema, std::string_view bytes, Sink& sink,
+              typename wire::Walk<Sink>::Error& error) {
   if (bytes.size() > static_cast<std::size_t>(INT_MAX)) {
-    error = "body too large";
+    error = {"body too large", 0, 0, true};
     return false;
   }
   wire::Walk<Sink> walk(bytes, sink);
   if (walk.body(schema)) return true;
-  error = walk.error().empty() ? "malformed body" : walk.error();
+  error = walk.error();
+  if (!error.set) error = {"malformed body", 0, 0, true};
+  return false;
+}
+
+// The same, with the reason as text.
+template <class Sink>
+bool walkWire(const MessageSchema& schema, std::string_view bytes, Sink& sink, std::string& error) {
+  typename wire::Walk<Sink>::Error reason;
+  if (walkWire(schema, bytes, sink, reason)) return true;
+  error = reason.text();
   return false;
 }
 

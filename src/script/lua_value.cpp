@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "script/lua_bind.h"
+#include "script/lua_message_meta.h"
 
 namespace felt::script {
 
@@ -136,6 +137,7 @@ class Writer {
     }
     const std::size_t length = table.length();
     lua_createtable(L_, static_cast<int>(length), static_cast<int>(table.size() - length));
+    if (table.defaults()) setMessageMetatable(L_, *table.defaults());
     path_.emplace_back(&table, lua_gettop(L_));
     for (const auto& [key, item] : table) {
       write(key);

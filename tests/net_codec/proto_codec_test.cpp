@@ -454,9 +454,9 @@ namespace felt {
 namespace {
 
 // Fields may arrive in any order and a repeated field in several runs: the
-// table keeps declaration order, the last value of a field wins and the runs
-// of a list join up.
-TEST(ProtoCodecDecode, FieldsInAnyOrderAndSplitListsKeepDeclarationOrder) {
+// table holds what came, in wire order, the last value of a field wins and
+// the runs of a list join up.
+TEST(ProtoCodecDecode, FieldsInAnyOrderAndSplitListsJoinUp) {
   Codec c;
   // Node: Kids (3) first, then V (1) twice, a second run of Kids, then Next (2).
   const std::string bytes = std::string("\x1a\x02\x08\x01", 4) + std::string("\x08\x05", 2) +
@@ -465,7 +465,7 @@ TEST(ProtoCodecDecode, FieldsInAnyOrderAndSplitListsKeepDeclarationOrder) {
   const Value m = c.decode("Node", bytes);
   std::vector<std::string> keys;
   for (const auto& [key, value] : *m.asTable()) keys.push_back(key.asText());
-  EXPECT_EQ(keys, (std::vector<std::string>{"V", "Next", "Kids"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{"Kids", "V", "Next"}));
   EXPECT_EQ(m["V"], Value(7));
   EXPECT_EQ(m["Next"]["V"], Value(9));
   ASSERT_EQ(m["Kids"].asTable()->length(), 2u);

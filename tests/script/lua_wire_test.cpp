@@ -13,6 +13,7 @@
 #include "net/msg_probuf.h"
 #include "net/proto_codec.h"
 #include "net/proto_folder.h"
+#include "net_codec/reference_schemas.h"
 #include "platform/file_utils.h"
 #include "script_shell.h"
 
@@ -50,8 +51,9 @@ message Old {
 }
 )";
 
-// Compares two Lua tables deeply (number subtypes included); nil when equal,
-// else the path of the first difference.
+// Compares two Lua tables deeply (number subtypes included) by what they
+// hold, and by their metatables (a type's defaults are one shared table);
+// nil when equal, else the path of the first difference.
 const char* const kSame = R"lua(
 local function same(a, b, path)
   if type(a) ~= type(b) then return path .. ": " .. type(a) .. " vs " .. type(b) end
@@ -60,11 +62,12 @@ local function same(a, b, path)
     if a ~= b then return path .. ": " .. tostring(a) .. " vs " .. tostring(b) end
     return nil
   end
-  for k, v in pairs(a) do
+  if getmetatable(a) ~= getmetatable(b) then return path .. ": other defaults" end
+  for k, v in next, a do
     local d = same(v, rawget(b, k), path .. "." .. tostring(k))
     if d then return d end
   end
-  for k in pairs(b) do
+  for k in next, b do
     if rawget(a, k) == nil then return path .. "." .. tostring(k) .. ": missing on the C++ side" end
   end
   return nil
@@ -80,6 +83,7 @@ class LuaWire : public ::testing::Test {
     ASSERT_TRUE(registerProtoFolder(shell.shell().session.codec, files, "proto/", log));
     ASSERT_TRUE(codec.registerProtoText("kinds.proto", kKinds));
     ASSERT_TRUE(codec.registerProtoText("legacy.proto", kLegacy));
+    ASSERT_TRUE(codec.registerProtoSources({{"every3.proto", kEvery3}, {"every2.proto", kEvery2}}));
     ASSERT_TRUE(shell.run(kSame));
     log.lines.clear();
   }
@@ -302,11 +306,118 @@ TEST_F(LuaWire, LuaUnpackDataGivesTheCppTableAndItsRefusal) {
                 "local m = MsgProbuf.unpackData(id, body)\n"
                 "assert(m.m_msgId == id and m.DepositGold == 1 << 40 and m.Res == 0)\n"
                 "assert(m.m_decodeError == nil)\n"
+                "assert(MsgProbuf.packData(id, m) == body, 'a decoded table sends what came')\n"
                 "local bad = MsgProbuf.unpackData(id, '\\x80')\n"
                 "local keys = 0\n"
                 "for _ in pairs(bad) do keys = keys + 1 end\n"
                 "assert(bad.m_decodeError == true and bad.m_msgId == id and keys == 2)\n"))
       << shell.console();
+}
+
+// What modules do with a decoded table: index absent nested fields for
+// their defaults, write into them, append to absent lists, tell the oneof
+// member, walk it with pairs and next, encode it as JSON. The same holds for
+// the table a C++ decoded message becomes.
+TEST_F(LuaWire, DecodedTablesBehaveAsModulesUseThem) {
+  Value given = Value::table();
+  given.set("i32", 5);
+  Value leaf = Value::table();
+  leaf.set("a", 1);
+  given.set("leaf", leaf);
+  given.set("p_str", "x");
+  Value dict = Value::table();
+  dict.set("a", 1);
+  given.set("m_si", dict);
+  const std::string body = codec.encode("ref3.All3", given).value();
+  ASSERT_TRUE(script::pushDecoded(L(), codec, "ref3.All3", body));
+  lua_setglobal(L(), "m");
+  script::pushValue(L(), codec.decode("ref3.All3", body).value());
+  lua_setglobal(L(), "c");
+  ASSERT_TRUE(script::pushDecoded(L(), codec, "ref2.All2", ""));
+  lua_setglobal(L(), "legacy");
+  ASSERT_TRUE(shell.run(R"lua(
+    for _, t in ipairs({m, c}) do
+      assert(t.i32 == 5 and t.str == "" and t.db == 0.0 and math.type(t.i64) == "integer")
+      assert(t.leaf.a == 1 and t.leaf.s == "")
+      assert(t.next.i32 == 0 and t.next.leaf.a == 0 and #t.next.r_leaf == 0, "absent nested defaults")
+      assert(rawget(t, "next") ~= nil, "made on first read")
+      t.next.leaf.a = 7
+      assert(t.next.leaf.a == 7, "a write into a default stays")
+      table.insert(t.r_i32, 3)
+      assert(#t.r_i32 == 1 and t.r_i32[1] == 3)
+      assert(t.p_str == "x" and t.p_int == nil and t.p_leaf == nil, "one oneof member")
+      assert(t.m_si.a == 1)
+      local names = {}
+      for k in pairs(t) do names[#names + 1] = k end
+      assert(#names == 35, "every field but the absent oneof members: " .. #names)
+      assert(names[1] == "i32" and names[2] == "i64" and names[35] == "r_fl", "declaration order")
+      local held = 0
+      for k in next, t do held = held + 1 end
+      assert(held == 6, "next sees what the table holds, pairs stored nothing: " .. held)
+      local json = felt.json.decode(felt.json.encode(t))
+      assert(json.i32 == 5 and json.leaf.a == 1 and json.str == nil)
+    end
+    assert(getmetatable(m) == getmetatable(c), "one shared metatable per type")
+    assert(legacy.i32 == -7 and legacy.str == "hello" and legacy.inner.x == 42 and legacy.inner.suit == 3)
+    assert(legacy.c_suit == nil and legacy.grp.g == 0)
+    local other = {}
+    m.extra = 1
+    for k, v in pairs(m) do other[k] = v end
+    assert(other.extra == 1, "keys a module adds come after the fields")
+  )lua"))
+      << shell.console();
+}
+
+// Empty records: a table each, not a table of defaults each. 64k empty
+// elements of a record with 21 fields and two nested messages.
+TEST_F(LuaWire, EmptyRecordsCostATableEachNotATreeOfDefaults) {
+  std::string body;
+  for (int i = 0; i < 65536; ++i) body += delimited(18, "");
+  lua_gc(L(), LUA_GCCOLLECT);
+  const int before = lua_gc(L(), LUA_GCCOUNT);
+  ASSERT_TRUE(script::pushDecoded(L(), codec, "kinds.Every", body));
+  const int after = lua_gc(L(), LUA_GCCOUNT);
+  const double perByte = (after - before) * 1024.0 / static_cast<double>(body.size());
+  EXPECT_LT(perByte, 40.0) << "Lua memory per body byte";
+  lua_setglobal(L(), "m");
+  ASSERT_TRUE(shell.run("assert(#m.hand == 65536 and m.hand[100].rank == 0 and m.hand[9].suit == 0)"))
+      << shell.console();
+}
+
+// An allocator that refuses to grow past a budget, as a capped state does.
+struct Budget {
+  lua_Alloc real;
+  void* realData;
+  std::size_t left;
+};
+
+void* budgetAlloc(void* ud, void* ptr, std::size_t osize, std::size_t nsize) {
+  auto* b = static_cast<Budget*>(ud);
+  const std::size_t old = ptr ? osize : 0;
+  if (nsize > old) {
+    if (nsize - old > b->left) return nullptr;
+    b->left -= nsize - old;
+  } else {
+    b->left += old - nsize;
+  }
+  return b->real(b->realData, ptr, osize, nsize);
+}
+
+TEST_F(LuaWire, RunningOutOfMemoryWhileDecodingGivesNothingAndTheStateGoesOn) {
+  std::string body;
+  for (int i = 0; i < 65536; ++i) body += delimited(18, card(1, 1));
+  Budget budget{nullptr, nullptr, 256 * 1024};
+  budget.real = lua_getallocf(L(), &budget.realData);
+  lua_setallocf(L(), budgetAlloc, &budget);
+  const int top = lua_gettop(L());
+  EXPECT_FALSE(script::pushDecoded(L(), codec, "kinds.Every", body));
+  lua_setallocf(L(), budget.real, budget.realData);
+  EXPECT_EQ(lua_gettop(L()), top);
+  ASSERT_FALSE(log.lines.empty());
+  EXPECT_NE(log.lines.back().find("not enough memory"), std::string::npos) << log.lines.back();
+  lua_gc(L(), LUA_GCCOLLECT);
+  ASSERT_TRUE(script::pushDecoded(L(), codec, "kinds.Every", body));
+  lua_pop(L(), 1);
 }
 
 }  // namespace
