@@ -99,6 +99,9 @@ bool AppWindow::frame(Director& director, HostNotifications& notifications) {
           notifications.notify(HostNotifications::Kind::EnterBackground);
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
           notifications.notify(HostNotifications::Kind::EnterForeground);
+        // What the window showed may be gone: the next frame shows all.
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+          showWhole_ = true;
         break;
       default:
         break;
@@ -112,25 +115,30 @@ bool AppWindow::frame(Director& director, HostNotifications& notifications) {
 }
 
 void AppWindow::draw(Scene& scene) {
-  SDL_Rect area = placement();
+  const SDL_Rect at = placement();
+  int w = 1, h = 1;
+  SDL_GetWindowSize(window_, &w, &h);
+  // Pixels with the origin at the lower left, as GL counts rows.
+  const PixelBox area{at.x, h - (at.y + at.h), at.x + at.w, h - at.y};
   ++framesDrawn_;
   if (gpu_) {
-    int w = 1, h = 1;
-    SDL_GetWindowSize(window_, &w, &h);
-    // GL counts viewport rows from the bottom.
-    renderer_.drawToWindow(scene, design_, area.x, h - (area.y + area.h), area.w, area.h, w, h);
+    renderer_.drawToWindow(scene, design_, area, w, h);
     return;
   }
   SDL_Surface* screen = SDL_GetWindowSurface(window_);
   if (!screen) return;
-  TexturePtr image =
-      renderer_.renderToTexture(scene, static_cast<int>(design_.width), static_cast<int>(design_.height));
-  if (image) {
-    // The whole window is written each frame: bars first, then the frame.
-    SDL_FillRect(screen, nullptr, 0);
-    SDL_BlitScaled(image->surface(), nullptr, screen, &area);
-    SDL_UpdateWindowSurface(window_);
-  }
+  // Drawn at the window's own size; only what changed is copied and shown.
+  const FrameDamage::Outcome drawn = renderer_.drawKept(scene, design_, area, screen->w, screen->h);
+  SDL_Surface* kept = renderer_.keptSurface();
+  if (!kept) return;
+  SDL_Rect changed{drawn.box.x0, drawn.box.y0, drawn.box.x1 - drawn.box.x0, drawn.box.y1 - drawn.box.y0};
+  if (showWhole_ || screen != shownOn_) changed = SDL_Rect{0, 0, screen->w, screen->h};
+  showWhole_ = false;
+  shownOn_ = screen;
+  if (changed.w <= 0 || changed.h <= 0) return;
+  SDL_Rect to = changed;
+  SDL_BlitSurface(kept, &changed, screen, &to);
+  SDL_UpdateWindowSurfaceRects(window_, &changed, 1);
 }
 
 }  // namespace felt

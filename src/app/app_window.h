@@ -11,6 +11,7 @@
 
 struct SDL_Window;
 struct SDL_Rect;
+struct SDL_Surface;
 
 namespace felt {
 
@@ -54,6 +55,10 @@ class AppWindow {
   bool gpu_;
   Renderer renderer_;
   bool pressed_ = false;
+  // The software path shows only what changed, unless the window lost
+  // what it showed (exposed, resized, a new surface).
+  bool showWhole_ = true;
+  const SDL_Surface* shownOn_ = nullptr;
   bool background_ = false;
   std::uint64_t framesDrawn_ = 0;
 };

@@ -1,6 +1,7 @@
 #include "engine/node.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <numbers>
 
@@ -13,13 +14,18 @@ namespace felt {
 namespace {
 // Reserved key for scheduleUpdate(); script keys are printable text.
 const std::string kUpdateKey = "\x01update";
+
+std::uint64_t nextDrawId() {
+  static std::atomic<std::uint64_t> last{0};
+  return ++last;
+}
 }  // namespace
 
 Node::Ptr Node::create() {
   return std::make_shared<Node>();
 }
 
-Node::Node() = default;
+Node::Node() : drawId_(nextDrawId()) {}
 
 Node::~Node() {
   // A node normally leaves through exit(); these cover a running node whose
@@ -117,6 +123,8 @@ bool Node::hitTest(Vec2 worldPoint) const {
 // --- appearance ------------------------------------------------------------
 
 void Node::setNeedsRedraw() const {
+  ++lookVersion_;
+  if (lookOwner_) lookOwner_->setNeedsRedraw();
   if (director_) director_->requestRedraw();
 }
 

@@ -99,6 +99,15 @@ class Node : public std::enable_shared_from_this<Node> {
   // changed, so the next frame is drawn (setters here call it; widgets call
   // it for their own state). Nothing happens while the node is not running.
   void setNeedsRedraw() const;
+  // What the renderer compares between frames to find what changed: an id
+  // no other node ever has, and a count every change of look moves (running
+  // or not, so a node changed before it is added is seen as changed).
+  std::uint64_t getDrawId() const { return drawId_; }
+  std::uint64_t getLookVersion() const { return lookVersion_; }
+  // For a node that another one keeps outside the tree and draws as part of
+  // itself (a widget's label): its changes are the owner's. The owner clears
+  // this before it dies.
+  void setLookOwner(Node* owner) { lookOwner_ = owner; }
 
   // --- tree ---------------------------------------------------------------
   Node* getParent() const { return parent_; }
@@ -209,7 +218,7 @@ class Node : public std::enable_shared_from_this<Node> {
   void notify(const char* event);
   void markTransformDirty() {
     transformDirty_ = true;
-    if (director_) setNeedsRedraw();
+    setNeedsRedraw();
   }
   // The draw order of the running scene changed.
   void orderChanged() const;
@@ -235,6 +244,9 @@ class Node : public std::enable_shared_from_this<Node> {
   float rotation_ = 0;
   mutable AffineTransform transform_;
   mutable bool transformDirty_ = true;
+  std::uint64_t drawId_;
+  mutable std::uint64_t lookVersion_ = 0;
+  Node* lookOwner_ = nullptr;
 
   bool visible_ = true;
   std::uint8_t opacity_ = 255;

@@ -135,10 +135,18 @@ void GlCanvas::fillCanvas() {
 }
 
 void GlCanvas::fillCanvasWith(GLuint texture) {
+  fillWith(texture, blend_);
+}
+
+void GlCanvas::copyCanvasFrom(GLuint texture) {
+  fillWith(texture, kBlendDisable);
+}
+
+void GlCanvas::fillWith(GLuint texture, BlendFunc blend) {
   flush();
   gl_.BindTexture(GL_TEXTURE_2D, texture);
   texture_ = texture;
-  use(texture, blend_);
+  use(texture, blend);
   const float w = static_cast<float>(width_), h = static_cast<float>(height_);
   quad(AffineTransform::identity(), {0, 0, w, h}, 0, 0, 1, 1, 255, 255, 255, 255);
 }

@@ -42,6 +42,8 @@ class GlCanvas final : public Canvas {
   void fillCanvas();
   // The whole canvas shows `texture`, a GPU image stored top row first.
   void fillCanvasWith(GLuint texture);
+  // The same, replacing what is there (a kept frame shown).
+  void copyCanvasFrom(GLuint texture);
   void flush();
   int drawCalls() const { return drawCalls_; }
 
@@ -51,6 +53,7 @@ class GlCanvas final : public Canvas {
     std::uint8_t r, g, b, a;
   };
   void use(GLuint texture, BlendFunc blend);
+  void fillWith(GLuint texture, BlendFunc blend);
   void quad(const AffineTransform& world, const Rect& rect, float u0, float v0, float u1, float v1,
             std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a);
 

@@ -353,6 +353,12 @@ GlTarget* GlDevice::coverageTarget(std::size_t level, int width, int height) {
   return keptTarget(coverage_[level], width, height);
 }
 
+std::unique_ptr<GlTarget> GlDevice::newTarget(int width, int height) {
+  auto target = std::make_unique<GlTarget>();
+  if (!makeTarget(*target, 0, width, height)) return nullptr;
+  return target;
+}
+
 std::unique_ptr<GlTarget> GlDevice::targetFor(const Texture& texture) {
   auto target = std::make_unique<GlTarget>();
   if (!makeTarget(*target, textureFor(texture), texture.width(), texture.height())) return nullptr;

@@ -69,6 +69,9 @@ class GlDevice {
   // Kept ones where stencils that hold clipping nodes are drawn, one per
   // level of such nesting.
   GlTarget* coverageTarget(std::size_t level, int width, int height);
+  // A framebuffer with a colour texture and a stencil of its own, which the
+  // caller keeps (and releases); null on failure.
+  std::unique_ptr<GlTarget> newTarget(int width, int height);
   // A framebuffer drawing into `texture`'s GPU copy; rebuilt per call.
   std::unique_ptr<GlTarget> targetFor(const Texture& texture);
   void release(GlTarget& target);

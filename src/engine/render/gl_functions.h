@@ -52,6 +52,7 @@ namespace felt {
   X(PFNGLRENDERBUFFERSTORAGEPROC, RenderbufferStorage)         \
   X(PFNGLSHADERSOURCEPROC, ShaderSource)                       \
   X(PFNGLSTENCILFUNCPROC, StencilFunc)                         \
+  X(PFNGLSCISSORPROC, Scissor)                                 \
   X(PFNGLSTENCILMASKPROC, StencilMask)                         \
   X(PFNGLSTENCILOPPROC, StencilOp)                             \
   X(PFNGLTEXIMAGE2DPROC, TexImage2D)                           \

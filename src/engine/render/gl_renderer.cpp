@@ -1,7 +1,9 @@
 #include "engine/render/gl_renderer.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "engine/render/bounds_canvas.h"
 #include "engine/render/pixel_math.h"
 
 namespace felt {
@@ -28,14 +30,59 @@ GlRenderer::GlRenderer(GlDevice& device, std::size_t level)
 
 GlRenderer::~GlRenderer() = default;
 
-void GlRenderer::draw(const GlPass& pass, Node& root, const AffineTransform& base,
-                      std::optional<Color4B> background, int coverageRef) {
+FrameDamage::Outcome GlRenderer::draw(const GlPass& pass, Node& root, const AffineTransform& base,
+                                      std::optional<Color4B> background, int coverageRef, FrameDamage* damage,
+                                      std::optional<GLuint> wholeFramebuffer) {
   pass_ = pass;
-  gl_.BindFramebuffer(GL_FRAMEBUFFER, pass.framebuffer);
+  const float sx = static_cast<float>(pass.width) / static_cast<float>(std::max(pass.canvasWidth, 1));
+  const float sy = static_cast<float>(pass.height) / static_cast<float>(std::max(pass.canvasHeight, 1));
+  // GL counts rows from the bottom; a target read back as an image has the
+  // canvas's top at row 0.
+  toPixels_ = pass.topRowFirst
+                  ? AffineTransform{sx,
+                                    0,
+                                    0,
+                                    -sy,
+                                    static_cast<float>(pass.x),
+                                    static_cast<float>(pass.y) + static_cast<float>(pass.canvasHeight) * sy}
+                  : AffineTransform{sx, 0, 0, sy, static_cast<float>(pass.x), static_cast<float>(pass.y)};
+  const PixelBox viewport{pass.x, pass.y, pass.x + pass.width, pass.y + pass.height};
+  scissors_ = true;
+  begin(root, base);
+  FrameDamage::Outcome outcome{true, viewport};
+  if (damage) {
+    damage->begin(toPixels_, pass.x + pass.width, pass.y + pass.height);
+    boxes_.clear();
+    for (Node* node : order_) {
+      auto* drawable = dynamic_cast<Drawable*>(node);
+      if (!drawable) continue;
+      const NodePlacements::Placement& p = placementOf(node, &root);
+      const Region& region = regions_[static_cast<std::size_t>(p.region)];
+      boxes_.push_back(region.empty ? PixelBox{}
+                                    : damage->note(*node, *drawable, p.world, node->getDisplayedOpacity(),
+                                                   region.key, region.box));
+    }
+    outcome = damage->finish();
+    drawCalls_ = 0;
+    if (!outcome.whole && outcome.box.empty()) return outcome;
+  }
+  frame_ = outcome.whole ? viewport : outcome.box;
+  if (outcome.whole && wholeFramebuffer) pass_.framebuffer = *wholeFramebuffer;
+
+  gl_.BindFramebuffer(GL_FRAMEBUFFER, pass_.framebuffer);
   gl_.Viewport(pass.x, pass.y, pass.width, pass.height);
   gl_.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   gl_.StencilMask(0xFF);
   gl_.ClearStencil(0);
+  // A whole frame clears the whole target (the bars around the viewport
+  // too); a partial one only its box.
+  if (outcome.whole) {
+    gl_.Disable(GL_SCISSOR_TEST);
+  } else {
+    gl_.Enable(GL_SCISSOR_TEST);
+    gl_.Scissor(frame_.x0, frame_.y0, frame_.x1 - frame_.x0, frame_.y1 - frame_.y0);
+  }
+  scissorApplied_ = false;
   if (background) {
     const Color4B c = *background;
     gl_.ClearColor(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f);
@@ -53,13 +100,17 @@ void GlRenderer::draw(const GlPass& pass, Node& root, const AffineTransform& bas
       canvas.setCoverage(coverageRef);
       canvas.setSolid(true);
     }
-    paint(canvas, root, base);
+    drawCollected(canvas, root);
     canvas.flush();
     canvas.setSolid(false);
     canvas.setCoverage(GlCanvas::kNoCoverage);
     drawCalls_ = canvas.drawCalls();
   }
   gl_.Disable(GL_STENCIL_TEST);
+  gl_.Disable(GL_SCISSOR_TEST);
+  scissorApplied_ = false;
+  if (damage) boxes_.clear();
+  return outcome;
 }
 
 const NodePlacements::Placement& GlRenderer::placementOf(Node* node, Node* root) {
@@ -77,14 +128,29 @@ const NodePlacements::Placement& GlRenderer::placementOf(Node* node, Node* root)
   return placements_.add(node, p);
 }
 
+std::optional<PixelBox> GlRenderer::uprightBox(const AffineTransform& world, const Rect& rect) const {
+  const AffineTransform full = toPixels_ * world;
+  if (full.b != 0 || full.c != 0) return std::nullopt;
+  if (full.a == 0 || full.d == 0 || !(rect.size.width > 0 && rect.size.height > 0)) return PixelBox{};
+  // The pixels whose centres the rectangle covers, as rasterizing it would.
+  const Rect r = full.applyToRect(rect);
+  return PixelBox{ceilPixel(r.getMinX() - 0.5f), ceilPixel(r.getMinY() - 0.5f), ceilPixel(r.getMaxX() - 0.5f),
+                  ceilPixel(r.getMaxY() - 0.5f)};
+}
+
 int GlRenderer::regionFor(Node* node, const NodePlacements::Placement& p) {
   auto* clipper = dynamic_cast<ClipSource*>(node);
   if (!clipper) return p.region;
+  const Region& outer = regions_[static_cast<std::size_t>(p.region)];
   Region region;
-  region.parent = p.region;
-  region.depth = regions_[p.region].depth + 1;
-  region.empty = regions_[p.region].empty;
+  region.owner = outer.owner;
+  region.parent = outer.parent;
+  region.depth = outer.depth;
+  region.empty = outer.empty;
+  region.box = outer.box;
   region.world = p.world;
+  std::optional<Rect> rect;
+  AffineTransform rectWorld = p.world;
   if (auto* source = dynamic_cast<StencilSource*>(clipper)) {
     std::optional<StencilSource::Stencil> stencil = source->stencil();
     if (!stencil || !stencil->node) return p.region;
@@ -94,32 +160,100 @@ int GlRenderer::regionFor(Node* node, const NodePlacements::Placement& p) {
       region.empty = true;
     }
     region.stencil = stencil;
+    if (stencil->rect && !stencil->inverted) {
+      rect = stencil->rect;
+      rectWorld = p.world * stencil->node->getNodeToParentTransform();
+    }
   } else if (auto local = clipper->clipRectInNodeSpace()) {
-    region.rect = local;
+    rect = local;
   } else {
     return p.region;
   }
+  const std::optional<PixelBox> upright = rect ? uprightBox(rectWorld, *rect) : std::nullopt;
+  if (upright) {
+    // A scissor box, no stencil.
+    region.stencil.reset();
+    region.box = outer.box.intersect(*upright);
+    region.key = mixKey(mixKey(outer.key, std::uint64_t{1}), region.box);
+  } else {
+    region.rect = region.stencil ? std::nullopt : rect;
+    region.parent = outer.owner;
+    region.depth = outer.depth + 1;
+    region.owner = static_cast<int>(regions_.size());
+    region.key =
+        region.stencil
+            ? mixKey(outer.key, stencilKey(*region.stencil, p.world))
+            : mixKey(mixKey(mixKey(mixKey(mixKey(outer.key, p.world), rect->origin.x), rect->origin.y),
+                            rect->size.width),
+                     rect->size.height);
+    if (region.stencil && !region.stencil->inverted) {
+      // Nothing shows beyond what the stencil draws.
+      BoundsCanvas bounds(pass_.canvasWidth, pass_.canvasHeight);
+      bounds.addTree(*region.stencil->node, p.world, scratch_);
+      if (bounds.empty()) {
+        region.box = {};
+      } else {
+        const Rect r = toPixels_.applyToRect(bounds.bounds());
+        region.box = region.box.intersect(PixelBox{floorPixel(r.getMinX()) - 1, floorPixel(r.getMinY()) - 1,
+                                                   ceilPixel(r.getMaxX()) + 1, ceilPixel(r.getMaxY()) + 1});
+      }
+    }
+  }
+  if (region.box.empty()) region.empty = true;
   regions_.push_back(region);
   return static_cast<int>(regions_.size() - 1);
 }
 
-void GlRenderer::paint(GlCanvas& canvas, Node& root, const AffineTransform& base) {
+void GlRenderer::begin(Node& root, const AffineTransform& base) {
   base_ = base;
   root.collectDrawOrder(order_);
   placements_.reset(order_.size());
   regions_.clear();
-  regions_.push_back(Region{});
+  Region all;
+  all.box = {pass_.x, pass_.y, pass_.x + pass_.width, pass_.y + pass_.height};
+  regions_.push_back(all);
   active_.assign(1, 0);
+}
+
+void GlRenderer::setScissor(GlCanvas& canvas, const PixelBox& box) {
+  if (!scissors_) return;
+  const PixelBox clipped = box.intersect(frame_);
+  if (scissorApplied_ && sameBox(clipped, scissor_)) return;
+  canvas.flush();
+  gl_.Enable(GL_SCISSOR_TEST);
+  gl_.Scissor(clipped.x0, clipped.y0, std::max(clipped.x1 - clipped.x0, 0),
+              std::max(clipped.y1 - clipped.y0, 0));
+  scissor_ = clipped;
+  scissorApplied_ = true;
+}
+
+void GlRenderer::drawCollected(GlCanvas& canvas, Node& root) {
+  std::size_t drawn = 0;
+  const bool culling = !boxes_.empty();
   for (Node* node : order_) {
     auto* drawable = dynamic_cast<Drawable*>(node);
     if (!drawable) continue;
+    // Only what touches the redrawn box.
+    if (culling && boxes_[drawn++].intersect(frame_).empty()) continue;
     const NodePlacements::Placement& p = placementOf(node, &root);
-    if (regions_[p.region].empty) continue;
+    const Region& region = regions_[static_cast<std::size_t>(p.region)];
+    if (region.empty) continue;
     const AffineTransform world = p.world;
-    if (p.region != active_.back()) enter(canvas, p.region);
+    const int owner = region.owner;
+    const PixelBox box = region.box;
+    if (owner != active_.back()) enter(canvas, owner);
+    setScissor(canvas, box);
     drawable->draw(canvas, world, node->getDisplayedOpacity());
   }
   while (active_.size() > 1) pop(canvas);
+}
+
+void GlRenderer::paint(GlCanvas& canvas, Node& root, const AffineTransform& base) {
+  // Straight into the stencil being pushed, under the scissor set for it.
+  scissors_ = false;
+  begin(root, base);
+  boxes_.clear();
+  drawCollected(canvas, root);
 }
 
 void GlRenderer::enter(GlCanvas& canvas, int region) {
@@ -154,6 +288,7 @@ void GlRenderer::contentState(int depth) {
 void GlRenderer::push(GlCanvas& canvas, int index) {
   canvas.flush();
   const Region& region = regions_[static_cast<std::size_t>(index)];
+  setScissor(canvas, region.box);
   const int depth = region.depth - 1;
   gl_.Enable(GL_STENCIL_TEST);
   gl_.ColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
@@ -209,6 +344,8 @@ void GlRenderer::drawStencil(GlCanvas& canvas, const Region& region) {
   nested_->draw(coverPass, *stencil.node, region.world, Color4B{0, 0, 0, 0}, ref);
   gl_.BindFramebuffer(GL_FRAMEBUFFER, pass_.framebuffer);
   gl_.Viewport(pass_.x, pass_.y, pass_.width, pass_.height);
+  scissorApplied_ = false;
+  setScissor(canvas, region.box);
   gl_.Enable(GL_STENCIL_TEST);
   gl_.ColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
   const int depth = region.depth - 1;
@@ -221,7 +358,10 @@ void GlRenderer::drawStencil(GlCanvas& canvas, const Region& region) {
 
 void GlRenderer::pop(GlCanvas& canvas) {
   canvas.flush();
-  const int depth = regions_[static_cast<std::size_t>(active_.back())].depth - 1;
+  const Region& region = regions_[static_cast<std::size_t>(active_.back())];
+  const int depth = region.depth - 1;
+  // The push changed nothing beyond the region's box.
+  setScissor(canvas, region.box);
   // Every pixel above the outer depth goes back to it.
   gl_.Enable(GL_STENCIL_TEST);
   gl_.ColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);

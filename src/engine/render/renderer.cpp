@@ -2,7 +2,11 @@
 
 #include <SDL.h>
 
+#include <cstring>
+#include <vector>
+
 #include "engine/cache/image_decode.h"
+#include "engine/render/gl_canvas.h"
 #include "engine/render/gl_device.h"
 #include "engine/render/gl_renderer.h"
 #include "engine/render/pixel_math.h"
@@ -18,7 +22,9 @@ Renderer::Renderer() : device_(GlDevice::shared()) {
   }
 }
 
-Renderer::~Renderer() = default;
+Renderer::~Renderer() {
+  if (kept_) device_->release(*kept_);
+}
 
 int Renderer::lastDrawCalls() const {
   return gpu_ ? gpu_->lastDrawCalls() : 0;
@@ -62,17 +68,116 @@ void Renderer::drawOnto(Texture& target, Node& root) {
   target.markChanged();
 }
 
-bool Renderer::drawToWindow(Node& root, Size design, int viewportX, int viewportY, int viewportW,
-                            int viewportH, int windowW, int windowH) {
+void Renderer::setDamageTracking(bool on) {
+  tracking_ = on;
+  damage_.forget();
+}
+
+bool Renderer::keepTarget(int width, int height) {
+  if (kept_ && kept_->width == width && kept_->height == height) return true;
+  if (kept_) device_->release(*kept_);
+  kept_ = device_->newTarget(width, height);
+  keptValid_ = false;
+  damage_.forget();
+  return kept_ != nullptr;
+}
+
+FrameDamage::Outcome Renderer::drawKeptOnGpu(Node& root, Size design, const PixelBox& area,
+                                             bool straightToWindow) {
+  GlPass pass{kept_->framebuffer,
+              area.x0,
+              area.y0,
+              area.x1 - area.x0,
+              area.y1 - area.y0,
+              clampToInt(design.width),
+              clampToInt(design.height),
+              false};
+  if (!keptValid_) damage_.forget();
+  const bool straight = straightToWindow && keptValid_;
+  const FrameDamage::Outcome outcome =
+      gpu_->draw(pass, root, AffineTransform::identity(), Color4B{0, 0, 0, 255}, GlCanvas::kNoCoverage,
+                 tracking_ ? &damage_ : nullptr, straight ? std::optional<GLuint>(0) : std::nullopt);
+  // A whole frame drawn into the window left the kept one behind.
+  keptValid_ = !(straight && outcome.whole);
+  device_->sweepTextures();
+  return outcome;
+}
+
+FrameDamage::Outcome Renderer::drawKept(Node& root, Size design, const PixelBox& area, int width,
+                                        int height) {
+  if (gpu_ && keepTarget(width, height)) return drawKeptOnGpu(root, design, area, false);
+  if (!software_) software_ = std::make_unique<SoftwareRenderer>();
+  if (!keptImage_ || keptImage_->width() != width || keptImage_->height() != height) {
+    keptImage_ = Texture::blank(width, height, "<kept frame>");
+    if (!keptImage_) return {};
+    SoftwareCanvas(keptImage_->surface()).clear({0, 0, 0, 255});
+    damage_.forget();
+  }
+  SoftwareCanvas canvas(keptImage_->surface());
+  // The design area only: the bars stay as cleared.
+  ClipRegion inArea;
+  inArea.box = PixelBox{area.x0, height - area.y1, area.x1, height - area.y0};
+  canvas.pushClip(inArea);
+  const float sx = static_cast<float>(area.x1 - area.x0) / design.width;
+  const float sy = static_cast<float>(area.y1 - area.y0) / design.height;
+  const AffineTransform base{sx, 0, 0, sy, static_cast<float>(area.x0), static_cast<float>(area.y0)};
+  if (!tracking_) damage_.forget();
+  FrameDamage::Outcome outcome = software_->drawKept(canvas, root, base, {0, 0, 0, 255}, damage_);
+  canvas.popClip();
+  return outcome;
+}
+
+SDL_Surface* Renderer::keptSurface() const {
+  return keptImage_ ? keptImage_->surface() : nullptr;
+}
+
+TexturePtr Renderer::readKept() {
+  if (gpu_ && kept_) {
+    TexturePtr image = Texture::blank(kept_->width, kept_->height, "<kept frame>");
+    if (!image) return nullptr;
+    device_->gl().BindFramebuffer(GL_FRAMEBUFFER, kept_->framebuffer);
+    device_->readPixels(*image);
+    // GL rows run bottom-up.
+    SDL_Surface* s = image->surface();
+    auto* pixels = static_cast<std::uint8_t*>(s->pixels);
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(s->pitch));
+    for (int top = 0, bottom = s->h - 1; top < bottom; ++top, --bottom) {
+      std::memcpy(row.data(), pixels + top * s->pitch, row.size());
+      std::memcpy(pixels + top * s->pitch, pixels + bottom * s->pitch, row.size());
+      std::memcpy(pixels + bottom * s->pitch, row.data(), row.size());
+    }
+    return image;
+  }
+  if (!keptImage_) return nullptr;
+  TexturePtr copy = Texture::blank(keptImage_->width(), keptImage_->height(), "<kept frame>");
+  if (copy) SDL_BlitSurface(keptImage_->surface(), nullptr, copy->surface(), nullptr);
+  return copy;
+}
+
+bool Renderer::drawToWindow(Node& root, Size design, const PixelBox& area, int windowW, int windowH) {
   if (!gpu_ || !device_->window()) return false;
   const GlFunctions& gl = device_->gl();
-  // One clear: the letterbox bars and the frame's background are both black.
-  gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
-  gl.Viewport(0, 0, windowW, windowH);
-  GlPass pass{
-      0,    viewportX, viewportY, viewportW, viewportH, clampToInt(design.width), clampToInt(design.height),
-      false};
-  gpu_->draw(pass, root, AffineTransform::identity(), Color4B{0, 0, 0, 255});
+  if (!tracking_ || !keepTarget(windowW, windowH)) {
+    GlPass pass{0,
+                area.x0,
+                area.y0,
+                area.x1 - area.x0,
+                area.y1 - area.y0,
+                clampToInt(design.width),
+                clampToInt(design.height),
+                false};
+    gpu_->draw(pass, root, AffineTransform::identity(), Color4B{0, 0, 0, 255});
+  } else {
+    drawKeptOnGpu(root, design, area, true);
+    if (keptValid_) {
+      // The window's buffer is not kept between presents: the kept frame
+      // is laid on it whole.
+      gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+      gl.Viewport(0, 0, windowW, windowH);
+      GlCanvas canvas(*device_, windowW, windowH, true);
+      canvas.copyCanvasFrom(kept_->color);
+    }
+  }
   SDL_GL_SwapWindow(device_->window());
   device_->sweepTextures();
   return true;

@@ -23,8 +23,9 @@ int alphaRefOf(float threshold) {
 SoftwareRenderer::SoftwareRenderer() = default;
 SoftwareRenderer::~SoftwareRenderer() = default;
 
-int SoftwareRenderer::addRegion(const ClipRegion& region) {
+int SoftwareRenderer::addRegion(const ClipRegion& region, std::uint64_t key) {
   regions_.push_back(region);
+  regionKeys_.push_back(key);
   return static_cast<int>(regions_.size() - 1);
 }
 
@@ -53,7 +54,7 @@ const SoftwareRenderer::Placement& SoftwareRenderer::placementOf(Node* node, Nod
     } else if (auto local = clipper->clipRectInNodeSpace()) {
       ClipRegion region = regions_[p.region];
       region.box = region.box.intersect(canvas_->pixelsAround(p.world.applyToRect(*local)));
-      p.childRegion = addRegion(region);
+      p.childRegion = addRegion(region, mixKey(regionKeys_[static_cast<std::size_t>(p.region)], region.box));
     }
   }
   return placements_.add(node, p);
@@ -63,12 +64,13 @@ int SoftwareRenderer::stencilRegion(const StencilSource::Stencil& stencil, const
                                     int parent) {
   const ClipRegion outer = regions_[parent];
   if (!stencil.node) return parent;
+  const std::uint64_t key = mixKey(regionKeys_[static_cast<std::size_t>(parent)], stencilKey(stencil, world));
   const AffineTransform stencilWorld = world * stencil.node->getNodeToParentTransform();
   if (stencil.rect && !stencil.inverted && stencilWorld.b == 0 && stencilWorld.c == 0) {
     // An upright rectangle: the enclosing mask, if any, still does the rest.
     ClipRegion region = outer;
     region.box = outer.box.intersect(canvas_->pixelsCentredIn(stencilWorld, *stencil.rect));
-    return addRegion(region);
+    return addRegion(region, key);
   }
 
   // Draw the stencil's coverage, then turn it into a mask that already
@@ -111,20 +113,27 @@ int SoftwareRenderer::stencilRegion(const StencilSource::Stencil& stencil, const
     region.mask = mask.data();
     region.maskX0 = region.box.x0, region.maskY0 = region.box.y0, region.maskStride = w;
   }
-  return addRegion(region);
+  return addRegion(region, key);
 }
 
-void SoftwareRenderer::drawSubtree(SoftwareCanvas& canvas, Node& root, const AffineTransform& base) {
+void SoftwareRenderer::begin(SoftwareCanvas& canvas, Node& root, const AffineTransform& base) {
   canvas_ = &canvas;
   base_ = base;
   root.collectDrawOrder(order_);
   placements_.reset(order_.size());
   regions_.clear();
   regions_.push_back(canvas.clipRegion());
+  regionKeys_.assign(1, 0);
   masksUsed_ = 0;
+}
+
+void SoftwareRenderer::drawCollected(SoftwareCanvas& canvas, Node& root, const std::vector<PixelBox>* boxes,
+                                     const PixelBox& frame) {
+  std::size_t drawn = 0;
   for (Node* node : order_) {
     auto* drawable = dynamic_cast<Drawable*>(node);
     if (!drawable) continue;
+    if (boxes && (*boxes)[drawn++].intersect(frame).empty()) continue;
     const Placement& p = placementOf(node, &root);
     if (p.region == 0) {
       drawable->draw(canvas, p.world, node->getDisplayedOpacity());
@@ -136,6 +145,45 @@ void SoftwareRenderer::drawSubtree(SoftwareCanvas& canvas, Node& root, const Aff
     canvas.popClip();
   }
   canvas_ = nullptr;
+}
+
+void SoftwareRenderer::drawSubtree(SoftwareCanvas& canvas, Node& root, const AffineTransform& base) {
+  begin(canvas, root, base);
+  drawCollected(canvas, root, nullptr, {});
+}
+
+FrameDamage::Outcome SoftwareRenderer::drawKept(SoftwareCanvas& canvas, Node& root,
+                                                const AffineTransform& base, Color4B background,
+                                                FrameDamage& damage) {
+  begin(canvas, root, base);
+  // Canvas points to surface pixels, rows top-down.
+  damage.begin(AffineTransform{1, 0, 0, -1, 0, static_cast<float>(canvas.height())}, canvas.width(),
+               canvas.height());
+  boxes_.clear();
+  for (Node* node : order_) {
+    auto* drawable = dynamic_cast<Drawable*>(node);
+    if (!drawable) continue;
+    const Placement& p = placementOf(node, &root);
+    const ClipRegion& region = regions_[static_cast<std::size_t>(p.region)];
+    boxes_.push_back(region.box.empty()
+                         ? PixelBox{}
+                         : damage.note(*node, *drawable, p.world, node->getDisplayedOpacity(),
+                                       regionKeys_[static_cast<std::size_t>(p.region)], region.box));
+  }
+  const FrameDamage::Outcome outcome = damage.finish();
+  if (outcome.box.empty()) {
+    canvas_ = nullptr;
+    return outcome;
+  }
+  ClipRegion frame;
+  frame.box = outcome.box;
+  canvas.pushClip(frame);
+  canvas.fillRect(AffineTransform::identity(),
+                  Rect(0, 0, static_cast<float>(canvas.width()), static_cast<float>(canvas.height())),
+                  background, kBlendDisable);
+  drawCollected(canvas, root, outcome.whole ? nullptr : &boxes_, outcome.box);
+  canvas.popClip();
+  return outcome;
 }
 
 void SoftwareRenderer::drawTree(SoftwareCanvas& canvas, Node& root) {

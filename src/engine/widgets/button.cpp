@@ -4,6 +4,10 @@ namespace felt {
 
 Button::Button(Assets& assets) : assets_(assets) {}
 
+Button::~Button() {
+  if (title_) title_->setLookOwner(nullptr);
+}
+
 Button::Ptr Button::create(Assets& assets, const std::string& normal, const std::string& pressed,
                            const std::string& disabled, TextureResType type) {
   auto b = std::make_shared<Button>(assets);
@@ -38,6 +42,7 @@ Label& Button::title() {
   if (!title_) {
     title_ = Label::create(assets_, "", 14);
     title_->setHorizontalAlignment(TextHAlignment::CENTER);
+    title_->setLookOwner(this);
   }
   return *title_;
 }

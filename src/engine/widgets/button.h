@@ -18,6 +18,7 @@ class Button : public Widget, public Drawable {
   using Ptr = std::shared_ptr<Button>;
 
   explicit Button(Assets& assets);
+  ~Button() override;
   static Ptr create(Assets& assets, const std::string& normal = "", const std::string& pressed = "",
                     const std::string& disabled = "", TextureResType type = TextureResType::LOCAL);
 

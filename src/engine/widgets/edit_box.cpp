@@ -33,6 +33,11 @@ std::string encodeUtf8(const std::u32string& s) {
 
 EditBox::EditBox(Assets& assets) : label_(Label::create(assets)) {
   label_->setVerticalAlignment(TextVAlignment::CENTER);
+  label_->setLookOwner(this);
+}
+
+EditBox::~EditBox() {
+  label_->setLookOwner(nullptr);
 }
 
 EditBox::Ptr EditBox::create(Assets& assets, Size size, const std::string& background) {

@@ -33,6 +33,7 @@ class EditBox : public Widget, public Drawable, public TextInputTarget {
   };
 
   explicit EditBox(Assets& assets);
+  ~EditBox() override;
   // A missing background image leaves the box without one (and is logged).
   static Ptr create(Assets& assets, Size size, const std::string& background = "");
 

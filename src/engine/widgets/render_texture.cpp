@@ -20,10 +20,12 @@ void RenderTexture::clear(Color4B color) {
   SoftwareCanvas canvas(texture_->surface());
   canvas.clear(color);
   texture_->markChanged();
+  sprite_->setNeedsRedraw();
 }
 
 void RenderTexture::drawNode(Node& node) {
   renderer_.drawOnto(*texture_, node);
+  sprite_->setNeedsRedraw();
 }
 
 }  // namespace felt

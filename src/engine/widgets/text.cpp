@@ -2,7 +2,13 @@
 
 namespace felt {
 
-Text::Text(Assets& assets) : label_(Label::create(assets)) {}
+Text::Text(Assets& assets) : label_(Label::create(assets)) {
+  label_->setLookOwner(this);
+}
+
+Text::~Text() {
+  label_->setLookOwner(nullptr);
+}
 
 Text::Ptr Text::create(Assets& assets, const std::string& text, const std::string& fontName, int fontSize) {
   auto t = std::make_shared<Text>(assets);

@@ -17,6 +17,7 @@ class Text : public Widget, public Drawable {
   using Ptr = std::shared_ptr<Text>;
 
   explicit Text(Assets& assets);
+  ~Text() override;
   static Ptr create(Assets& assets, const std::string& text = "", const std::string& fontName = "",
                     int fontSize = 20);
 
