@@ -34,6 +34,7 @@ std::unique_ptr<AppWindow> AppWindow::open(Size designSize, float scale, LineSin
 }
 
 AppWindow::~AppWindow() {
+  renderer_.releaseKept();
   SDL_DestroyWindow(window_);
 }
 

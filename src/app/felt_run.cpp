@@ -165,8 +165,18 @@ int runFelt(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     out << script::apiJson(shell.script) << "\n";
     return 0;
   }
-  if (!options.script.empty())
-    return runScriptFile(shell, options.script, options.args, options.seconds.value_or(0));
+  if (!options.script.empty()) {
+    std::unique_ptr<AppWindow> window;
+    if (options.window) {
+      window = AppWindow::open(shell.director.getWinSize(), options.windowScale, shell.log);
+      if (!window) {
+        err << "felt: --window: no window could be opened (is there a display?)\n";
+        return 2;
+      }
+      shell.ui.frameSize = window->frameSize();
+    }
+    return runScriptFile(shell, options.script, options.args, options.seconds.value_or(0), window.get());
+  }
 
   std::unique_ptr<DevConsole> console;
   if (options.console) {

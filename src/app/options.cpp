@@ -83,9 +83,10 @@ Runs the Felt client shell. Headless unless --window is given.
   --version             print the version, the commit and the fingerprint of
                         the update key of the settings
   --script FILE.lua [ARG...] [-- ARG...]
-                        start the shell headless, run the Lua file, then run
-                        the loop for --seconds (default 0); exit 1 when an
-                        error reached the error trap. Words after the file
+                        start the shell headless (or with --window in a
+                        window), run the Lua file, then run the loop for
+                        --seconds (default 0; in a window, until it is
+                        closed); exit 1 when an error reached the error trap. Words after the file
                         that are not options, and all words after `--`, are
                         the script's arguments (arg[1], ...; arg[0] is the file)
   --dump-api            print every published Lua name with its signature

@@ -7,8 +7,8 @@
 
 namespace felt {
 
-int runScriptFile(Shell& shell, const std::string& file, const std::vector<std::string>& args,
-                  double seconds) {
+int runScriptFile(Shell& shell, const std::string& file, const std::vector<std::string>& args, double seconds,
+                  AppWindow* window) {
   MyApp app(shell, [] { return Scene::Ptr(); });
   // Modules beside the file load too, behind everything the app installed.
   std::error_code ec;
@@ -17,14 +17,16 @@ int runScriptFile(Shell& shell, const std::string& file, const std::vector<std::
 
   shell.script.runFile(file, args);
   shell.pumpServices();
+  if (window && seconds <= 0) seconds = 1e9;
   if (seconds > 0) {
-    shell.director.runFor(Director::Seconds{seconds}, [&shell] {
+    shell.director.runFor(Director::Seconds{seconds}, [&shell, window] {
       try {
         shell.pumpServices();
+        return window ? window->frame(shell.director, shell.notifications) : true;
       } catch (const std::exception& e) {
         shell.errorTrap.trap(Value(e.what()), "");
+        return true;
       }
-      return true;
     });
   }
   return shell.errorTrap.trapCount() == 0 ? 0 : 1;

@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "base/json.h"
@@ -199,6 +201,28 @@ TEST(FeltRun, ExpectSceneFailsARunThatNeverGetsThere) {
       runFelt({"--writable-dir", dir.file("w"), "--frames", "3", "--expect-scene", "CCMainScene"}, out, err),
       1);
   EXPECT_NE(err.str().find("never reached the scene CCMainScene"), std::string::npos);
+}
+
+// A Lua-built scene in a window (SDL's off-screen driver here): the loop
+// runs with the window, so a timer of the script fires within the run.
+TEST(FeltRun, AScriptRunsItsLoopInAWindow) {
+  ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  test::TempDir dir;
+  const std::string script = dir.file("scene.lua");
+  {
+    std::ofstream lua(script);
+    lua << "local director = felt.Director.getInstance()\n"
+           "local scene = felt.Scene.create(\"WindowScene\")\n"
+           "scene:addChild(felt.LayerColor.create({r = 200, g = 40, b = 40, a = 255}, 300, 200))\n"
+           "director:replaceScene(scene)\n"
+           "director:getScheduler():scheduleOnce(function() error(\"the loop ran\") end, 0.05)\n";
+  }
+  std::ostringstream out, err;
+  EXPECT_EQ(runFelt({"--writable-dir", dir.file("w"), "--window", "--script", script, "--seconds", "0.3"},
+                    out, err),
+            1)
+      << err.str();
+  EXPECT_NE(out.str().find("the loop ran"), std::string::npos) << out.str();
 }
 
 TEST(FeltRun, HelpAndBadCommandLines) {

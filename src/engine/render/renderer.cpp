@@ -23,7 +23,15 @@ Renderer::Renderer() : device_(GlDevice::shared()) {
 }
 
 Renderer::~Renderer() {
+  releaseKept();
+}
+
+void Renderer::releaseKept() {
   if (kept_) device_->release(*kept_);
+  kept_.reset();
+  keptImage_.reset();
+  keptValid_ = false;
+  damage_.forget();
 }
 
 int Renderer::lastDrawCalls() const {

@@ -48,6 +48,9 @@ class Renderer {
   // The software kept frame (null on the GPU path, or before a draw).
   SDL_Surface* keptSurface() const;
   void setDamageTracking(bool on);
+  // Frees the kept frame, while the GL context still stands (closing the
+  // window it lives on unloads GL).
+  void releaseKept();
   bool tracksDamage() const { return tracking_; }
   // Draws the tree into the GL device's window as drawKept does and shows
   // it: what changed goes into the kept frame, which is then laid on the
