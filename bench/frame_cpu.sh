@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# CPU time of the lobby in a window against the same lobby headless, in one
-# run, as ratios; and the longest frame around the switches to the update
-# scene and to the lobby (the trace's scene_frames rows) of each.
+# CPU time of moving and still frames in a window, in one run, as ratios:
+# the lobby with its marquee scrolling and the table with its turn clock
+# running against the floor (the same window with only a 4-point square
+# moving), and the static lobby in a window against the same lobby
+# headless; and the longest frame around the switches to the update scene
+# and to the lobby (the trace's scene_frames rows) of each.
 #
 #   bench/frame_cpu.sh [BUILD_DIR] [SECONDS]     (defaults: build, 20)
 #
@@ -11,6 +14,9 @@
 # (CCMainScene) and reads the CPU time of its threads over SECONDS twice:
 # while the lobby's marquee scrolls its welcome line (a 20 s pass that
 # redraws every frame), and then with the lobby static, once the pass ended.
+# The floor and the table are Lua scenes of bench/frame_scenes/ run with
+# `felt --script FILE --window`, measured over SECONDS after their first
+# second.
 # The window needs a display: see bench/display.sh (Xvfb when installed).
 set -euo pipefail
 
@@ -88,6 +94,18 @@ lobby_cpu() {
   echo "$scrolling $still"
 }
 
+# CPU seconds over $seconds of a Lua scene of bench/frame_scenes in a window.
+scene_cpu() {
+  local name=$1
+  "$build/bin/felt" --script "$source_dir/bench/frame_scenes/$name.lua" --window --writable-dir "$work/$name" \
+    --seconds $((seconds + 3)) >"$work/$name.log" 2>&1 &
+  felt_pid=$!
+  sleep 1
+  cpu_over "$felt_pid"
+  wait "$felt_pid" || true
+  felt_pid=""
+}
+
 longest_frame() {
   sed -n "s/.*\"kind\":\"scene_frames\",\"name\":\"$2\",\"frames\":\([0-9]*\),\"longest_ms\":\([0-9.]*\).*/\2 ms (over \1 frames)/p" \
     "$work/$1.trace" | head -1
@@ -96,6 +114,8 @@ longest_frame() {
 start_display
 read -r headless_scrolling headless_static < <(lobby_cpu headless)
 read -r window_scrolling window_static < <(lobby_cpu window --window)
+floor=$(scene_cpu floor)
+table=$(scene_cpu table)
 echo "display: $DISPLAY_KIND"
 report() {
   awk -v what="$1" -v w="$2" -v h="$3" -v s="$seconds" 'BEGIN {
@@ -104,6 +124,13 @@ report() {
 }
 report "static lobby" "$window_static" "$headless_static"
 report "lobby, marquee scrolling" "$window_scrolling" "$headless_scrolling"
+against_floor() {
+  awk -v what="$1" -v w="$2" -v f="$floor" -v s="$seconds" 'BEGIN {
+    printf "%s for %d s: %.3f s of CPU (%.2f%% of a core), the floor (a 4-point square moving) %.3f s (%.2f%%); / floor = %.2f\n",
+      what, s, w, 100 * w / s, f, 100 * f / s, (f > 0 ? w / f : 0) }'
+}
+against_floor "lobby in a window, marquee scrolling" "$window_scrolling"
+against_floor "table in a window, turn clock running" "$table"
 for run in window headless; do
   echo "$run: longest frame around the switch to UpdateScene $(longest_frame $run UpdateScene)," \
     "to CCMainScene $(longest_frame $run CCMainScene)"
