@@ -101,9 +101,10 @@ void BM_RenderFrame2000Nodes(benchmark::State& state) {
 BENCHMARK(BM_RenderFrame2000Nodes)->ArgName("gpu")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // A frame of 40 head sprites (96 points, opaque) over a background; each head
-// is either drawn plainly (the baseline), cut by the circle icon mask, or
-// cut by a rectangular colour-layer stencil.
-enum class HeadClip { None, CircleMask, Rectangle };
+// is either drawn plainly (the baseline), cut by the circle icon mask, held
+// by a rectangular colour-layer stencil of its own size, or cut by one
+// smaller than the head (72 points).
+enum class HeadClip { None, CircleMask, Rectangle, RectangleCutting };
 
 void BM_RenderFrameOf40Heads(benchmark::State& state) {
   const auto path = static_cast<Path>(state.range(1));
@@ -129,8 +130,9 @@ void BM_RenderFrameOf40Heads(benchmark::State& state) {
     if (clip == HeadClip::CircleMask) {
       stencil = Sprite::createWithSpriteFrameName(env.assets, "circle_icon_mask.png");
     } else {
-      stencil = LayerColor::create({255, 255, 255, 255}, 96, 96);
-      stencil->setPosition(-48, -48);
+      const float side = clip == HeadClip::Rectangle ? 96 : 72;
+      stencil = LayerColor::create({255, 255, 255, 255}, side, side);
+      stencil->setPosition(-side / 2, -side / 2);
     }
     auto node = ClippingNode::create(stencil);
     node->setAlphaThreshold(0);
@@ -144,7 +146,7 @@ void BM_RenderFrameOf40Heads(benchmark::State& state) {
 BENCHMARK(BM_RenderFrameOf40Heads)
     ->ArgNames({"clip", "gpu"})
     ->ArgsProduct({{static_cast<int>(HeadClip::None), static_cast<int>(HeadClip::CircleMask),
-                    static_cast<int>(HeadClip::Rectangle)},
+                    static_cast<int>(HeadClip::Rectangle), static_cast<int>(HeadClip::RectangleCutting)},
                    {0, 1}})
     ->Unit(benchmark::kMicrosecond);
 

@@ -227,6 +227,16 @@ void GlRenderer::setScissor(GlCanvas& canvas, const PixelBox& box) {
   scissorApplied_ = true;
 }
 
+bool GlRenderer::within(Drawable& drawable, Node& node, const AffineTransform& world, const PixelBox& box) {
+  BoundsCanvas bounds(pass_.canvasWidth, pass_.canvasHeight);
+  drawable.draw(bounds, world, node.getDisplayedOpacity());
+  if (bounds.empty()) return true;
+  const Rect r = toPixels_.applyToRect(bounds.bounds());
+  const PixelBox touched{floorPixel(r.getMinX()), floorPixel(r.getMinY()), ceilPixel(r.getMaxX()),
+                         ceilPixel(r.getMaxY())};
+  return touched.x0 >= box.x0 && touched.y0 >= box.y0 && touched.x1 <= box.x1 && touched.y1 <= box.y1;
+}
+
 void GlRenderer::drawCollected(GlCanvas& canvas, Node& root) {
   std::size_t drawn = 0;
   const bool culling = !boxes_.empty();
@@ -240,7 +250,12 @@ void GlRenderer::drawCollected(GlCanvas& canvas, Node& root) {
     if (region.empty) continue;
     const AffineTransform world = p.world;
     const int owner = region.owner;
-    const PixelBox box = region.box;
+    PixelBox box = region.box;
+    // A drawing wholly inside its rectangle clips needs none: the batch
+    // goes on under the scissor around them.
+    if (scissors_ && &region != &regions_[static_cast<std::size_t>(owner)] &&
+        within(*drawable, *node, world, box))
+      box = regions_[static_cast<std::size_t>(owner)].box;
     if (owner != active_.back()) enter(canvas, owner);
     setScissor(canvas, box);
     drawable->draw(canvas, world, node->getDisplayedOpacity());

@@ -75,6 +75,8 @@ class GlRenderer {
   int regionFor(Node* node, const NodePlacements::Placement& p);
   std::optional<PixelBox> uprightBox(const AffineTransform& world, const Rect& rect) const;
   void setScissor(GlCanvas& canvas, const PixelBox& box);
+  // Whether all `drawable` draws lies inside `box` (pass pixels).
+  bool within(Drawable& drawable, Node& node, const AffineTransform& world, const PixelBox& box);
   void enter(GlCanvas& canvas, int region);
   void push(GlCanvas& canvas, int region);
   void pop(GlCanvas& canvas);
