@@ -21,7 +21,8 @@ namespace felt {
 // being edited; losing and regaining focus are the host's background and
 // foreground notifications. A frame is drawn and presented only when the
 // director says something shown changed, and never while the app is in the
-// background.
+// background; then only what changed is drawn again (the renderer's kept
+// frame), and in software only the changed rectangle is shown.
 class AppWindow {
  public:
   // nullptr, with one log line, when no display can be opened.
