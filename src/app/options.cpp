@@ -86,9 +86,10 @@ Runs the Felt client shell. Headless unless --window is given.
                         start the shell headless (or with --window in a
                         window), run the Lua file, then run the loop for
                         --seconds (default 0; in a window, until it is
-                        closed); exit 1 when an error reached the error trap. Words after the file
-                        that are not options, and all words after `--`, are
-                        the script's arguments (arg[1], ...; arg[0] is the file)
+                        closed); exit 1 when an error reached the error
+                        trap. Words after the file that are not options,
+                        and all words after `--`, are the script's
+                        arguments (arg[1], ...; arg[0] is the file)
   --dump-api            print every published Lua name with its signature
                         as JSON and exit
   -h, --help            show this text
