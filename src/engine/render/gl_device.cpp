@@ -142,6 +142,9 @@ std::unique_ptr<GlDevice> GlDevice::open(SDL_Window* window, bool ownsWindow) {
   }
   // Presenting waits for nothing: the loop paces itself.
   SDL_GL_SetSwapInterval(0);
+  // The device lives as long as the process, but SDL unloads GL with the
+  // last GL window it closes: one more hold keeps it loaded.
+  SDL_GL_LoadLibrary(nullptr);
   return device;
 }
 
