@@ -48,8 +48,7 @@ class Renderer {
   // The software kept frame (null on the GPU path, or before a draw).
   SDL_Surface* keptSurface() const;
   void setDamageTracking(bool on);
-  // Frees the kept frame, while the GL context still stands (closing the
-  // window it lives on unloads GL).
+  // Frees the kept frame (a window closing has no more use for it).
   void releaseKept();
   bool tracksDamage() const { return tracking_; }
   // Draws the tree into the GL device's window as drawKept does and shows
