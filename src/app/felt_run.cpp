@@ -19,6 +19,7 @@
 #include "app/script_run.h"
 #include "app/settings_file.h"
 #include "app/shell.h"
+#include "app/taped_run.h"
 #include "base/build_info.h"
 #include "platform/private_files.h"
 #include "platform/terminal.h"
@@ -126,6 +127,13 @@ int runFelt(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   // Development inputs for the login module (felt.devInputs); the shell
   // itself never logs in.
   config.devOptions = DevOptions{options.proxy, options.login, options.tour, options.enterGame};
+  std::unique_ptr<TapedRun> taped = TapedRun::forOptions(options);
+  if (taped) {
+    if (const std::string refusal = taped->prepare(config, options); !refusal.empty()) {
+      err << "felt: " << refusal << "\n";
+      return 2;
+    }
+  }
   Shell shell(config);
   // A person reads this console: time stamps, repeats folded, colour on a terminal.
   shell.log.setConsoleStyle(
@@ -138,6 +146,13 @@ int runFelt(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   if (!options.traceFile.empty() && !shell.trace.open(options.traceFile)) {
     err << "felt: trace file " << options.traceFile << " cannot be written\n";
     return 2;
+  }
+
+  if (taped) {
+    if (const std::string refusal = taped->start(shell); !refusal.empty()) {
+      err << "felt: " << refusal << "\n";
+      return 2;
+    }
   }
 
   shell.openUrlsInBrowser = options.window;
@@ -272,7 +287,11 @@ int runFelt(const std::vector<std::string>& args, std::ostream& out, std::ostrea
       return true;
     }
   };
-  if (window && !options.frames && !options.seconds) {
+  if (taped) {
+    const double seconds = options.seconds.value_or(kDefaultHeadlessSeconds);
+    if (options.replayFile.empty() && !options.frames) watchdog.emplace(seconds);
+    taped->run(shell, everyFrame, options.frames, seconds);
+  } else if (window && !options.frames && !options.seconds) {
     // A window runs until it is closed.
     shell.director.runFor(Director::Seconds{1e9}, everyFrame);
   } else if (options.frames) {
@@ -283,6 +302,7 @@ int runFelt(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     watchdog.emplace(seconds);
     shell.director.runFor(Director::Seconds{seconds}, everyFrame);
   }
+  const int tapeStatus = taped ? taped->finish(shell, err) : 0;
   if (screenshots) screenshots->finish();
   // The scenes' exit events may reach the session and the update services,
   // which die before the shell.
@@ -293,6 +313,7 @@ int runFelt(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     err << "felt: the run never reached the scene " << options.expectScene << "\n";
     return 1;
   }
+  if (tapeStatus != 0) return tapeStatus;
   if (options.strict && shell.errorTrap.trapCount() > 0) {
     err << "felt: --strict: " << shell.errorTrap.trapCount() << " error(s) reached the error trap\n";
     return 1;

@@ -90,12 +90,23 @@ Runs the Felt client shell. Headless unless --window is given.
                         trap. Words after the file that are not options,
                         and all words after `--`, are the script's
                         arguments (arg[1], ...; arg[0] is the file)
+  --record FILE         write the run's tape to FILE: its starting state, every
+                        outside input at its loop tick and its outputs
+                        (docs/replay.md); personal data is masked
+  --record-personal     with --record: keep phone numbers, tokens and payment
+                        fields unmasked in the tape
+  --replay FILE         run a tape again headless, with no network, on its
+                        recorded clock, comparing the outputs as it goes:
+                        exit 0 when they match, 1 with the first difference
+  --replay-changed-modules
+                        with --replay: go on when the modules differ from
+                        the recorded ones (the replay names where it parts)
   --dump-api            print every published Lua name with its signature
                         as JSON and exit
   -h, --help            show this text
 
-Exit status: 0 the run ended; 1 --expect-scene missed, a --script error, or
-with --strict any error that reached the error trap;
+Exit status: 0 the run ended; 1 --expect-scene missed, a --script error, a
+replay that differed, or with --strict any error that reached the error trap;
 2 a wrong command line or an input on it that cannot be used; 3 a timed run
 still inside a frame 10 s past its limit (FELT_OVERRUN_SECONDS) was stopped.
 )";
@@ -183,6 +194,14 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
       double s = 0;
       if (!value(text) || !parseNumber(text, s) || !(s > 0)) return fail("--seconds needs a positive number");
       o.seconds = s;
+    } else if (arg == "--record") {
+      if (!value(o.recordFile) || o.recordFile.empty()) return fail("--record needs a file");
+    } else if (arg == "--record-personal") {
+      o.recordPersonal = true;
+    } else if (arg == "--replay") {
+      if (!value(o.replayFile) || o.replayFile.empty()) return fail("--replay needs a file");
+    } else if (arg == "--replay-changed-modules") {
+      o.replayChangedModules = true;
     } else if (!o.script.empty() && arg == "--") {
       o.args.insert(o.args.end(), args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
       break;
@@ -194,6 +213,15 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
   }
   if (o.watch && o.modulesDir.empty()) return fail("--watch needs --modules-dir DIR");
   if (o.enterGame > 0 && o.login.empty()) o.login = "guest";
+  if (!o.recordFile.empty() && !o.replayFile.empty()) return fail("--record and --replay exclude each other");
+  if (o.recordPersonal && o.recordFile.empty()) return fail("--record-personal needs --record FILE");
+  if (o.replayChangedModules && o.replayFile.empty())
+    return fail("--replay-changed-modules needs --replay FILE");
+  // Touches, keys, console lines and saved files are not on the tape: a run
+  // that takes them cannot be played again.
+  if ((!o.recordFile.empty() || !o.replayFile.empty()) &&
+      (o.window || o.console || o.watch || !o.script.empty()))
+    return fail("--record and --replay run headless, without --window, --console, --watch or --script");
   return parsed;
 }
 

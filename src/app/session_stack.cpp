@@ -164,6 +164,7 @@ std::shared_ptr<CCGameSocket> SessionStack::createGameSocket() {
   seams.parseProbufMsg = [this](const Value& msgTbl, std::string_view name) {
     parseLib.parseProbufMsg(msgTbl, name);
   };
+  seams.openSocket = shell_.openSocket;
   std::shared_ptr<CCGameSocket> socket =
       CCGameSocket::create(GameSocketServices{shell_.gt, shell_.bus, shell_.director.getScheduler(),
                                               shell_.clock(), shell_.log, shell_.host(), probuf},

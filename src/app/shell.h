@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -26,6 +27,7 @@
 #include "platform/file_utils.h"
 #include "platform/http_client.h"
 #include "platform/native_bridge.h"
+#include "platform/tcp_socket.h"
 #include "platform/user_default.h"
 #include "platform/vibrator.h"
 #include "script/script_context.h"
@@ -62,6 +64,10 @@ struct ShellConfig {
   std::ostream* console = nullptr;  // nullptr: standard output
   // `--proxy` and `--login`, for the login module to read.
   DevOptions devOptions;
+  // The doors to the network; empty: the system's. A recorded or replayed
+  // run puts its own here.
+  std::function<std::unique_ptr<HttpClient>(LineSink& log)> makeHttp;
+  std::function<std::unique_ptr<TcpSocket>(TcpSocket::Family family, std::string* error)> openSocket;
 };
 
 // Owns every long-lived service of one client run. The client's singletons
@@ -107,7 +113,14 @@ class Shell {
   std::unique_ptr<Vibrator> vibrator;
   Sound soundEngine;
   Assets assets;
-  HttpClient http;
+
+ private:
+  std::unique_ptr<HttpClient> http_;
+
+ public:
+  HttpClient& http;
+  // Opens the socket of each new game socket (GameSocketSeams::openSocket).
+  const std::function<std::unique_ptr<TcpSocket>(TcpSocket::Family, std::string*)> openSocket;
   ErrorTrap errorTrap;
   SavedLogin savedLogin;
   Identity identity;

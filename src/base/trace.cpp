@@ -28,7 +28,7 @@ void Trace::flush() {
 }
 
 void Trace::emit(std::string_view kind, const Value& fields) {
-  if (!open_) return;
+  if (!enabled()) return;
   double t = now_ ? now_() : 0.0;
   std::string line = fmt::format("{{\"t\":{:.3f},\"kind\":{}", t, toJson(Value(kind)));
   if (const Table* table = fields.asTable()) {
@@ -36,7 +36,10 @@ void Trace::emit(std::string_view kind, const Value& fields) {
       line += fmt::format(",{}:{}", toJson(Value(key.toText())), toJson(value));
     }
   }
-  line += "}\n";
+  line += "}";
+  if (rowListener_) rowListener_(line);
+  if (!open_) return;
+  line += "\n";
   pending_ += line;
   if (pending_.size() >= kFlushAt) flush();
 }

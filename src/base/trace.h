@@ -30,8 +30,12 @@ class Trace {
   bool open(const std::string& path);
   void close();
   // Kept beside the stream: asking the stream is a call into the library.
-  bool enabled() const { return open_; }
+  bool enabled() const { return open_ || rowListener_ != nullptr; }
   void setTimeSource(TimeSource now) { now_ = std::move(now); }
+  // Sees each row as it is made (its JSON text, no newline), file or not:
+  // a recorded run keeps the rows as its outputs.
+  using RowListener = std::function<void(std::string_view row)>;
+  void setRowListener(RowListener listener) { rowListener_ = std::move(listener); }
 
   // `fields` is a table (or nil); its entries are written beside t and kind.
   void emit(std::string_view kind, const Value& fields = Value());
@@ -46,6 +50,7 @@ class Trace {
   bool open_ = false;
   std::string pending_;
   TimeSource now_;
+  RowListener rowListener_;
 };
 
 }  // namespace felt

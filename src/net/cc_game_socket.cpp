@@ -142,7 +142,7 @@ std::optional<CCGameSocket::ConnectTarget> CCGameSocket::prepareConnect(const st
     return std::nullopt;
   }
   std::string error;
-  auto socket = TcpSocket::create(family, &error);
+  auto socket = seams_.openSocket ? seams_.openSocket(family, &error) : TcpSocket::create(family, &error);
   if (!socket) {
     failConnect("Connect failed when creating socket | " + error, error);
     return std::nullopt;

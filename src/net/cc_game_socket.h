@@ -85,6 +85,8 @@ struct GameSocketSeams {
   std::function<void()> showLoginScene;
   // gt's parseProbufMsg, applied to received messages that are logged.
   std::function<void(const Value& msgTbl, std::string_view msgBodyName)> parseProbufMsg;
+  // Opens the connection's socket; by default a system one (TcpSocket::create).
+  std::function<std::unique_ptr<TcpSocket>(TcpSocket::Family family, std::string* error)> openSocket;
 };
 
 // The services a socket client works with; all outlive it.

@@ -32,4 +32,8 @@ std::string dumpMessage(const Value& message) {
   return toJson(redacted(message, 0));
 }
 
+Value withoutPersonalData(const Value& message) {
+  return redacted(message, 0);
+}
+
 }  // namespace felt

@@ -12,5 +12,7 @@ namespace felt {
 // ids show as "***", phone numbers as "***" and their last four digits, and
 // anything nested deeper than any real message as "***".
 std::string dumpMessage(const Value& message);
+// The same masking, as a table.
+Value withoutPersonalData(const Value& message);
 
 }  // namespace felt

@@ -238,6 +238,10 @@ void HttpClient::pump() {
   std::erase_if(transfers_, [](const auto& t) { return t->cancelled; });
 }
 
+void HttpClient::reportNoAnswer(const std::string& url, const std::string& error) {
+  sink_.line(fmt::format("http: no answer from {}: {}", withoutQuery(url), error));
+}
+
 void HttpClient::finish(Transfer& t, int curlResult) {
   curl_multi_remove_handle(static_cast<CURLM*>(multi_), t.easy);
   t.closeFile();
@@ -258,7 +262,7 @@ void HttpClient::finish(Transfer& t, int curlResult) {
                                        t.request.minBytesPerSecond, std::ceil(t.request.stallSeconds))
                          : curl_easy_strerror(static_cast<CURLcode>(curlResult));
     response.body.clear();
-    sink_.line(fmt::format("http: no answer from {}: {}", withoutQuery(t.request.url), response.error));
+    reportNoAnswer(t.request.url, response.error);
   }
   if (t.done) {
     Done done = std::move(t.done);

@@ -48,7 +48,8 @@ struct HttpResponse {
 
 // Asynchronous HTTP over libcurl's multi interface. Nothing blocks: pump()
 // is called once per frame on the script thread and runs the completions of
-// finished transfers there. TLS peers are always verified.
+// finished transfers there. TLS peers are always verified. Virtual so a run
+// can be recorded or replayed through a client that stands in for it.
 class HttpClient {
  public:
   using Handle = std::uint64_t;
@@ -57,16 +58,20 @@ class HttpClient {
   using Progress = std::function<void(std::uint64_t received, std::uint64_t total)>;
 
   explicit HttpClient(LineSink& sink);
-  ~HttpClient();
+  virtual ~HttpClient();
   HttpClient(const HttpClient&) = delete;
   HttpClient& operator=(const HttpClient&) = delete;
 
-  Handle send(HttpRequest request, Done done, Progress progress = {});
+  virtual Handle send(HttpRequest request, Done done, Progress progress = {});
   // The completion of a cancelled request never runs.
-  void cancel(Handle handle);
+  virtual void cancel(Handle handle);
   // Advances every transfer; runs progress and completion callbacks.
-  void pump();
-  std::size_t pending() const;
+  virtual void pump();
+  virtual std::size_t pending() const;
+
+ protected:
+  // The log line of a request that got no answer (the address without its query).
+  void reportNoAnswer(const std::string& url, const std::string& error);
 
  private:
   struct Transfer;

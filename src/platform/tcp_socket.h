@@ -38,7 +38,8 @@ struct IoResult {
 };
 
 // A TCP client socket. Only this class knows the operating system's socket
-// calls, so the rest of the client stays portable.
+// calls, so the rest of the client stays portable. Its I/O is virtual so a
+// run can be recorded or replayed through a socket that stands in for it.
 class TcpSocket {
  public:
   // Default wait for a blocking connect, in seconds.
@@ -48,43 +49,47 @@ class TcpSocket {
 
   TcpSocket(const TcpSocket&) = delete;
   TcpSocket& operator=(const TcpSocket&) = delete;
-  ~TcpSocket();
+  virtual ~TcpSocket();
 
   // A new socket of the family; nullptr with `error` set when the system
   // refuses one.
   static std::unique_ptr<TcpSocket> create(Family family, std::string* error);
 
   // Switches off the small-packet send delay.
-  bool setNoDelay();
+  virtual bool setNoDelay();
   // Kernel send buffer size in bytes (used to provoke partial writes).
   bool setSendBufferSize(int bytes);
 
   // Connects to a numeric address. `timeout` > 0 waits at most that long;
   // 0 tries once without waiting. Returns "" on success, else "timeout",
   // "connection refused" or the system's text.
-  std::string connect(const std::string& addr, std::uint16_t port, double timeout);
+  virtual std::string connect(const std::string& addr, std::uint16_t port, double timeout);
 
   // A connect that never waits: `startConnect` returns "" when the connection
   // is up at once, kInProgress while the handshake runs, else the error; then
   // `pollConnect` answers the same way without waiting. The caller keeps the
   // time limit.
   static constexpr const char* kInProgress = "in progress";
-  std::string startConnect(const std::string& addr, std::uint16_t port);
-  std::string pollConnect();
+  virtual std::string startConnect(const std::string& addr, std::uint16_t port);
+  virtual std::string pollConnect();
 
   // One non-blocking write of up to `data.size()` bytes.
-  IoResult send(std::string_view data);
+  virtual IoResult send(std::string_view data);
 
   // Non-blocking read of exactly `n` bytes appended to `out`; partial results
   // come back with "timeout". Reads from the system in large chunks and keeps
   // the surplus, so draining many small frames costs one system call.
-  IoResult receive(std::size_t n, std::string& out);
+  virtual IoResult receive(std::size_t n, std::string& out);
 
-  void close();
-  bool isOpen() const { return fd_ >= 0; }
+  virtual void close();
+  virtual bool isOpen() const { return fd_ >= 0; }
 
   // System receive calls made so far (for measuring the idle tick).
   std::uint64_t receiveCalls() const { return receiveCalls_; }
+
+ protected:
+  // A stand-in that holds no system socket.
+  TcpSocket() = default;
 
  private:
   explicit TcpSocket(int fd) : fd_(fd) {}

@@ -36,6 +36,9 @@ class TextureCache {
   void preload(const std::string& path) { addImageAsync(path, {}); }
   // Hands finished decodes to the cache and runs their callbacks.
   void pump();
+  // Blocks until every decode asked for has finished (the hand-over still
+  // waits for pump()): a taped run settles each frame so.
+  void waitIdle() { decoder_.waitIdle(); }
   // Decodes asked for and not yet handed over by pump().
   std::size_t pendingDecodes() const { return decoding_.size(); }
 

@@ -1,0 +1,237 @@
+#include "app/taped_run.h"
+
+#include <fmt/format.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <thread>
+
+#include "base/json.h"
+#include "net/message_dump.h"
+#include "platform/clock.h"
+#include "platform/user_default.h"
+#include "replay/module_digests.h"
+#include "replay/tape_http.h"
+#include "replay/tape_socket.h"
+#include "util/random.h"
+
+namespace felt {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kWritableName = "<writable>";
+
+const char* platformName(TargetPlatform platform) {
+  switch (platform) {
+    case TargetPlatform::Android:
+      return "android";
+    case TargetPlatform::IPhone:
+    case TargetPlatform::IPad:
+      return "ios";
+    default:
+      return "desktop";
+  }
+}
+
+TargetPlatform platformNamed(const std::string& name) {
+  if (name == "android") return TargetPlatform::Android;
+  if (name == "ios") return TargetPlatform::IPhone;
+  return TargetPlatform::Linux;
+}
+
+std::uint64_t seedOf(double start) {
+  Random random;
+  return random.setRandomSeed(ManualClock(start));
+}
+
+std::optional<Value> readUserDefaults(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in.is_open()) return std::nullopt;
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return parseJson(text);
+}
+
+}  // namespace
+
+std::unique_ptr<TapedRun> TapedRun::forOptions(const Options& options) {
+  if (options.recordFile.empty() && options.replayFile.empty()) return nullptr;
+  return std::unique_ptr<TapedRun>(new TapedRun(options));
+}
+
+TapedRun::~TapedRun() {
+  if (replayDir_.empty()) return;
+  std::error_code ec;
+  fs::remove_all(replayDir_, ec);
+}
+
+std::string TapedRun::prepare(ShellConfig& config, const Options& options) {
+  config.manualClock = true;
+  if (!options.recordFile.empty()) {
+    writablePath_ = config.writablePath;
+    settings_ = config.settings;
+    // Saved by an earlier run: part of the state this one starts from.
+    const Value saved =
+        readUserDefaults(config.writablePath + UserDefault::kFileName).value_or(Value::table());
+    userDefaults_ = options.recordPersonal ? saved : withoutPersonalData(saved);
+    config.makeHttp = [this](LineSink& log) {
+      return std::make_unique<replay::RecordingHttpClient>(log, writer_);
+    };
+    config.openSocket = [this](TcpSocket::Family family, std::string* error) -> std::unique_ptr<TcpSocket> {
+      std::unique_ptr<TcpSocket> real = TcpSocket::create(family, error);
+      if (!real) return nullptr;
+      return std::make_unique<replay::RecordingSocket>(std::move(real), writer_);
+    };
+    return {};
+  }
+
+  std::string error;
+  reader_ = replay::TapeReader::open(options.replayFile, error);
+  if (!reader_) return error;
+  const Value& header = reader_->header();
+  const Value recorded = header.get("modules");
+  if (recorded.asTable() && !recorded.asTable()->empty() && options.modulesDir.empty())
+    return "the recording ran its modules from a folder; give it with --modules-dir DIR";
+  if (!options.replayChangedModules) {
+    if (std::string difference =
+            replay::moduleDigestDifference(recorded, replay::moduleDigests(options.modulesDir));
+        !difference.empty())
+      return difference + " (--replay-changed-modules replays it anyway)";
+  }
+  config.settings = header.get("settings");
+  config.platform = platformNamed(header.get("platform").toText());
+  const Value dev = header.get("devOptions");
+  config.devOptions =
+      DevOptions{dev.get("proxy").toText(), dev.get("login").toText(), dev.get("tour").truthy(),
+                 static_cast<int>(dev.get("enterGame").asInteger())};
+  // A replay writes nothing where the player's files are.
+  std::error_code ec;
+  const fs::path dir = fs::temp_directory_path(ec) / fmt::format("felt-replay-{}", ::getpid());
+  fs::remove_all(dir, ec);
+  fs::create_directories(dir, ec);
+  if (ec) return "no writable directory for the replay: " + ec.message();
+  replayDir_ = dir.string();
+  writablePath_ = replayDir_ + "/";
+  config.writablePath = writablePath_;
+  std::ofstream(writablePath_ + UserDefault::kFileName) << toJson(header.get("userDefaults"));
+  config.makeHttp = [this](LineSink& log) {
+    return std::make_unique<replay::ReplayingHttpClient>(log, *reader_);
+  };
+  config.openSocket = [this](TcpSocket::Family, std::string*) -> std::unique_ptr<TcpSocket> {
+    return std::make_unique<replay::ReplayingSocket>(*reader_);
+  };
+  return {};
+}
+
+std::string TapedRun::start(Shell& shell) {
+  ManualClock& clock = *shell.manualClock();
+  if (reader_) {
+    const double start = reader_->header().get("start").asNumber();
+    if (static_cast<std::uint64_t>(reader_->header().get("seed").asInteger()) != seedOf(start))
+      return "the tape's random seed does not follow from its start time";
+    clock.set(start);
+    shell.director.setAnimationInterval(static_cast<float>(reader_->header().get("interval").asNumber()));
+    shell.trace.setRowListener([this](std::string_view row) {
+      if (row.find("\"kind\":\"screenshot\"") != std::string_view::npos) return;
+      Value fields = Value::table();
+      fields.set("row", portable(std::string(row)));
+      reader_->output("trace", fields);
+    });
+    reader_->beginTick(0);
+    return {};
+  }
+  const double start = RealClock().now();
+  clock.set(start);
+  Value header = Value::table();
+  header.set("start", start);
+  header.set("seed", seedOf(start));
+  header.set("interval", shell.director.getAnimationInterval());
+  header.set("platform", platformName(shell.gt.targetPlatform));
+  header.set("modules", replay::moduleDigests(options_.modulesDir));
+  header.set("userDefaults", userDefaults_);
+  const DevOptions& dev = shell.session.devOptions;
+  Value devOptions = Value::table();
+  devOptions.set("proxy", dev.proxy);
+  devOptions.set("login", dev.login);
+  devOptions.set("tour", dev.tour);
+  devOptions.set("enterGame", dev.enterGame);
+  header.set("devOptions", devOptions);
+  header.set("settings", settings_);
+  if (!writer_.open(options_.recordFile, header, options_.recordPersonal))
+    return "--record: " + options_.recordFile + " cannot be written";
+  shell.trace.setRowListener([this](std::string_view row) {
+    if (row.find("\"kind\":\"screenshot\"") != std::string_view::npos) return;
+    Value fields = Value::table();
+    fields.set("row", portable(std::string(row)));
+    writer_.output("trace", fields);
+  });
+  return {};
+}
+
+void TapedRun::settle(Shell& shell) {
+  shell.updates->jobs.waitIdle();
+  shell.assets.textures().waitIdle();
+}
+
+std::string TapedRun::portable(std::string row) const {
+  // As JSON text: the path's own characters need no escaping but '\\'.
+  const std::string path = writablePath_;
+  for (std::size_t at = row.find(path); !path.empty() && at != std::string::npos; at = row.find(path, at))
+    row.replace(at, path.size(), kWritableName + std::string("/"));
+  return row;
+}
+
+void TapedRun::run(Shell& shell, const std::function<bool()>& everyFrame, std::optional<long> frames,
+                   double seconds) {
+  Director& director = shell.director;
+  if (reader_) {
+    for (std::uint64_t tick = 0;; ++tick) {
+      if (tick > 0) {
+        reader_->endTick();
+        if (!reader_->beginTick(tick)) return;
+      }
+      director.step(static_cast<float>(reader_->frameDt()));
+      settle(shell);
+      if (!everyFrame() || reader_->difference()) return;
+    }
+  }
+  const RealClock real;
+  double last = real.now();
+  double elapsed = 0;
+  ManualClock& clock = *shell.manualClock();
+  for (std::uint64_t tick = 0; frames ? tick < static_cast<std::uint64_t>(*frames) : elapsed + 1e-6 < seconds;
+       ++tick) {
+    const double frameStart = real.now();
+    // The first frame has no previous one to measure from.
+    const float dt = tick == 0 ? director.getAnimationInterval() : static_cast<float>(frameStart - last);
+    last = frameStart;
+    writer_.beginTick(tick, clock.now() + dt, dt);
+    director.step(dt);
+    settle(shell);
+    elapsed += dt;
+    if (!everyFrame()) return;
+    const double wait = frameStart + director.getAnimationInterval() - real.now();
+    if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+  }
+}
+
+int TapedRun::finish(Shell& shell, std::ostream& err) {
+  // What the shell does after the loop (the scenes' exit) is no part of the run.
+  shell.trace.setRowListener({});
+  if (!reader_) {
+    writer_.finish();
+    return 0;
+  }
+  reader_->endTick();
+  const std::optional<replay::Difference>& difference = reader_->difference();
+  if (!difference) return 0;
+  err << "felt: the replay differs at tick " << difference->tick << "\n  expected: " << difference->expected
+      << "\n  got:      " << difference->got << "\n";
+  return 1;
+}
+
+}  // namespace felt

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/options.h"
+#include "app/shell.h"
+#include "replay/tape_reader.h"
+#include "replay/tape_writer.h"
+
+namespace felt {
+
+// A run on a tape (docs/replay.md): `--record` writes the starting state, the
+// outside inputs at their loop ticks and the outputs; `--replay` runs the
+// tape again headless with no network, feeding the inputs back at their ticks
+// on the manual clock and comparing the outputs as it goes.
+//
+// Both run on the manual clock, set from the real one each frame while
+// recording, and settle the worker threads before a frame's services run, so
+// the loop sees the same thing in the same frame both times.
+class TapedRun {
+ public:
+  // nullptr when the options ask for neither.
+  static std::unique_ptr<TapedRun> forOptions(const Options& options);
+
+  // Before the shell is built. A replay takes the settings, the development
+  // inputs, the platform and the user defaults from the tape, into a fresh
+  // writable directory, and checks the modules' digests. "" when the run can
+  // go on, else one line saying why not.
+  std::string prepare(ShellConfig& config, const Options& options);
+  // Right after the shell is built: the clock's start, the tape's header and
+  // the trace rows as outputs.
+  std::string start(Shell& shell);
+  // The loop, in place of the director's: `frames` or `seconds` bound a
+  // recording; a replay runs as long as its tape.
+  void run(Shell& shell, const std::function<bool()>& everyFrame, std::optional<long> frames, double seconds);
+  // Closes the tape; a replay that differed says where on `err` and gives 1.
+  int finish(Shell& shell, std::ostream& err);
+
+  ~TapedRun();
+
+ private:
+  TapedRun(const Options& options) : options_(options) {}
+  void settle(Shell& shell);
+  // The trace row with this run's own folders named as in every run.
+  std::string portable(std::string row) const;
+
+  const Options& options_;
+  replay::TapeWriter writer_;
+  std::optional<replay::TapeReader> reader_;
+  std::string writablePath_;
+  std::string replayDir_;  // the replay's own writable directory, removed at the end
+  Value userDefaults_;
+  Value settings_;
+};
+
+}  // namespace felt
