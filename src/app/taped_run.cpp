@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -23,8 +24,6 @@ namespace felt {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr const char* kWritableName = "<writable>";
 
 const char* platformName(TargetPlatform platform) {
   switch (platform) {
@@ -128,6 +127,7 @@ std::string TapedRun::prepare(ShellConfig& config, const Options& options) {
 }
 
 std::string TapedRun::start(Shell& shell) {
+  nameFolders(shell);
   ManualClock& clock = *shell.manualClock();
   if (reader_) {
     const double start = reader_->header().get("start").asNumber();
@@ -177,11 +177,24 @@ void TapedRun::settle(Shell& shell) {
   shell.assets.textures().waitIdle();
 }
 
+void TapedRun::nameFolders(Shell& shell) {
+  folders_ = {{writablePath_, "<writable>/"}, {shell.files.getResourceRoot(), "<resources>/"}};
+  if (!options_.modulesDir.empty()) {
+    std::string modules = fs::absolute(options_.modulesDir).string();
+    if (modules.back() != '/') modules += '/';
+    folders_.emplace_back(modules, "<modules>/");
+  }
+  // The longest first: one folder may lie inside another.
+  std::sort(folders_.begin(), folders_.end(),
+            [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
+}
+
 std::string TapedRun::portable(std::string row) const {
-  // As JSON text: the path's own characters need no escaping but '\\'.
-  const std::string path = writablePath_;
-  for (std::size_t at = row.find(path); !path.empty() && at != std::string::npos; at = row.find(path, at))
-    row.replace(at, path.size(), kWritableName + std::string("/"));
+  for (const auto& [path, name] : folders_) {
+    if (path.empty()) continue;
+    for (std::size_t at = row.find(path); at != std::string::npos; at = row.find(path, at + name.size()))
+      row.replace(at, path.size(), name);
+  }
   return row;
 }
 

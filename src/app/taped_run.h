@@ -5,6 +5,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/options.h"
 #include "app/shell.h"
@@ -45,7 +47,10 @@ class TapedRun {
  private:
   TapedRun(const Options& options) : options_(options) {}
   void settle(Shell& shell);
-  // The trace row with this run's own folders named as in every run.
+  // The run's own folders (writable, resources, modules), which differ from
+  // run to run, and the names the tape gives them.
+  void nameFolders(Shell& shell);
+  // The trace row with those folders named as in every run.
   std::string portable(std::string row) const;
 
   const Options& options_;
@@ -55,6 +60,7 @@ class TapedRun {
   std::string replayDir_;  // the replay's own writable directory, removed at the end
   Value userDefaults_;
   Value settings_;
+  std::vector<std::pair<std::string, std::string>> folders_;
 };
 
 }  // namespace felt

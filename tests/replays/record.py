@@ -1,0 +1,57 @@
+"""Re-records the sessions of tests/replays/ against felt-devserver, with the
+example modules of modules/ run from source:
+
+    python3 tests/replays/record.py --build build
+
+Run it after a change that is meant to alter what the modules see or do;
+ctest then replays the new tapes. Each session is one entry of SESSIONS: the
+tape's name, felt's arguments and the scene it must reach."""
+
+import argparse
+import os
+import re
+import subprocess
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SOURCE = os.path.dirname(os.path.dirname(HERE))
+
+SESSIONS = [
+    # The guest login from the login scene to the lobby.
+    ("guest_to_lobby.jsonl", ["--login", "guest", "--seconds", "9"], "CCMainScene"),
+]
+
+
+def start_devserver(build):
+    server = subprocess.Popen([os.path.join(build, "bin", "felt-devserver"), "--proxy-port", "0"],
+                              stdout=subprocess.PIPE, text=True)
+    for line in server.stdout:
+        found = re.search(r"proxy listening on 127\.0\.0\.1:(\d+)", line)
+        if found:
+            return server, found.group(1)
+    server.kill()
+    sys.exit("felt-devserver did not say its port")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--build", default=os.path.join(SOURCE, "build"))
+    build = os.path.abspath(parser.parse_args().build)
+    for name, args, scene in SESSIONS:
+        server, port = start_devserver(build)
+        try:
+            with tempfile.TemporaryDirectory() as writable:
+                subprocess.run([os.path.join(build, "bin", "felt"), "--settings",
+                                os.path.join(SOURCE, "settings", "dev.json"), "--modules-dir",
+                                os.path.join(SOURCE, "modules"), "--writable-dir", writable, "--proxy",
+                                "127.0.0.1:" + port, "--expect-scene", scene, "--record",
+                                os.path.join(HERE, name)] + args, check=True, stdout=subprocess.DEVNULL)
+        finally:
+            server.terminate()
+            server.wait()
+        print("recorded", name)
+
+
+if __name__ == "__main__":
+    main()
