@@ -61,8 +61,30 @@ TEST(Options, RejectsBadInputWithAReason) {
       {"--enter-game", "dragon"},
       {"--enter-game"},
       {"--console-port", "70000"},
+      {"--record"},
+      {"--replay"},
+      {"--record", "a", "--replay", "b"},
+      {"--record-personal"},
+      {"--replay-changed-modules"},
+      // What the tape does not hold (touches, console lines, saved files).
+      {"--record", "a", "--window"},
+      {"--replay", "a", "--console"},
+      {"--record", "a", "--modules-dir", "m", "--watch"},
+      {"--replay", "a", "--script", "t.lua"},
   };
   for (const auto& args : bad) EXPECT_NE(parseOptions(args).error, "") << args[0];
+}
+
+TEST(Options, RecordAndReplay) {
+  auto recorded = parseOptions({"--record", "run.jsonl", "--record-personal"});
+  ASSERT_EQ(recorded.error, "");
+  EXPECT_EQ(recorded.options.recordFile, "run.jsonl");
+  EXPECT_TRUE(recorded.options.recordPersonal);
+  auto replayed = parseOptions({"--replay", "run.jsonl", "--replay-changed-modules", "--screenshots", "s"});
+  ASSERT_EQ(replayed.error, "");
+  EXPECT_EQ(replayed.options.replayFile, "run.jsonl");
+  EXPECT_TRUE(replayed.options.replayChangedModules);
+  EXPECT_EQ(replayed.options.screenshotDir, "s");
 }
 
 TEST(Options, DevelopmentInputsOfAModuleAuthor) {
