@@ -19,7 +19,7 @@ SANITIZED_DIR=${FELT_SANITIZED_BUILD_DIR:-build-asan}
 # The suites of the layers that take outside input, and the end-to-end ones,
 # which `test` runs a second time under the address and undefined-behaviour
 # sanitizers.
-SANITIZED_SUITES=(base platform http net net_codec web update fuzz_regressions script app session)
+SANITIZED_SUITES=(base platform http net net_codec web update fuzz_regressions script app session replay)
 
 usage() {
   cat <<USAGE
@@ -143,11 +143,11 @@ run_sanitized_tests() {
   if [ ! -f "$SANITIZED_DIR/build.ninja" ]; then
     cmake -S . -B "$SANITIZED_DIR" -G Ninja -DFELT_SANITIZE=ON
   fi
-  # The end-to-end tests (label e2e) run the tools themselves.
+  # The end-to-end tests (label e2e) and the recorded sessions (replays) run the tools themselves.
   local targets=(felt felt-devserver felt-pack felt-e2e-picture) labels
   for suite in "${SANITIZED_SUITES[@]}"; do targets+=("felt-tests-$suite"); done
   cmake --build "$SANITIZED_DIR" -j "$JOBS" --target "${targets[@]}"
-  labels=$(IFS='|'; echo "${SANITIZED_SUITES[*]}|e2e")
+  labels=$(IFS="|"; echo "${SANITIZED_SUITES[*]}|e2e|replays")
   echo "felt.sh: the same suites under the sanitizers: ${SANITIZED_SUITES[*]} e2e"
   ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     ctest --test-dir "$SANITIZED_DIR" --output-on-failure -j "$JOBS" -L "^($labels)\$" "$@"
