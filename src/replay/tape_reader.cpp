@@ -83,6 +83,9 @@ bool TapeReader::beginTick(std::uint64_t tick) {
       outputs_.push_back(std::move(row));
     }
   }
+  // Rows of a tick without its frame, or a tick skipped: the file was changed.
+  if (!framed && (lookahead_ || !inputs_.empty() || !outputs_.empty()))
+    differ(fmt::format("the frame row of tick {}", tick), "none");
   return framed && !difference_;
 }
 

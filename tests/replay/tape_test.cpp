@@ -143,12 +143,19 @@ TEST_F(WrittenTape, ACutOrDamagedFileIsADifferenceNotACrash) {
       {"cut", "the file cut off"},
       // A torn row in the middle.
       {"torn", "a line that is not one"},
+      // The second tick's frame row taken out.
+      {"frameless", "none"},
   };
   for (const auto& [name, said] : cases) {
     std::ofstream out(dir.file("tape"), std::ios::trunc);
     for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+      if (name == "frameless" && lines[i].find(R"("tick":1)") != std::string::npos &&
+          lines[i].find(R"("in":"frame")") != std::string::npos)
+        continue;
       out << (name == "torn" && i == 3 ? lines[i].substr(0, 10) : lines[i]) << "\n";
     }
+    // Only the cut file lacks its closing row.
+    if (name != "cut") out << lines.back() << "\n";
     out.close();
     TapeReader reader = open();
     for (std::uint64_t tick = 0; reader.beginTick(tick); ++tick) {
