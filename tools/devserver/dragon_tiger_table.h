@@ -7,14 +7,9 @@
 #include <vector>
 
 #include "base/value.h"
+#include "devserver/table_push.h"
 
 namespace felt::devserver {
-
-// A frame the table sends: the message type and its body.
-struct TablePush {
-  std::string message;
-  Value body;
-};
 
 // One Dragon Tiger table with one real player, as the dev server plays it:
 // rounds of betting, dealing and result on the server's clock, the other

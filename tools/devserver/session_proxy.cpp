@@ -33,7 +33,11 @@ SessionProxy::SessionProxy(Options options)
     : options_(std::move(options)),
       gold_(options_.gold),
       codec_(std::make_unique<ProtoCodec>(log_)),
-      table_(options_.tableTiming, static_cast<std::uint32_t>(options_.userId)) {
+      table_(options_.tableTiming, static_cast<std::uint32_t>(options_.userId)),
+      teenPatti_(options_.teenPattiRules, options_.turnTiming, options_.bots,
+                 static_cast<std::uint32_t>(options_.userId)) {
+  if (auto deck = options_.decks.find(TeenPattiTable::kGameId); deck != options_.decks.end())
+    teenPatti_.setDeck(deck->second);
   if (!options_.serverTime) {
     options_.serverTime = [] { return static_cast<std::int64_t>(std::time(nullptr)); };
   }
@@ -94,8 +98,9 @@ void SessionProxy::everyPoll() {
   if (open != openSeen_) {
     note(open > openSeen_ ? "client connected (" + std::to_string(open) + " open)"
                           : "client disconnected (" + std::to_string(open) + " open)");
-    if (open < openSeen_ && table_.seated()) {
+    if (open < openSeen_ && (table_.seated() || teenPatti_.seated())) {
       table_.leave();
+      teenPatti_.leave();
       note("table: the player left with his connection");
     }
     openSeen_ = open;
@@ -105,6 +110,7 @@ void SessionProxy::everyPoll() {
   std::int64_t gold = gold_.load();
   const std::int64_t before = gold;
   sendAll(table_.tick(now(), gold));
+  sendAll(teenPatti_.tick(now(), gold));
   if (gold != before) {
     gold_ = gold;
     send("Client2ProxyPushGoldChange", fields({{"UserID", options_.userId}, {"NewGold", gold}}));
@@ -140,9 +146,40 @@ void SessionProxy::restartOnTime() {
   }
 }
 
+void SessionProxy::noteTeenPatti(const TablePush& p) {
+  static const char* const kCommands[] = {"", "pack", "see", "chaal", "raise", "side show", "show"};
+  auto command = [](std::int64_t c) { return c >= 1 && c <= 6 ? kCommands[c] : "?"; };
+  const Value& b = p.body;
+  if (p.message == "TeenPattiSrvToDeskPushStartGame") {
+    note("teen patti: round " + std::to_string(b.get("RoundNo").asInteger(0)) + " dealt, pot " +
+         std::to_string(b.get("Pot").asInteger(0)));
+  } else if (p.message == "Desk2TeenPattiSrvPushPlayingInfo") {
+    note("teen patti: seat " + std::to_string(b.get("LastSeat").asInteger(0)) + " " +
+         command(b.get("LastCommand").asInteger(0)) + " " + std::to_string(b.get("LastGold").asInteger(0)) +
+         ", pot " + std::to_string(b.get("Pot").asInteger(0)));
+  } else if (p.message == "DeskToTeenPattiSrvPushCompareResult") {
+    note(std::string("teen patti: ") + (b.get("Kind").asInteger(0) == 1 ? "side show" : "show") + " seat " +
+         std::to_string(b.get("FromSeat").asInteger(0)) + " with seat " +
+         std::to_string(b.get("ToSeat").asInteger(0)) +
+         (b.get("Refused").asBool(false)
+              ? ", refused"
+              : ", won by seat " + std::to_string(b.get("WinnerSeat").asInteger(0))));
+  } else if (p.message == "Desk2TeenPattiSrvPushGameResult") {
+    std::string winners;
+    const Value& w = b.get("Winners");
+    for (std::int64_t i = 1; i <= static_cast<std::int64_t>(w.isTable() ? w.asTable()->length() : 0); ++i)
+      winners += (winners.empty() ? "" : ",") + std::to_string(w.get(Value(i)).asInteger(0));
+    note("teen patti: round " + std::to_string(b.get("RoundNo").asInteger(0)) + " won by seat " + winners +
+         ", player wins " + std::to_string(b.get("WinGold").asInteger(0)));
+  } else if (p.message == "Desk2TeenPattiSrvWaitForCharge") {
+    note("teen patti: the player cannot pay the boot");
+  }
+}
+
 void SessionProxy::sendAll(const std::vector<TablePush>& pushes) {
   for (const TablePush& p : pushes) {
     send(p.message, p.body);
+    noteTeenPatti(p);
     if (p.message == "Desk2BigBattleSrvPushGameCard") {
       note("table: dealt dragon " + std::to_string(p.body.get("DragonRank").asInteger(0)) + ", tiger " +
            std::to_string(p.body.get("TigerRank").asInteger(0)));
@@ -158,6 +195,17 @@ void SessionProxy::sendAll(const std::vector<TablePush>& pushes) {
                    static_cast<std::int64_t>(options_.tableTiming.betting)) {
       note("table: round " + std::to_string(p.body.get("RoundNo").asInteger(0)) + " open for bets");
     }
+  }
+}
+
+void SessionProxy::withGold(const std::function<std::vector<TablePush>(std::int64_t& gold)>& step) {
+  std::int64_t gold = gold_.load();
+  const std::int64_t before = gold;
+  sendAll(step(gold));
+  gold_ = gold;
+  if (gold > before) {
+    send("Client2ProxyPushGoldChange", fields({{"UserID", options_.userId}, {"NewGold", gold}}));
+    note("push gold change " + std::to_string(gold));
   }
 }
 
@@ -245,9 +293,15 @@ void SessionProxy::handle(const PeerFrame& frame) {
   } else if (name == "Client2ProxyReqEnterGame") {
     send("Client2ProxyAckEnterGame",
          fields({{"Ret", 0}, {"GameID", req.get("GameID")}, {"ProdcutID", req.get("ProductID")}}));
-    if (req.get("GameID").asInteger(0) == DragonTigerTable::kGameId && !table_.seated()) {
+    const std::int64_t gameId = req.get("GameID").asInteger(0);
+    if (gameId == DragonTigerTable::kGameId && !table_.seated()) {
       note("table: the player sits down at Dragon Tiger");
       sendAll(table_.enter(now()));
+    } else if (gameId == TeenPattiTable::kGameId && !teenPatti_.seated()) {
+      note("table: the player sits down at Teen Patti");
+      withGold([&](std::int64_t& gold) {
+        return teenPatti_.enter({options_.userId, options_.nickName, options_.headerUrl}, now(), gold);
+      });
     }
   } else if (name == "Client2ProxyReqRazorPayKey") {
     send("Client2ProxyAckRazorPayKey", fields({{"Ret", 0}, {"AppKeyID", "rzp_test_felt_dev"}}));
@@ -256,8 +310,16 @@ void SessionProxy::handle(const PeerFrame& frame) {
                                                    {"OrderID", "order_dev_" + std::to_string(++orders_)},
                                                    {"Amount", req.get("Amount")},
                                                    {"Currency", req.get("Currency")}}));
+  } else if (name == "DeskToTeenPattiSrvPlayerCommandReq") {
+    withGold([&](std::int64_t& gold) {
+      return teenPatti_.command(static_cast<std::int32_t>(req.get("Command").asInteger(0)), now(), gold);
+    });
+  } else if (name == "DeskToTeenPattiSrvPlayerCompareReq") {
+    withGold(
+        [&](std::int64_t& gold) { return teenPatti_.compare(req.get("Accept").asBool(false), now(), gold); });
   } else if (name == "Client2ProxyReqLeaveGame") {
     table_.leave();
+    teenPatti_.leave();
     send("Client2ProxyAckLeaveGame", fields({{"Ret", 0}, {"UserID", options_.userId}}));
     note("table: the player left");
   } else if (name == "Client2BattleSrvReqBet") {
