@@ -517,6 +517,58 @@ def gen_hall(root):
     out("lhd/img/road_bg.png", road)
 
 
+def poker_table(w, h, felt_top, felt_bottom):
+    """A turn-based game's table: a dark room, a wooden oval rim, the felt."""
+    c = Art(w, h)
+    c.vertical_gradient((36, 20, 50, 255), (14, 8, 22, 255))
+    cx, cy = w / 2, h / 2 + 20
+    c.ellipse(cx, cy + 18, w * 0.43, h * 0.36, (0, 0, 0, 120))
+    c.ellipse_gradient(cx, cy, w * 0.43, h * 0.35, (150, 90, 40, 255), (70, 36, 14, 255))
+    c.ellipse_gradient(cx, cy, w * 0.43 - 30, h * 0.35 - 30, felt_top, felt_bottom)
+    for t in range(2):
+        rx, ry = w * 0.43 - 52 - t, h * 0.35 - 52 - t
+        for yy in range(int(cy - ry), int(cy + ry) + 1):
+            dy = (yy - cy) / ry
+            if abs(dy) > 1:
+                continue
+            half = rx * math.sqrt(1 - dy * dy)
+            c.blend_span(cx - half - 1, cx - half + 1, yy, (230, 190, 80, 160))
+            c.blend_span(cx + half - 1, cx + half + 1, yy, (230, 190, 80, 160))
+    return c
+
+
+def seat_plate(w, h):
+    c = Art(w, h)
+    c.rounded_rect(0, 4, w, h - 4, 18, (0, 0, 0, 110))
+    c.rounded_rect(0, 0, w, h - 4, 18, GOLD)
+    c.rounded_rect(3, 3, w - 6, h - 10, 15, (40, 24, 60, 235))
+    return c
+
+
+def gen_tables(root):
+    """The turn-based tables' art: Teen Patti's felt, seats, action buttons
+    and pot, beside the Dragon Tiger cards and chips they share."""
+    def out(rel, art):
+        write(os.path.join(root, "hall", rel), art)
+
+    out("tp/img/table_bg.png", poker_table(1334, 750, (170, 40, 60, 255), (90, 14, 30, 255)))
+    out("tp/img/seat.png", seat_plate(200, 92))
+    glow = Art(212, 104)
+    glow.rounded_rect(0, 0, 212, 104, 24, (255, 240, 140, 255))
+    glow.rounded_rect(5, 5, 202, 94, 20, (255, 240, 140, 40))
+    out("tp/img/seat_turn.png", glow)
+    for name, face, border in [("red", (200, 50, 50, 255), (120, 20, 20, 255)),
+                               ("green", (40, 160, 80, 255), (15, 80, 35, 255)),
+                               ("blue", (50, 110, 210, 255), (20, 50, 120, 255)),
+                               ("gold", (235, 170, 40, 255), (140, 90, 10, 255))]:
+        out(f"tp/img/btn_{name}.png", wide_button(170, 70, face, border))
+    pot = Art(220, 56)
+    pot.rounded_rect(0, 0, 220, 56, 28, (0, 0, 0, 150))
+    pot.paste(coin(40), 10, 8)
+    out("tp/img/pot.png", pot)
+    out("tp/img/chip.png", chip(44, (200, 40, 40, 255), ""))
+
+
 def gen_avatar(root):
     head = Art(120, 120)
     head.ellipse(60, 60, 59, 59, (40, 120, 190, 255))
@@ -536,4 +588,5 @@ def generate(modules_root, site_root):
     gen_login(modules_root)
     gen_main(modules_root)
     gen_hall(modules_root)
+    gen_tables(modules_root)
     gen_avatar(site_root)

@@ -10,10 +10,12 @@ local ShopView = require("lmain.shop.ShopView")
 
 local CCMainScene = class("CCMainScene", felt.Scene)
 
--- The tour runs once per run, not on every return from a table; so does
--- the straight entry of --enter-game.
+-- The tour shows the lobby's panels once per run, then each return to the
+-- lobby sits down at the next game of the tour. The straight entry of
+-- --enter-game happens once too.
 local toured = false
 local entered = false
+local touredGames = 0
 
 local function ui_event(key)
   return (NetManager.UI_MsgEvents and NetManager.UI_MsgEvents[key]) or ("UI_" .. key)
@@ -64,16 +66,24 @@ function CCMainScene:onEnter()
     self:scheduleOnce(function() if not self:isDestroyed() then self.games:open(enterGame) end end, 0)
     return
   end
-  -- The tour of a development run, on the first visit: the settings, the
-  -- shop, a game that is not playable yet, then the table.
-  if toured then return end
-  toured = dev.tour()
-  dev.later(self, 1.5, function() self.settingsClose = select(2, SettingsView.create(self)) end)
-  dev.later(self, 2.7, function() if self.settingsClose then self.settingsClose() end end)
-  dev.later(self, 3.2, function() self:openShop() end)
-  dev.later(self, 4.4, function() self:closeShop() end)
-  dev.later(self, 4.8, function() self.games:open(GameList.RUMMY) end)
-  dev.later(self, 5.6, function() self.games:open(GameList.DRAGON_TIGER) end)
+  -- The tour of a development run: on the first visit the settings, the
+  -- shop and a game that is not playable yet; then the tour's tables in turn.
+  if not dev.tour() then return end
+  local start = 1.0
+  if not toured then
+    toured = true
+    start = 5.6
+    dev.later(self, 1.5, function() self.settingsClose = select(2, SettingsView.create(self)) end)
+    dev.later(self, 2.7, function() if self.settingsClose then self.settingsClose() end end)
+    dev.later(self, 3.2, function() self:openShop() end)
+    dev.later(self, 4.4, function() self:closeShop() end)
+    dev.later(self, 4.8, function() self.games:open(GameList.RUMMY) end)
+  end
+  local nextGame = GameList.TOUR[touredGames + 1]
+  if nextGame then
+    touredGames = touredGames + 1
+    dev.later(self, start, function() self.games:open(nextGame) end)
+  end
 end
 
 function CCMainScene:onCleanup()
