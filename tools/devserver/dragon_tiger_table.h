@@ -27,11 +27,7 @@ class DragonTigerTable {
   static constexpr std::int32_t kBetLimit = 44;
   static constexpr std::int64_t kAreaLimit = 100000;
 
-  struct Timing {
-    double betting = 6.0;
-    double dealing = 2.0;
-    double result = 3.0;
-  };
+  using Timing = BattleTiming;
 
   DragonTigerTable(Timing timing, std::uint32_t seed);
 

@@ -22,7 +22,7 @@ constexpr const char* kHelp =
     "                      [--restart-after S [--down-seconds S]] [--refuse-connects]\n"
     "                      [--maintenance-after S]\n"
     "                      [--turn-seconds S] [--bot-seconds S] [--result-seconds S]\n"
-    "                      [--bots N] [--deck GAME=CARDS]...\n"
+    "                      [--bots N] [--deck GAME=CARDS]... [--games ID,...]\n"
     "                      [--quiet] [--help]\n"
     "\n"
     "A game proxy and an update server on 127.0.0.1 for development and tests.\n"
@@ -63,6 +63,8 @@ constexpr const char* kHelp =
     "  --deck GAME=CARDS every round of game id GAME deals CARDS first, e.g.\n"
     "                    1005=AS,AH,AD,2C,7D,9H (rank A 2-9 T J Q K, suit S H C D;\n"
     "                    the table says in which order it deals)\n"
+    "  --games ID,...    open only these games' rooms; the others answer 'Game\n"
+    "                    does not exist' (result 10)\n"
     "  --quiet           no line per request and session event on standard output\n"
     "  --version         print the version and commit\n"
     "  --help            show this text\n"
@@ -194,6 +196,19 @@ int main(int argc, char** argv) {
         return 2;
       }
       proxyOptions.decks[static_cast<std::int64_t>(game)] = *cards;
+    } else if (arg == "--games" && (value = next())) {
+      std::string list = value;
+      std::size_t at = 0;
+      while (at <= list.size()) {
+        const auto end = std::min(list.find(',', at), list.size());
+        unsigned long game = 0;
+        if (!parseUnsigned(list.substr(at, end - at).c_str(), 99999, game)) {
+          std::fprintf(stderr, "felt-devserver: bad --games '%s' (want ID,...)\n", value);
+          return 2;
+        }
+        proxyOptions.games.insert(static_cast<std::int64_t>(game));
+        at = end + 1;
+      }
     } else if (arg == "--refuse-connects") {
       refuseConnects = true;
     } else if (arg == "--quiet") {

@@ -35,9 +35,12 @@ SessionProxy::SessionProxy(Options options)
       codec_(std::make_unique<ProtoCodec>(log_)),
       table_(options_.tableTiming, static_cast<std::uint32_t>(options_.userId)),
       teenPatti_(options_.teenPattiRules, options_.turnTiming, options_.bots,
-                 static_cast<std::uint32_t>(options_.userId)) {
+                 static_cast<std::uint32_t>(options_.userId)),
+      pokerWar_(options_.tableTiming, static_cast<std::uint32_t>(options_.userId) + 1) {
   if (auto deck = options_.decks.find(TeenPattiTable::kGameId); deck != options_.decks.end())
     teenPatti_.setDeck(deck->second);
+  if (auto deck = options_.decks.find(PokerWarTable::kGameId); deck != options_.decks.end())
+    pokerWar_.setDeck(deck->second);
   if (!options_.serverTime) {
     options_.serverTime = [] { return static_cast<std::int64_t>(std::time(nullptr)); };
   }
@@ -98,9 +101,10 @@ void SessionProxy::everyPoll() {
   if (open != openSeen_) {
     note(open > openSeen_ ? "client connected (" + std::to_string(open) + " open)"
                           : "client disconnected (" + std::to_string(open) + " open)");
-    if (open < openSeen_ && (table_.seated() || teenPatti_.seated())) {
+    if (open < openSeen_ && (table_.seated() || teenPatti_.seated() || pokerWar_.seated())) {
       table_.leave();
       teenPatti_.leave();
+      pokerWar_.leave();
       note("table: the player left with his connection");
     }
     openSeen_ = open;
@@ -111,6 +115,7 @@ void SessionProxy::everyPoll() {
   const std::int64_t before = gold;
   sendAll(table_.tick(now(), gold));
   sendAll(teenPatti_.tick(now(), gold));
+  sendAll(pokerWar_.tick(now(), gold));
   if (gold != before) {
     gold_ = gold;
     send("Client2ProxyPushGoldChange", fields({{"UserID", options_.userId}, {"NewGold", gold}}));
@@ -176,10 +181,25 @@ void SessionProxy::noteTeenPatti(const TablePush& p) {
   }
 }
 
+void SessionProxy::notePokerWar(const TablePush& p) {
+  static const char* const kAreas[] = {"", "red", "black", "tie"};
+  const Value& b = p.body;
+  if (p.message == "Desk2PokerWarSrvPushGameCard") {
+    note("poker war: dealt red kind " + std::to_string(b.get("RedKind").asInteger(0)) + ", black kind " +
+         std::to_string(b.get("BlackKind").asInteger(0)));
+  } else if (p.message == "Desk2PokerWarSrvPushGameResult") {
+    const auto winner = b.get("Winner").asInteger(0);
+    note("poker war: round " + std::to_string(b.get("RoundNo").asInteger(0)) + " won by " +
+         (winner >= 1 && winner <= 3 ? kAreas[winner] : "?") + ", player wins " +
+         std::to_string(b.get("WinGold").asInteger(0)));
+  }
+}
+
 void SessionProxy::sendAll(const std::vector<TablePush>& pushes) {
   for (const TablePush& p : pushes) {
     send(p.message, p.body);
     noteTeenPatti(p);
+    notePokerWar(p);
     if (p.message == "Desk2BigBattleSrvPushGameCard") {
       note("table: dealt dragon " + std::to_string(p.body.get("DragonRank").asInteger(0)) + ", tiger " +
            std::to_string(p.body.get("TigerRank").asInteger(0)));
@@ -290,6 +310,10 @@ void SessionProxy::handle(const PeerFrame& frame) {
   } else if (name == "Client2ProxyReqGetCumulativeDays") {
     send("Client2ProxyAckGetCumulativeDays",
          fields({{"Ret", 0}, {"DaliyConfig", "{}"}, {"TodayCheckIn", 0}, {"Days", 1}}));
+  } else if (name == "Client2ProxyReqEnterGame" && !options_.games.empty() &&
+             options_.games.count(req.get("GameID").asInteger(0)) == 0) {
+    send("Client2ProxyAckEnterGame", fields({{"Ret", 10}, {"GameID", req.get("GameID")}}));
+    note("room of game " + std::to_string(req.get("GameID").asInteger(0)) + " refused: not dealt here");
   } else if (name == "Client2ProxyReqEnterGame") {
     send("Client2ProxyAckEnterGame",
          fields({{"Ret", 0}, {"GameID", req.get("GameID")}, {"ProdcutID", req.get("ProductID")}}));
@@ -297,6 +321,9 @@ void SessionProxy::handle(const PeerFrame& frame) {
     if (gameId == DragonTigerTable::kGameId && !table_.seated()) {
       note("table: the player sits down at Dragon Tiger");
       sendAll(table_.enter(now()));
+    } else if (gameId == PokerWarTable::kGameId && !pokerWar_.seated()) {
+      note("table: the player sits down at Poker War");
+      sendAll(pokerWar_.enter(now(), gold_.load()));
     } else if (gameId == TeenPattiTable::kGameId && !teenPatti_.seated()) {
       note("table: the player sits down at Teen Patti");
       withGold([&](std::int64_t& gold) {
@@ -310,6 +337,15 @@ void SessionProxy::handle(const PeerFrame& frame) {
                                                    {"OrderID", "order_dev_" + std::to_string(++orders_)},
                                                    {"Amount", req.get("Amount")},
                                                    {"Currency", req.get("Currency")}}));
+  } else if (name == "Client2PokerWarSrvReqBet") {
+    std::int64_t gold = gold_.load();
+    Value ack = pokerWar_.bet(static_cast<std::int32_t>(req.get("Area").asInteger(0)),
+                              req.get("Gold").asInteger(0), gold);
+    gold_ = gold;
+    send("Client2PokerWarSrvAckBet", ack);
+    note("poker war: bet " + std::to_string(req.get("Gold").asInteger(0)) + " on area " +
+         std::to_string(req.get("Area").asInteger(0)) + ", ret " +
+         std::to_string(ack.get("Ret").asInteger(0)));
   } else if (name == "DeskToTeenPattiSrvPlayerCommandReq") {
     withGold([&](std::int64_t& gold) {
       return teenPatti_.command(static_cast<std::int32_t>(req.get("Command").asInteger(0)), now(), gold);
@@ -320,6 +356,7 @@ void SessionProxy::handle(const PeerFrame& frame) {
   } else if (name == "Client2ProxyReqLeaveGame") {
     table_.leave();
     teenPatti_.leave();
+    pokerWar_.leave();
     send("Client2ProxyAckLeaveGame", fields({{"Ret", 0}, {"UserID", options_.userId}}));
     note("table: the player left");
   } else if (name == "Client2BattleSrvReqBet") {

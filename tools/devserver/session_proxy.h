@@ -15,6 +15,7 @@
 #include "base/line_sink.h"
 #include "base/value.h"
 #include "devserver/dragon_tiger_table.h"
+#include "devserver/poker_war_table.h"
 #include "devserver/proxy_peer.h"
 #include "devserver/teen_patti_table.h"
 
@@ -59,6 +60,9 @@ class SessionProxy {
     int bots = 3;
     TeenPattiTable::Rules teenPattiRules;
     std::map<std::int64_t, std::vector<Card>> decks;
+    // The games whose rooms open; the others answer "Game does not exist".
+    // Empty: every game.
+    std::set<std::int64_t> games;
     // Online players the game-count answers report, by game id; others 0.
     std::map<std::int64_t, std::int64_t> onlineCounts;
     // This long after the first accepted login the proxy restarts once: it
@@ -109,6 +113,7 @@ class SessionProxy {
   void note(const std::string& line) const;
   void sendAll(const std::vector<TablePush>& pushes);
   void noteTeenPatti(const TablePush& push);
+  void notePokerWar(const TablePush& push);
   // Runs a table step on the player's gold; a win is pushed as a gold change.
   void withGold(const std::function<std::vector<TablePush>(std::int64_t& gold)>& step);
   double now() const;
@@ -139,6 +144,7 @@ class SessionProxy {
   // Touched by the proxy thread only.
   DragonTigerTable table_;
   TeenPattiTable teenPatti_;
+  PokerWarTable pokerWar_;
   std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
   std::size_t openSeen_ = 0;
   double nextMarquee_ = -1;

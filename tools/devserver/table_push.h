@@ -12,6 +12,13 @@ struct TablePush {
   Value body;
 };
 
+// The betting tables' clock: bets while it runs, the cards, the result.
+struct BattleTiming {
+  double betting = 6.0;
+  double dealing = 2.0;
+  double result = 3.0;
+};
+
 // The turn-based tables' clock: how long a player has to act, how long a bot
 // thinks, and how long a result stays before the next round.
 struct TurnTiming {

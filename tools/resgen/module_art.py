@@ -546,8 +546,9 @@ def seat_plate(w, h):
 
 
 def gen_tables(root):
-    """The turn-based tables' art: Teen Patti's felt, seats, action buttons
-    and pot, beside the Dragon Tiger cards and chips they share."""
+    """The other tables' art: Teen Patti's felt, seats, action buttons and
+    pot, Poker War's table and areas, beside the Dragon Tiger cards and chips
+    they share."""
     def out(rel, art):
         write(os.path.join(root, "hall", rel), art)
 
@@ -567,6 +568,25 @@ def gen_tables(root):
     pot.paste(coin(40), 10, 8)
     out("tp/img/pot.png", pot)
     out("tp/img/chip.png", chip(44, (200, 40, 40, 255), ""))
+
+    table = Art(1334, 750)
+    table.vertical_gradient((50, 18, 90, 255), (16, 6, 36, 255))
+    table.ellipse(667, 900, 900, 620, (110, 50, 170, 110))
+    table.ellipse(667, 960, 820, 560, (30, 8, 60, 90))
+    for y in range(0, 750, 8):
+        for x in range((y // 8 % 2) * 8, 1334, 16):
+            table.blend_span(x, x + 2, y, (255, 255, 255, 8))
+    out("pw/img/table_bg.png", table)
+    out("pw/img/area_red.png", bet_area(400, 230, (180, 30, 40, 200), "RED", "1:1"))
+    out("pw/img/area_lucky.png", bet_area(300, 230, (200, 140, 20, 200), "LUCKY", "UP TO 10:1"))
+    out("pw/img/area_black.png", bet_area(400, 230, (30, 30, 40, 220), "BLACK", "1:1"))
+    for name, col, letter in [("red", (200, 40, 40, 255), "R"), ("black", (30, 30, 40, 255), "B"),
+                              ("tie", (30, 150, 70, 255), "=")]:
+        dot = Art(30, 30)
+        dot.ellipse(15, 15, 14, 14, WHITE)
+        dot.ellipse(15, 15, 12, 12, col)
+        dot.text_at(letter, 2, WHITE, 15, 15)
+        out(f"pw/img/dot_{name}.png", dot)
 
 
 def gen_avatar(root):

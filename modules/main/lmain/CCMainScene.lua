@@ -51,6 +51,8 @@ function CCMainScene:ctor()
   gt.registerEventListener(ui_event("PushSysMsg"), self, self.onBroadcast)
   gt.registerEventListener(ui_event("PushModityHead"), self, self.showAvatar)
   gt.registerEventListener(ui_event("PushSysMain"), self, self.onMaintenance)
+  gt.registerEventListener((NetManager.MsgEvents and NetManager.MsgEvents.EnterRoomAck) or "EnterRoomAck", self,
+                           self.onEnterRoom)
 end
 
 function CCMainScene:onEnter()
@@ -79,10 +81,20 @@ function CCMainScene:onEnter()
     dev.later(self, 4.4, function() self:closeShop() end)
     dev.later(self, 4.8, function() self.games:open(GameList.RUMMY) end)
   end
+  dev.later(self, start, function() self:tourNextGame() end)
+end
+
+-- The tour's next table; a room the server refuses moves on to the one after.
+function CCMainScene:tourNextGame()
   local nextGame = GameList.TOUR[touredGames + 1]
-  if nextGame then
-    touredGames = touredGames + 1
-    dev.later(self, start, function() self.games:open(nextGame) end)
+  if not nextGame then return end
+  touredGames = touredGames + 1
+  self.games:open(nextGame)
+end
+
+function CCMainScene:onEnterRoom(_, msgTbl)
+  if type(msgTbl) == "table" and tonumber(msgTbl.Ret) ~= 0 and tonumber(msgTbl.Ret) ~= 8 then
+    dev.later(self, 0.6, function() self:tourNextGame() end)
   end
 end
 
