@@ -36,7 +36,10 @@ SessionProxy::SessionProxy(Options options)
       table_(options_.tableTiming, static_cast<std::uint32_t>(options_.userId)),
       teenPatti_(options_.teenPattiRules, options_.turnTiming, options_.bots,
                  static_cast<std::uint32_t>(options_.userId)),
-      pokerWar_(options_.tableTiming, static_cast<std::uint32_t>(options_.userId) + 1) {
+      pokerWar_(options_.tableTiming, static_cast<std::uint32_t>(options_.userId) + 1),
+      holdem_({}, options_.turnTiming, options_.bots, static_cast<std::uint32_t>(options_.userId) + 2) {
+  if (auto deck = options_.decks.find(HoldemTable::kGameId); deck != options_.decks.end())
+    holdem_.setDeck(deck->second);
   if (auto deck = options_.decks.find(TeenPattiTable::kGameId); deck != options_.decks.end())
     teenPatti_.setDeck(deck->second);
   if (auto deck = options_.decks.find(PokerWarTable::kGameId); deck != options_.decks.end())
@@ -101,10 +104,12 @@ void SessionProxy::everyPoll() {
   if (open != openSeen_) {
     note(open > openSeen_ ? "client connected (" + std::to_string(open) + " open)"
                           : "client disconnected (" + std::to_string(open) + " open)");
-    if (open < openSeen_ && (table_.seated() || teenPatti_.seated() || pokerWar_.seated())) {
+    if (open < openSeen_ &&
+        (table_.seated() || teenPatti_.seated() || pokerWar_.seated() || holdem_.seated())) {
       table_.leave();
       teenPatti_.leave();
       pokerWar_.leave();
+      holdem_.leave();
       note("table: the player left with his connection");
     }
     openSeen_ = open;
@@ -116,6 +121,7 @@ void SessionProxy::everyPoll() {
   sendAll(table_.tick(now(), gold));
   sendAll(teenPatti_.tick(now(), gold));
   sendAll(pokerWar_.tick(now(), gold));
+  sendAll(holdem_.tick(now(), gold));
   if (gold != before) {
     gold_ = gold;
     send("Client2ProxyPushGoldChange", fields({{"UserID", options_.userId}, {"NewGold", gold}}));
@@ -195,11 +201,44 @@ void SessionProxy::notePokerWar(const TablePush& p) {
   }
 }
 
+void SessionProxy::noteHoldem(const TablePush& p) {
+  static const char* const kCommands[] = {"", "fold", "check", "call", "raise", "all in"};
+  static const char* const kStages[] = {"", "waiting", "pre-flop", "flop", "turn", "river", "showdown"};
+  const Value& b = p.body;
+  const auto seats = [](const Value& list) {
+    std::string text;
+    for (std::int64_t i = 1; list.isTable() && i <= static_cast<std::int64_t>(list.asTable()->length()); ++i)
+      text += (text.empty() ? "" : ",") + std::to_string(list.get(Value(i)).asInteger(0));
+    return text;
+  };
+  if (p.message == "GameSrvToDeskPushStateMachine") {
+    const auto stage = b.get("Stage").asInteger(0);
+    note(std::string("holdem: ") + (stage >= 1 && stage <= 6 ? kStages[stage] : "?"));
+  } else if (p.message == "GameSrvToDeskPushPlayingInfo" && b.get("LastCommand").asInteger(0) != 0) {
+    const auto c = b.get("LastCommand").asInteger(0);
+    note("holdem: seat " + std::to_string(b.get("LastSeat").asInteger(0)) + " " +
+         (c >= 1 && c <= 5 ? kCommands[c] : "?") + " " + std::to_string(b.get("LastGold").asInteger(0)) +
+         ", pot " + std::to_string(b.get("Pot").asInteger(0)));
+  } else if (p.message == "GameSrvToDeskPushGameResult") {
+    note("holdem: round " + std::to_string(b.get("RoundNo").asInteger(0)) + " won by seat " +
+         seats(b.get("Winners")) + ", player wins " + std::to_string(b.get("WinGold").asInteger(0)));
+  } else if (p.message == "GameSrvToDeskPushKickPlayer") {
+    note("holdem: seat " + std::to_string(b.get("SeatNo").asInteger(0)) + " kicked, reason " +
+         std::to_string(b.get("Reason").asInteger(0)));
+  } else if (p.message == "Client2ProxyAckSwitchTable") {
+    note("holdem: switched to table " + std::to_string(b.get("DeskNo").asInteger(0)));
+  } else if (p.message == "Client2ProxyAckPlayerSitDown") {
+    note("holdem: the player sits in seat " + std::to_string(b.get("SeatNo").asInteger(0)) + ", ret " +
+         std::to_string(b.get("Ret").asInteger(0)));
+  }
+}
+
 void SessionProxy::sendAll(const std::vector<TablePush>& pushes) {
   for (const TablePush& p : pushes) {
     send(p.message, p.body);
     noteTeenPatti(p);
     notePokerWar(p);
+    noteHoldem(p);
     if (p.message == "Desk2BigBattleSrvPushGameCard") {
       note("table: dealt dragon " + std::to_string(p.body.get("DragonRank").asInteger(0)) + ", tiger " +
            std::to_string(p.body.get("TigerRank").asInteger(0)));
@@ -321,6 +360,9 @@ void SessionProxy::handle(const PeerFrame& frame) {
     if (gameId == DragonTigerTable::kGameId && !table_.seated()) {
       note("table: the player sits down at Dragon Tiger");
       sendAll(table_.enter(now()));
+    } else if (gameId == HoldemTable::kGameId && !holdem_.seated()) {
+      note("table: the player comes to the Hold'em table");
+      sendAll(holdem_.enter({options_.userId, options_.nickName, options_.headerUrl}, now(), gold_.load()));
     } else if (gameId == PokerWarTable::kGameId && !pokerWar_.seated()) {
       note("table: the player sits down at Poker War");
       sendAll(pokerWar_.enter(now(), gold_.load()));
@@ -346,6 +388,21 @@ void SessionProxy::handle(const PeerFrame& frame) {
     note("poker war: bet " + std::to_string(req.get("Gold").asInteger(0)) + " on area " +
          std::to_string(req.get("Area").asInteger(0)) + ", ret " +
          std::to_string(ack.get("Ret").asInteger(0)));
+  } else if (name == "Client2ProxyReqPlayerSitDown") {
+    withGold([&](std::int64_t& gold) {
+      return holdem_.sitDown(static_cast<std::int32_t>(req.get("SeatNo").asInteger(0)), now(), gold);
+    });
+  } else if (name == "Client2ProxyReqPlayerStandUp") {
+    withGold([&](std::int64_t& gold) { return holdem_.standUp(now(), gold); });
+  } else if (name == "DeskToGameSrvPlayerCommandReq") {
+    withGold([&](std::int64_t& gold) {
+      return holdem_.command(static_cast<std::int32_t>(req.get("Command").asInteger(0)),
+                             req.get("Gold").asInteger(0), now(), gold);
+    });
+  } else if (name == "DeskToGameSrvPlayerShowCardReq") {
+    sendAll(holdem_.showCards());
+  } else if (name == "Client2ProxyReqSwitchTable") {
+    withGold([&](std::int64_t& gold) { return holdem_.switchTable(now(), gold); });
   } else if (name == "DeskToTeenPattiSrvPlayerCommandReq") {
     withGold([&](std::int64_t& gold) {
       return teenPatti_.command(static_cast<std::int32_t>(req.get("Command").asInteger(0)), now(), gold);
@@ -357,6 +414,7 @@ void SessionProxy::handle(const PeerFrame& frame) {
     table_.leave();
     teenPatti_.leave();
     pokerWar_.leave();
+    holdem_.leave();
     send("Client2ProxyAckLeaveGame", fields({{"Ret", 0}, {"UserID", options_.userId}}));
     note("table: the player left");
   } else if (name == "Client2BattleSrvReqBet") {

@@ -15,6 +15,7 @@
 #include "base/line_sink.h"
 #include "base/value.h"
 #include "devserver/dragon_tiger_table.h"
+#include "devserver/holdem_table.h"
 #include "devserver/poker_war_table.h"
 #include "devserver/proxy_peer.h"
 #include "devserver/teen_patti_table.h"
@@ -114,6 +115,7 @@ class SessionProxy {
   void sendAll(const std::vector<TablePush>& pushes);
   void noteTeenPatti(const TablePush& push);
   void notePokerWar(const TablePush& push);
+  void noteHoldem(const TablePush& push);
   // Runs a table step on the player's gold; a win is pushed as a gold change.
   void withGold(const std::function<std::vector<TablePush>(std::int64_t& gold)>& step);
   double now() const;
@@ -145,6 +147,7 @@ class SessionProxy {
   DragonTigerTable table_;
   TeenPattiTable teenPatti_;
   PokerWarTable pokerWar_;
+  HoldemTable holdem_;
   std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
   std::size_t openSeen_ = 0;
   double nextMarquee_ = -1;
