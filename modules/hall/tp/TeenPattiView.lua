@@ -6,6 +6,7 @@
 local ui = require("common.ui")
 local dev = require("common.dev")
 local Cards = require("tp.Cards")
+local SeatPlate = require("tp.SeatPlate")
 
 local TeenPattiView = {}
 TeenPattiView.__index = TeenPattiView
@@ -100,28 +101,7 @@ function TeenPattiView:buildSeats(seats)
     local p = positions[i] or positions[#positions]
     local mine = tonumber(info.UserID) == tonumber(userId())
     if mine then self.mySeat = tonumber(info.SeatNo) end
-    local plate = ui.sprite(self.scene, "tp/img/seat.png", p[1], p[2], 3)
-    local glow = ui.sprite(self.scene, "tp/img/seat_turn.png", p[1], p[2], 2)
-    glow:setVisible(false)
-    local head = ui.sprite(plate, gt.getDefaultHeadPath(), 44, 46, 1)
-    head:setScale(0.6)
-    self.icons:attach(head, tonumber(info.UserID) or 0, tostring(info.HeaderURL or ""))
-    local seat = {
-      no = tonumber(info.SeatNo), plate = plate, glow = glow,
-      name = ui.label(plate, tostring(info.NickName or ""), 20, 88, 62, ui.WHITE, 0),
-      gold = ui.label(plate, "", 20, 88, 32, ui.GOLD, 0),
-      move = ui.outlined(self.scene, "", 22, p[1], p[2] - 64, ui.WHITE, 0.5, 4),
-      clock = ui.outlined(plate, "", 30, 100, 112, ui.GOLD, 0.5, 2),
-      cards = {},
-    }
-    -- Cards beside the plate, towards the middle; the player's large.
-    local scale, cx, cy, gap = 0.45, p[1] + 135, p[2], 40
-    if p[1] > gt.winSize.width / 2 + 10 then cx = p[1] - 215 end
-    if mine then scale, cx, cy, gap = 0.75, p[1] + 170, p[2] + 30, 70 end
-    for k = 1, 3 do
-      seat.cards[k] = Cards.slot(self.scene, cx + (k - 1) * gap, cy, scale, 3 + k)
-      seat.cards[k].back:setVisible(false)
-    end
+    local seat = SeatPlate.create(self.scene, self.icons, info, p[1], p[2], 3, mine)
     self.seats[seat.no] = seat
   end
 end
