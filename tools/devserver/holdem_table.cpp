@@ -124,10 +124,10 @@ TablePush HoldemTable::arrive() const {
     const Seat& s = seats_[i];
     if (!s.taken) continue;
     players.asTable()->append(fields({{"UserID", s.userId},
-                           {"NickName", s.name},
-                           {"HeaderURL", s.headerUrl},
-                           {"Chip", s.chips},
-                           {"SeatNo", seatNo(i)}}));
+                                      {"NickName", s.name},
+                                      {"HeaderURL", s.headerUrl},
+                                      {"Chip", s.chips},
+                                      {"SeatNo", seatNo(i)}}));
   }
   return {"Client2ProxyAckPlayerArrive",
           fields({{"Ret", 0}, {"DeskNo", static_cast<std::int64_t>(deskNo_)}, {"DeskPlayer", players}})};

@@ -37,7 +37,10 @@ SessionProxy::SessionProxy(Options options)
       teenPatti_(options_.teenPattiRules, options_.turnTiming, options_.bots,
                  static_cast<std::uint32_t>(options_.userId)),
       pokerWar_(options_.tableTiming, static_cast<std::uint32_t>(options_.userId) + 1),
-      holdem_({}, options_.turnTiming, options_.bots, static_cast<std::uint32_t>(options_.userId) + 2) {
+      holdem_({}, options_.turnTiming, options_.bots, static_cast<std::uint32_t>(options_.userId) + 2),
+      rummy_(1, options_.turnTiming, options_.bots, static_cast<std::uint32_t>(options_.userId) + 3) {
+  if (auto deck = options_.decks.find(RummyTable::kGameId); deck != options_.decks.end())
+    rummy_.setDeck(deck->second);
   if (auto deck = options_.decks.find(HoldemTable::kGameId); deck != options_.decks.end())
     holdem_.setDeck(deck->second);
   if (auto deck = options_.decks.find(TeenPattiTable::kGameId); deck != options_.decks.end())
@@ -122,6 +125,7 @@ void SessionProxy::everyPoll() {
   sendAll(teenPatti_.tick(now(), gold));
   sendAll(pokerWar_.tick(now(), gold));
   sendAll(holdem_.tick(now(), gold));
+  sendAll(rummy_.tick(now(), gold));
   if (gold != before) {
     gold_ = gold;
     send("Client2ProxyPushGoldChange", fields({{"UserID", options_.userId}, {"NewGold", gold}}));
@@ -233,12 +237,38 @@ void SessionProxy::noteHoldem(const TablePush& p) {
   }
 }
 
+void SessionProxy::noteRummy(const TablePush& p) {
+  static const char* const kActions[] = {
+      "turn", "draws from the pile", "takes the open card", "discards", "declares", "drops"};
+  const Value& b = p.body;
+  if (p.message == "RummySrvToDeskPushPublicCard") {
+    const auto a = b.get("LastAction").asInteger(0);
+    if (a == 0) return;
+    note("rummy: seat " + std::to_string(b.get("LastSeat").asInteger(0)) + " " +
+         (a >= 1 && a <= 5 ? kActions[a] : "?") + ", open card " +
+         cardText(static_cast<Card>(b.get("OpenCard").asInteger(0))));
+  } else if (p.message == "RummySrvToDeskPushGameResult") {
+    note("rummy: round " + std::to_string(b.get("RoundNo").asInteger(0)) + " won by seat " +
+         std::to_string(b.get("WinnerSeat").asInteger(0)) +
+         (b.get("Valid").asBool(false) ? "" : " (a wrong declare)") + ", player wins " +
+         std::to_string(b.get("WinGold").asInteger(0)) + ", gold " +
+         std::to_string(b.get("NewGold").asInteger(0)));
+  } else if (p.message == "RummySrvToDeskPushShuffleCards") {
+    note("rummy: the open pile reshuffled into the pile");
+  } else if (p.message == "DeskToRummySrvPlayerCommandAck" &&
+             b.get("Command").asInteger(0) == RummyTable::Declare) {
+    note(std::string("rummy: the player declares, ") +
+         (b.get("Valid").asBool(false) ? "valid" : "invalid: " + b.get("Reason").asText()));
+  }
+}
+
 void SessionProxy::sendAll(const std::vector<TablePush>& pushes) {
   for (const TablePush& p : pushes) {
     send(p.message, p.body);
     noteTeenPatti(p);
     notePokerWar(p);
     noteHoldem(p);
+    noteRummy(p);
     if (p.message == "Desk2BigBattleSrvPushGameCard") {
       note("table: dealt dragon " + std::to_string(p.body.get("DragonRank").asInteger(0)) + ", tiger " +
            std::to_string(p.body.get("TigerRank").asInteger(0)));
@@ -360,6 +390,11 @@ void SessionProxy::handle(const PeerFrame& frame) {
     if (gameId == DragonTigerTable::kGameId && !table_.seated()) {
       note("table: the player sits down at Dragon Tiger");
       sendAll(table_.enter(now()));
+    } else if (gameId == RummyTable::kGameId && !rummy_.seated()) {
+      note("table: the player sits down at Rummy");
+      withGold([&](std::int64_t& gold) {
+        return rummy_.enter({options_.userId, options_.nickName, options_.headerUrl}, now(), gold);
+      });
     } else if (gameId == HoldemTable::kGameId && !holdem_.seated()) {
       note("table: the player comes to the Hold'em table");
       sendAll(holdem_.enter({options_.userId, options_.nickName, options_.headerUrl}, now(), gold_.load()));
@@ -388,6 +423,22 @@ void SessionProxy::handle(const PeerFrame& frame) {
     note("poker war: bet " + std::to_string(req.get("Gold").asInteger(0)) + " on area " +
          std::to_string(req.get("Area").asInteger(0)) + ", ret " +
          std::to_string(ack.get("Ret").asInteger(0)));
+  } else if (name == "DeskToRummySrvPlayerCommandReq") {
+    std::vector<std::vector<Card>> groups;
+    const Value& list = req.get("Groups");
+    for (std::int64_t i = 1; list.isTable() && i <= static_cast<std::int64_t>(list.asTable()->length());
+         ++i) {
+      const Value cards = list.get(Value(i)).get("Cards");
+      std::vector<Card> group;
+      for (std::int64_t k = 1; cards.isTable() && k <= static_cast<std::int64_t>(cards.asTable()->length());
+           ++k)
+        group.push_back(static_cast<Card>(cards.get(Value(k)).asInteger(0)));
+      groups.push_back(group);
+    }
+    withGold([&](std::int64_t& gold) {
+      return rummy_.command(static_cast<std::int32_t>(req.get("Command").asInteger(0)),
+                            static_cast<Card>(req.get("Card").asInteger(0)), groups, now(), gold);
+    });
   } else if (name == "Client2ProxyReqPlayerSitDown") {
     withGold([&](std::int64_t& gold) {
       return holdem_.sitDown(static_cast<std::int32_t>(req.get("SeatNo").asInteger(0)), now(), gold);
@@ -415,6 +466,7 @@ void SessionProxy::handle(const PeerFrame& frame) {
     teenPatti_.leave();
     pokerWar_.leave();
     holdem_.leave();
+    rummy_.leave();
     send("Client2ProxyAckLeaveGame", fields({{"Ret", 0}, {"UserID", options_.userId}}));
     note("table: the player left");
   } else if (name == "Client2BattleSrvReqBet") {

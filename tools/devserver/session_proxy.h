@@ -18,6 +18,7 @@
 #include "devserver/holdem_table.h"
 #include "devserver/poker_war_table.h"
 #include "devserver/proxy_peer.h"
+#include "devserver/rummy_table.h"
 #include "devserver/teen_patti_table.h"
 
 namespace felt {
@@ -116,6 +117,7 @@ class SessionProxy {
   void noteTeenPatti(const TablePush& push);
   void notePokerWar(const TablePush& push);
   void noteHoldem(const TablePush& push);
+  void noteRummy(const TablePush& push);
   // Runs a table step on the player's gold; a win is pushed as a gold change.
   void withGold(const std::function<std::vector<TablePush>(std::int64_t& gold)>& step);
   double now() const;
@@ -148,6 +150,7 @@ class SessionProxy {
   TeenPattiTable teenPatti_;
   PokerWarTable pokerWar_;
   HoldemTable holdem_;
+  RummyTable rummy_;
   std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
   std::size_t openSeen_ = 0;
   double nextMarquee_ = -1;
