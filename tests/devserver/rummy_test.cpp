@@ -13,7 +13,7 @@ constexpr int kNoWild = 0;
 constexpr Card kJoker = rummy::kPrintedJoker;
 
 std::vector<Card> cards(const char* text) {
-  return *parseCards(text);
+  return *parseCards(text, 2);
 }
 
 std::vector<std::vector<Card>> groups(std::initializer_list<const char*> texts) {
@@ -106,7 +106,7 @@ constexpr const char* kWinning =
 
 struct Round {
   explicit Round(const char* deck) : table(1, {.turn = 5, .bot = 0.5, .result = 1}, 1, 4) {
-    table.setDeck(*parseCards(deck));
+    table.setDeck(*parseCards(deck, 2));
     log = table.enter({10001, "Guest", ""}, now, gold);
   }
   std::vector<TablePush> play(RummyTable::Command c, const char* card = "",

@@ -53,6 +53,8 @@ TEST(Cards, TextsParseAndBadOnesAreRefused) {
   for (const char* bad : {"", "A", "1S", "AX", "ASS"}) EXPECT_FALSE(parseCard(bad)) << bad;
   EXPECT_EQ(parseCards("AS,KH  2D")->size(), 3u);
   EXPECT_FALSE(parseCards("AS,AS"));
+  EXPECT_EQ(parseCards("AS,AS", 2)->size(), 2u) << "two decks";
+  EXPECT_FALSE(parseCards("AS,AS,AS", 2));
   EXPECT_FALSE(parseCards("AS,ZZ"));
 }
 

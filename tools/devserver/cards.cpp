@@ -26,7 +26,7 @@ std::string cardText(Card c) {
   return {kRanks[static_cast<std::size_t>(rank - 1)], kSuits[static_cast<std::size_t>(suit)]};
 }
 
-std::optional<std::vector<Card>> parseCards(std::string_view text) {
+std::optional<std::vector<Card>> parseCards(std::string_view text, int copies) {
   std::vector<Card> cards;
   std::size_t at = 0;
   while (at < text.size()) {
@@ -34,7 +34,7 @@ std::optional<std::vector<Card>> parseCards(std::string_view text) {
     const std::string_view word = text.substr(at, end == std::string_view::npos ? text.npos : end - at);
     if (!word.empty()) {
       const auto card = parseCard(word);
-      if (!card || std::find(cards.begin(), cards.end(), *card) != cards.end()) return std::nullopt;
+      if (!card || std::count(cards.begin(), cards.end(), *card) >= copies) return std::nullopt;
       cards.push_back(*card);
     }
     if (end == std::string_view::npos) break;

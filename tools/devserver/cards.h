@@ -29,8 +29,8 @@ std::optional<Card> parseCard(std::string_view text);
 std::string cardText(Card c);
 
 // Cards separated by commas or spaces; nullopt when one is no card or a card
-// repeats.
-std::optional<std::vector<Card>> parseCards(std::string_view text);
+// comes more than `copies` times (the decks in play).
+std::optional<std::vector<Card>> parseCards(std::string_view text, int copies = 1);
 
 // The 52 cards shuffled.
 std::vector<Card> shuffledDeck(std::mt19937& random);

@@ -189,8 +189,10 @@ int main(int argc, char** argv) {
       const std::string spec = value;
       const auto eq = spec.find('=');
       unsigned long game = 0;
+      // Rummy deals from two decks.
+      const int decks = spec.rfind("1004=", 0) == 0 ? 2 : 1;
       const auto cards =
-          eq == std::string::npos ? std::nullopt : felt::devserver::parseCards(spec.substr(eq + 1));
+          eq == std::string::npos ? std::nullopt : felt::devserver::parseCards(spec.substr(eq + 1), decks);
       if (!cards || !parseUnsigned(spec.substr(0, eq).c_str(), 99999, game)) {
         std::fprintf(stderr, "felt-devserver: bad --deck '%s' (want GAME=CARDS)\n", spec.c_str());
         return 2;

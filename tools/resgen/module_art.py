@@ -547,12 +547,13 @@ def seat_plate(w, h):
 
 def gen_tables(root):
     """The other tables' art: Teen Patti's felt, seats, action buttons and
-    pot, Hold'em's felt, Poker War's table and areas, beside the Dragon Tiger cards and chips
+    pot, Hold'em's and Rummy's felt, Poker War's table and areas, beside the Dragon Tiger cards and chips
     they share."""
     def out(rel, art):
         write(os.path.join(root, "hall", rel), art)
 
     out("tp/img/table_bg.png", poker_table(1334, 750, (170, 40, 60, 255), (90, 14, 30, 255)))
+    out("rummy/img/table_bg.png", poker_table(1334, 750, (40, 100, 180, 255), (12, 40, 100, 255)))
     out("holdem/img/table_bg.png", poker_table(1334, 750, (40, 150, 80, 255), (12, 70, 36, 255)))
     out("tp/img/seat.png", seat_plate(200, 92))
     glow = Art(212, 104)

@@ -10,10 +10,11 @@ GameList.TEEN_PATTI = 1005
 GameList.DRAGON_TIGER = 1009
 GameList.POKER_WAR = 1011
 GameList.RUMMY = 1004
+GameList.TREASURE = 1007
 
 -- The games the example modules can seat a player at, in the order a
 -- development run's tour visits them.
-GameList.TOUR = {GameList.TEEN_PATTI, GameList.HOLDEM, GameList.DRAGON_TIGER, GameList.POKER_WAR}
+GameList.TOUR = {GameList.TEEN_PATTI, GameList.RUMMY, GameList.HOLDEM, GameList.DRAGON_TIGER, GameList.POKER_WAR}
 local PLAYABLE = {}
 for _, gameId in ipairs(GameList.TOUR) do PLAYABLE[gameId] = true end
 local TILE_SCALE = 0.86

@@ -1,6 +1,6 @@
 -- Playing cards on a table: a slot holds a card's back and face; the table
 -- messages name a card as suit * 16 + rank (rank 1 ace to 13 king; suit 0
--- spade, 1 heart, 2 club, 3 diamond).
+-- spade, 1 heart, 2 club, 3 diamond), and rummy's printed joker as 64.
 local ui = require("common.ui")
 
 local Cards = {}
@@ -21,9 +21,17 @@ function Cards.slot(parent, x, y, scale, z)
   return {back = back, front = front, rank = rank, suit = suit, scale = scale}
 end
 
+local PRINTED_JOKER = 64
+
 -- A card's face for `code`; false when the code names no card.
 function Cards.setFace(slot, code)
   code = tonumber(code) or 0
+  slot.suit:setVisible(code ~= PRINTED_JOKER)
+  if code == PRINTED_JOKER then
+    slot.rank:setString("JK")
+    slot.rank:setTextColor(RED)
+    return true
+  end
   local rank, suit = RANKS[code % 16], SUITS[code // 16]
   if not rank or not suit then return false end
   slot.rank:setString(rank)

@@ -79,7 +79,7 @@ function CCMainScene:onEnter()
     dev.later(self, 2.7, function() if self.settingsClose then self.settingsClose() end end)
     dev.later(self, 3.2, function() self:openShop() end)
     dev.later(self, 4.4, function() self:closeShop() end)
-    dev.later(self, 4.8, function() self.games:open(GameList.RUMMY) end)
+    dev.later(self, 4.8, function() self.games:open(GameList.TREASURE) end)
   end
   dev.later(self, start, function() self:tourNextGame() end)
 end
