@@ -23,6 +23,7 @@ constexpr const char* kHelp =
     "                      [--maintenance-after S]\n"
     "                      [--turn-seconds S] [--bot-seconds S] [--result-seconds S]\n"
     "                      [--bots N] [--deck GAME=CARDS]... [--games ID,...]\n"
+    "                      [--draw-seconds S]\n"
     "                      [--quiet] [--help]\n"
     "\n"
     "A game proxy and an update server on 127.0.0.1 for development and tests.\n"
@@ -63,6 +64,8 @@ constexpr const char* kHelp =
     "  --deck GAME=CARDS every round of game id GAME deals CARDS first, e.g.\n"
     "                    1005=AS,AH,AD,2C,7D,9H (rank A 2-9 T J Q K, suit S H C D;\n"
     "                    the table says in which order it deals)\n"
+    "  --draw-seconds S  how long a treasure period sells before its draw\n"
+    "                    (default 30)\n"
     "  --games ID,...    open only these games' rooms; the others answer 'Game\n"
     "                    does not exist' (result 10)\n"
     "  --quiet           no line per request and session event on standard output\n"
@@ -155,7 +158,7 @@ int main(int argc, char** argv) {
       answers.emplace_back(static_cast<std::uint32_t>(req), static_cast<std::uint32_t>(ack));
     } else if ((arg == "--marquee-every" || arg == "--bet-seconds" || arg == "--restart-after" ||
                 arg == "--down-seconds" || arg == "--maintenance-after" || arg == "--turn-seconds" ||
-                arg == "--bot-seconds" || arg == "--result-seconds") &&
+                arg == "--bot-seconds" || arg == "--result-seconds" || arg == "--draw-seconds") &&
                (value = next())) {
       double& seconds = arg == "--marquee-every"       ? proxyOptions.marqueeEvery
                         : arg == "--bet-seconds"       ? proxyOptions.tableTiming.betting
@@ -164,6 +167,7 @@ int main(int argc, char** argv) {
                         : arg == "--turn-seconds"      ? proxyOptions.turnTiming.turn
                         : arg == "--bot-seconds"       ? proxyOptions.turnTiming.bot
                         : arg == "--result-seconds"    ? proxyOptions.turnTiming.result
+                        : arg == "--draw-seconds"      ? proxyOptions.treasurePeriod
                                                        : proxyOptions.restartAfter;
       if (!parseSeconds(value, seconds)) {
         std::fprintf(stderr, "felt-devserver: bad seconds for %s\n", arg.c_str());

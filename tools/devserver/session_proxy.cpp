@@ -38,7 +38,8 @@ SessionProxy::SessionProxy(Options options)
                  static_cast<std::uint32_t>(options_.userId)),
       pokerWar_(options_.tableTiming, static_cast<std::uint32_t>(options_.userId) + 1),
       holdem_({}, options_.turnTiming, options_.bots, static_cast<std::uint32_t>(options_.userId) + 2),
-      rummy_(1, options_.turnTiming, options_.bots, static_cast<std::uint32_t>(options_.userId) + 3) {
+      rummy_(1, options_.turnTiming, options_.bots, static_cast<std::uint32_t>(options_.userId) + 3),
+      treasure_(options_.treasurePeriod, static_cast<std::uint32_t>(options_.userId) + 4) {
   if (auto deck = options_.decks.find(RummyTable::kGameId); deck != options_.decks.end())
     rummy_.setDeck(deck->second);
   if (auto deck = options_.decks.find(HoldemTable::kGameId); deck != options_.decks.end())
@@ -126,6 +127,7 @@ void SessionProxy::everyPoll() {
   sendAll(pokerWar_.tick(now(), gold));
   sendAll(holdem_.tick(now(), gold));
   sendAll(rummy_.tick(now(), gold));
+  sendAll(treasure_.tick(now(), gold));
   if (gold != before) {
     gold_ = gold;
     send("Client2ProxyPushGoldChange", fields({{"UserID", options_.userId}, {"NewGold", gold}}));
@@ -269,6 +271,11 @@ void SessionProxy::sendAll(const std::vector<TablePush>& pushes) {
     notePokerWar(p);
     noteHoldem(p);
     noteRummy(p);
+    if (p.message == "Desk2TreasureSrvPushResult")
+      note("treasure: room " + std::to_string(p.body.get("ProductID").asInteger(0)) + " period " +
+           std::to_string(p.body.get("Period").asInteger(0)) + " drawn, number " +
+           std::to_string(p.body.get("WinNumber").asInteger(0)) + " wins (" +
+           p.body.get("WinnerName").asText() + ")");
     if (p.message == "Desk2BigBattleSrvPushGameCard") {
       note("table: dealt dragon " + std::to_string(p.body.get("DragonRank").asInteger(0)) + ", tiger " +
            std::to_string(p.body.get("TigerRank").asInteger(0)));
@@ -390,6 +397,9 @@ void SessionProxy::handle(const PeerFrame& frame) {
     if (gameId == DragonTigerTable::kGameId && !table_.seated()) {
       note("table: the player sits down at Dragon Tiger");
       sendAll(table_.enter(now()));
+    } else if (gameId == TreasureTable::kGameId && !treasure_.seated()) {
+      note("table: the player comes to the treasure draw");
+      sendAll(treasure_.enter({options_.userId, options_.nickName, options_.headerUrl}, now()));
     } else if (gameId == RummyTable::kGameId && !rummy_.seated()) {
       note("table: the player sits down at Rummy");
       withGold([&](std::int64_t& gold) {
@@ -423,6 +433,29 @@ void SessionProxy::handle(const PeerFrame& frame) {
     note("poker war: bet " + std::to_string(req.get("Gold").asInteger(0)) + " on area " +
          std::to_string(req.get("Area").asInteger(0)) + ", ret " +
          std::to_string(ack.get("Ret").asInteger(0)));
+  } else if (name == "Desk2TreasureSrvQueryLotteryReq") {
+    send("Desk2TreasureSrvQueryLotteryAck",
+         treasure_.query(static_cast<std::int32_t>(req.get("ProductID").asInteger(0)), now()));
+  } else if (name == "Desk2TreasureSrvByTicketReq") {
+    std::int64_t gold = gold_.load();
+    const Value ack = treasure_.buy(static_cast<std::int32_t>(req.get("ProductID").asInteger(0)),
+                                    static_cast<std::int32_t>(req.get("Count").asInteger(0)), gold);
+    gold_ = gold;
+    send("Desk2TreasureSrvByTicketAck", ack);
+    note("treasure: the player buys " + std::to_string(req.get("Count").asInteger(0)) + " in room " +
+         std::to_string(req.get("ProductID").asInteger(0)) + ", ret " +
+         std::to_string(ack.get("Ret").asInteger(0)));
+  } else if (name == "Desk2TreasureSrvTickNumberReq") {
+    send("Desk2TreasureSrvTickNumberAck",
+         treasure_.ticketNumbers(static_cast<std::int32_t>(req.get("ProductID").asInteger(0))));
+  } else if (name == "Desk2TreasureSrvCurrentParticipationReq") {
+    send("Desk2TreasureSrvCurrentParticipationAck",
+         treasure_.participants(static_cast<std::int32_t>(req.get("ProductID").asInteger(0))));
+  } else if (name == "Desk2TreasureSrvPlayerParticipationReq") {
+    send("Desk2TreasureSrvPlayerParticipationAck", treasure_.playerRecords());
+  } else if (name == "Desk2TreasureSrvPastRecordsReq") {
+    send("Desk2TreasureSrvPastRecordsAck",
+         treasure_.pastRecords(static_cast<std::int32_t>(req.get("ProductID").asInteger(0))));
   } else if (name == "DeskToRummySrvPlayerCommandReq") {
     std::vector<std::vector<Card>> groups;
     const Value& list = req.get("Groups");
@@ -467,6 +500,7 @@ void SessionProxy::handle(const PeerFrame& frame) {
     pokerWar_.leave();
     holdem_.leave();
     rummy_.leave();
+    treasure_.leave();
     send("Client2ProxyAckLeaveGame", fields({{"Ret", 0}, {"UserID", options_.userId}}));
     note("table: the player left");
   } else if (name == "Client2BattleSrvReqBet") {

@@ -20,6 +20,7 @@
 #include "devserver/proxy_peer.h"
 #include "devserver/rummy_table.h"
 #include "devserver/teen_patti_table.h"
+#include "devserver/treasure_table.h"
 
 namespace felt {
 class ProtoCodec;
@@ -60,6 +61,8 @@ class SessionProxy {
     // cards each round deals first (see the tables' setDeck).
     TurnTiming turnTiming;
     int bots = 3;
+    // How long a treasure period sells before its draw.
+    double treasurePeriod = 30;
     TeenPattiTable::Rules teenPattiRules;
     std::map<std::int64_t, std::vector<Card>> decks;
     // The games whose rooms open; the others answer "Game does not exist".
@@ -151,6 +154,7 @@ class SessionProxy {
   PokerWarTable pokerWar_;
   HoldemTable holdem_;
   RummyTable rummy_;
+  TreasureTable treasure_;
   std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
   std::size_t openSeen_ = 0;
   double nextMarquee_ = -1;
