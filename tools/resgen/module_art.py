@@ -547,7 +547,7 @@ def seat_plate(w, h):
 
 def gen_tables(root):
     """The other tables' art: Teen Patti's felt, seats, action buttons and
-    pot, Hold'em's and Rummy's felt, Poker War's table and areas, beside the Dragon Tiger cards and chips
+    pot, Hold'em's and Rummy's felt, Poker War's table and areas, the treasure draw's chest and panel, beside the Dragon Tiger cards and chips
     they share."""
     def out(rel, art):
         write(os.path.join(root, "hall", rel), art)
@@ -570,6 +570,16 @@ def gen_tables(root):
     pot.paste(coin(40), 10, 8)
     out("tp/img/pot.png", pot)
     out("tp/img/chip.png", chip(44, (200, 40, 40, 255), ""))
+
+    out("treasure/img/bg.png", backdrop(1334, 750, (90, 40, 20, 255), (30, 10, 6, 255),
+                                        [(480, 380, 420, (230, 160, 40, 60)), (1100, 200, 300, (200, 120, 30, 40))]))
+    out("treasure/img/card.png", panel(640, 430, title_band=False))
+    chest = Art(200, 150)
+    draw_chest(chest, 100, 80)
+    out("treasure/img/chest.png", chest)
+    bar = Art(460, 20)
+    bar.rounded_rect(0, 0, 460, 20, 10, GOLD)
+    out("treasure/img/bar_fill.png", bar)
 
     table = Art(1334, 750)
     table.vertical_gradient((50, 18, 90, 255), (16, 6, 36, 255))

@@ -14,7 +14,9 @@ GameList.TREASURE = 1007
 
 -- The games the example modules can seat a player at, in the order a
 -- development run's tour visits them.
-GameList.TOUR = {GameList.TEEN_PATTI, GameList.RUMMY, GameList.HOLDEM, GameList.DRAGON_TIGER, GameList.POKER_WAR}
+GameList.TOUR = {
+  GameList.TEEN_PATTI, GameList.RUMMY, GameList.HOLDEM, GameList.DRAGON_TIGER, GameList.POKER_WAR, GameList.TREASURE,
+}
 local PLAYABLE = {}
 for _, gameId in ipairs(GameList.TOUR) do PLAYABLE[gameId] = true end
 local TILE_SCALE = 0.86

@@ -68,8 +68,8 @@ function CCMainScene:onEnter()
     self:scheduleOnce(function() if not self:isDestroyed() then self.games:open(enterGame) end end, 0)
     return
   end
-  -- The tour of a development run: on the first visit the settings, the
-  -- shop and a game that is not playable yet; then the tour's tables in turn.
+  -- The tour of a development run: on the first visit the settings and the
+  -- shop; then the tour's tables in turn.
   if not dev.tour() then return end
   local start = 1.0
   if not toured then
@@ -79,7 +79,6 @@ function CCMainScene:onEnter()
     dev.later(self, 2.7, function() if self.settingsClose then self.settingsClose() end end)
     dev.later(self, 3.2, function() self:openShop() end)
     dev.later(self, 4.4, function() self:closeShop() end)
-    dev.later(self, 4.8, function() self.games:open(GameList.TREASURE) end)
   end
   dev.later(self, start, function() self:tourNextGame() end)
 end
@@ -94,7 +93,7 @@ end
 
 function CCMainScene:onEnterRoom(_, msgTbl)
   if type(msgTbl) == "table" and tonumber(msgTbl.Ret) ~= 0 and tonumber(msgTbl.Ret) ~= 8 then
-    dev.later(self, 0.6, function() self:tourNextGame() end)
+    dev.later(self, 0.3, function() self:tourNextGame() end)
   end
 end
 

@@ -5,7 +5,7 @@ local CreatePlayScene = {}
 
 -- Game id -> the module of its table view.
 local VIEWS = {
-  [1003] = "holdem.HoldemView", [1004] = "rummy.RummyView", [1005] = "tp.TeenPattiView", [1009] = "lhd.DragonTigerView",
+  [1003] = "holdem.HoldemView", [1004] = "rummy.RummyView", [1005] = "tp.TeenPattiView", [1007] = "treasure.TreasureView", [1009] = "lhd.DragonTigerView",
   [1011] = "pw.PokerWarView",
 }
 
