@@ -24,6 +24,9 @@ Value fields(std::initializer_list<std::pair<const char*, Value>> items) {
   return t;
 }
 
+// A new mail arrives this long after the first login.
+constexpr double kNewMailAfter = 4.0;
+
 // The peer has no frame callback, so new frames are looked for this often.
 constexpr auto kPollInterval = std::chrono::milliseconds(2);
 
@@ -39,7 +42,8 @@ SessionProxy::SessionProxy(Options options)
       pokerWar_(options_.tableTiming, static_cast<std::uint32_t>(options_.userId) + 1),
       holdem_({}, options_.turnTiming, options_.bots, static_cast<std::uint32_t>(options_.userId) + 2),
       rummy_(1, options_.turnTiming, options_.bots, static_cast<std::uint32_t>(options_.userId) + 3),
-      treasure_(options_.treasurePeriod, static_cast<std::uint32_t>(options_.userId) + 4) {
+      treasure_(options_.treasurePeriod, static_cast<std::uint32_t>(options_.userId) + 4),
+      extras_(options_.userId, options_.smsCode, std::time(nullptr)) {
   if (auto deck = options_.decks.find(RummyTable::kGameId); deck != options_.decks.end())
     rummy_.setDeck(deck->second);
   if (auto deck = options_.decks.find(HoldemTable::kGameId); deck != options_.decks.end())
@@ -132,6 +136,11 @@ void SessionProxy::everyPoll() {
     gold_ = gold;
     send("Client2ProxyPushGoldChange", fields({{"UserID", options_.userId}, {"NewGold", gold}}));
     note("push gold change " + std::to_string(gold));
+  }
+  if (newMailAt_ >= 0 && now() >= newMailAt_) {
+    newMailAt_ = -1;
+    sendAll({extras_.newMail(options_.serverTime())});
+    note("push new mail");
   }
   if (maintenanceAt_ >= 0 && now() >= maintenanceAt_) {
     maintenanceAt_ = -1;
@@ -322,6 +331,7 @@ void SessionProxy::acceptLogin(const std::string& answer, Value ack) {
   send(answer, ack);
   if (loginsAccepted_ == 0 && options_.maintenanceAfter >= 0)
     maintenanceAt_ = now() + options_.maintenanceAfter;
+  if (loginsAccepted_ == 0) newMailAt_ = now() + kNewMailAfter;
   if (loginsAccepted_++ == 0 && options_.restartAfter >= 0) restartAt_ = now() + options_.restartAfter;
   note("login accepted (" + answer + "), user " + std::to_string(options_.userId) + ", gold " +
        std::to_string(gold_.load()));
@@ -337,6 +347,17 @@ void SessionProxy::handle(const PeerFrame& frame) {
     const std::int64_t reason = kick->second.reason;
     if (kick->second.once) kickOn_.erase(kick);
     kickOut(reason);
+    return;
+  }
+
+  std::int64_t gold = gold_.load();
+  if (auto extra = extras_.answer(name, req, gold)) {
+    sendAll({*extra});
+    if (gold != gold_.load()) {
+      gold_ = gold;
+      send("Client2ProxyPushGoldChange", fields({{"UserID", options_.userId}, {"NewGold", gold}}));
+      note("push gold change " + std::to_string(gold));
+    }
     return;
   }
 
@@ -383,9 +404,6 @@ void SessionProxy::handle(const PeerFrame& frame) {
          fields({{"Ret", 0},
                  {"GameID", req.get("GameID")},
                  {"GameCount", online == options_.onlineCounts.end() ? std::int64_t{1} : online->second}}));
-  } else if (name == "Client2ProxyReqGetCumulativeDays") {
-    send("Client2ProxyAckGetCumulativeDays",
-         fields({{"Ret", 0}, {"DaliyConfig", "{}"}, {"TodayCheckIn", 0}, {"Days", 1}}));
   } else if (name == "Client2ProxyReqEnterGame" && !options_.games.empty() &&
              options_.games.count(req.get("GameID").asInteger(0)) == 0) {
     send("Client2ProxyAckEnterGame", fields({{"Ret", 10}, {"GameID", req.get("GameID")}}));

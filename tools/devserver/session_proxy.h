@@ -16,6 +16,7 @@
 #include "base/value.h"
 #include "devserver/dragon_tiger_table.h"
 #include "devserver/holdem_table.h"
+#include "devserver/lobby_extras.h"
 #include "devserver/poker_war_table.h"
 #include "devserver/proxy_peer.h"
 #include "devserver/rummy_table.h"
@@ -155,6 +156,8 @@ class SessionProxy {
   HoldemTable holdem_;
   RummyTable rummy_;
   TreasureTable treasure_;
+  LobbyExtras extras_;
+  double newMailAt_ = -1;
   std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
   std::size_t openSeen_ = 0;
   double nextMarquee_ = -1;
