@@ -30,6 +30,8 @@ def plays_to_a_known_winner(env):
                  "teen patti: show seat 1 with seat 2, won by seat 1",
                  "teen patti: round 1 won by seat 1, player wins %d" % POT):
         check(any(l.startswith(line) for l in log), "no '%s' in:\n%s" % (line, "\n".join(log)))
+    check("request DeskToGamSrvReqEmoji" in requests, "no emoji sent")
+    check("Teen Patti: emoji 1 to Aarav" in run.console, "the emoji did not fly:\n" + run.tail())
     check(requests.count("request DeskToTeenPattiSrvPlayerCommandReq") == 4,
           "the player's commands: %s" % [r for r in requests if "TeenPatti" in r])
     run.expect_scenes("CCMainScene", "PlaySceneBase", "CCMainScene")

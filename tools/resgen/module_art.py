@@ -440,6 +440,42 @@ def gen_main(root):
     out("lmain/shop/img/btn_pay_on.png", wide_button(220, 72, (250, 170, 30, 255), (150, 80, 10, 255)))
 
 
+def gen_lobby_extras(root):
+    """The lobby's sign-in, mail and account buttons, the sign-in's day tiles
+    and the mail rows."""
+    def out(rel, art):
+        write(os.path.join(root, "main", rel), art)
+
+    def calendar(c, r):
+        c.rounded_rect(int(r * 0.5), int(r * 0.55), int(r), int(r * 0.9), 6, WHITE)
+        c.fill_rect(int(r * 0.5), int(r * 0.55), int(r), int(r * 0.25), (220, 60, 60, 255))
+        c.text_at("7", 3, (60, 40, 90, 255), r, r * 1.15)
+
+    def envelope(c, r):
+        c.rounded_rect(int(r * 0.45), int(r * 0.65), int(r * 1.1), int(r * 0.75), 4, WHITE)
+        c.polygon([(r * 0.45, r * 0.65), (r * 1.55, r * 0.65), (r, r * 1.1)], (200, 190, 220, 255))
+
+    def ledger(c, r):
+        c.rounded_rect(int(r * 0.55), int(r * 0.45), int(r * 0.9), int(r * 1.1), 6, WHITE)
+        for k in range(3):
+            c.fill_rect(int(r * 0.7), int(r * (0.7 + k * 0.28)), int(r * 0.6), 4, (90, 80, 120, 255))
+
+    out("lmain/img/btn_signin.png", icon_button(96, (200, 80, 40, 255), calendar))
+    out("lmain/img/btn_mail.png", icon_button(96, (40, 120, 200, 255), envelope))
+    out("lmain/img/btn_records.png", icon_button(96, (40, 150, 90, 255), ledger))
+    tile = Art(84, 120)
+    tile.rounded_rect(0, 0, 84, 120, 14, GOLD)
+    tile.rounded_rect(3, 3, 78, 114, 12, (90, 40, 120, 255))
+    tile.paste(coin(30), 27, 44)
+    out("lmain/img/day_tile.png", tile)
+    row = Art(600, 52)
+    row.rounded_rect(0, 0, 600, 52, 14, (255, 255, 255, 40))
+    out("lmain/img/mail_row.png", row)
+    badge = Art(30, 30)
+    badge.ellipse(15, 15, 14, 14, (230, 40, 40, 255))
+    out("lmain/img/badge.png", badge)
+
+
 def gen_hall(root):
     def out(rel, art):
         write(os.path.join(root, "hall", rel), art)
@@ -570,6 +606,15 @@ def gen_tables(root):
     pot.paste(coin(40), 10, 8)
     out("tp/img/pot.png", pot)
     out("tp/img/chip.png", chip(44, (200, 40, 40, 255), ""))
+    face = Art(64, 64)
+    face.ellipse(32, 34, 30, 30, (0, 0, 0, 90))
+    face.ellipse(32, 32, 30, 30, (255, 210, 60, 255))
+    face.ellipse(22, 26, 4, 6, INK)
+    face.ellipse(42, 26, 4, 6, INK)
+    for t in range(12):
+        a = math.pi * (0.15 + 0.7 * t / 11)
+        face.ellipse(32 - 16 * math.cos(a), 38 + 12 * math.sin(a), 2.5, 2.5, INK)
+    out("tp/img/emoji.png", face)
 
     out("treasure/img/bg.png", backdrop(1334, 750, (90, 40, 20, 255), (30, 10, 6, 255),
                                         [(480, 380, 420, (230, 160, 40, 60)), (1100, 200, 300, (200, 120, 30, 40))]))
@@ -619,6 +664,7 @@ def write(path, art):
 def generate(modules_root, site_root):
     gen_login(modules_root)
     gen_main(modules_root)
+    gen_lobby_extras(modules_root)
     gen_hall(modules_root)
     gen_tables(modules_root)
     gen_avatar(site_root)

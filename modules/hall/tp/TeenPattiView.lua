@@ -79,7 +79,7 @@ function TeenPattiView.create(scene)
     TeenPattiSrvToDeskPushCommandTips = self.onTips, DeskToTeenPattiSrvPlayerCommandAck = self.onCommandAck,
     Desk2TeenPattiSrvPushPlayingInfo = self.onPlaying, DeskToTeenPattiSrvPushCompareResult = self.onCompare,
     Desk2TeenPattiSrvPushGameResult = self.onResult, TeenPattiSrvToDeskPushAssetInfo = self.onAsset,
-    Desk2TeenPattiSrvWaitForCharge = self.onWaitForCharge,
+    Desk2TeenPattiSrvWaitForCharge = self.onWaitForCharge, DeskToGamSrvAckEmoji = self.onEmoji,
   }
   for key, handler in pairs(events) do gt.registerEventListener(msgEvent(key), self, handler) end
   scene:schedule(function() self:countDown() end, 1)
@@ -102,6 +102,9 @@ function TeenPattiView:buildSeats(seats)
     local mine = tonumber(info.UserID) == tonumber(userId())
     if mine then self.mySeat = tonumber(info.SeatNo) end
     local seat = SeatPlate.create(self.scene, self.icons, info, p[1], p[2], 3, mine)
+    seat.userId = tonumber(info.UserID)
+    -- A tap on another player's plate sends him an emoji.
+    if not mine then ui.onTap(seat.plate, function() self:sendEmoji(seat.userId) end) end
     self.seats[seat.no] = seat
   end
 end
@@ -119,6 +122,30 @@ function TeenPattiView:showSeats(seats)
       end
     end
   end
+end
+
+function TeenPattiView:sendEmoji(toUserId)
+  NetManager:getInstance():sendReqEmoji({UserID = userId(), ToUserID = toUserId, EmojiID = 1})
+end
+
+function TeenPattiView:seatOf(uid)
+  for _, seat in pairs(self.seats) do
+    if seat.userId == tonumber(uid) then return seat end
+  end
+  return nil
+end
+
+-- An emoji flies from the sender's plate to the receiver's.
+function TeenPattiView:onEmoji(_, msg)
+  local from, to = self:seatOf(msg.FromUserID), self:seatOf(msg.ToUserID)
+  if tonumber(msg.Ret) ~= 0 or not from or not to then return end
+  local x, y = from.plate:getPosition()
+  local tx, ty = to.plate:getPosition()
+  local emoji = ui.sprite(self.scene, "tp/img/emoji.png", x, y, 8)
+  emoji:runAction(felt.Sequence.create({felt.EaseBackOut.create(felt.MoveTo.create(0.6, tx, ty)),
+                                        felt.DelayTime.create(0.6),
+                                        felt.CallFunc.create(function() emoji:removeFromParent() end)}))
+  gt.log("Teen Patti: emoji", tostring(msg.EmojiID), "to", to.name:getString())
 end
 
 function TeenPattiView:onDeskInfo(_, msg)
@@ -144,6 +171,10 @@ function TeenPattiView:onStart(_, msg)
   end
   self:showSeats(msg.Seats)
   gt.log("Teen Patti: round", tostring(msg.RoundNo), "dealt, pot", tostring(msg.Pot))
+  dev.later(self.scene, 0.3, function()
+    local other = self.seats[2]
+    if other then self:sendEmoji(other.userId) end
+  end)
   gt.soundEngine:playEffect("poker/fapai")
 end
 
