@@ -7,6 +7,8 @@ wrong declaration costs the player 80 points and the bot wins."""
 
 from felt_e2e import LOBBY_BY, check, main, picture_stats
 
+# The player's gold at the table: 5,000 and the day's sign-in bonus.
+GOLD = 5300
 BOT = "9S,2H,4C,9D,KS,JH,7C,2D,7S,4H,2C,KD,KH"
 # After the player's hand and the bot's: the cut card (tens wild), the open
 # card, then the pile's top card, which completes the diamonds.
@@ -34,7 +36,7 @@ def play(env, name, hand):
 
 def valid_declare(env):
     log, run = play(env, "valid", VALID)
-    for line in ("rummy: the player declares, valid", "rummy: round 1 won by seat 1, player wins 80, gold 5080"):
+    for line in ("rummy: the player declares, valid", "rummy: round 1 won by seat 1, player wins 80, gold %d" % (GOLD + 80)):
         check(line in log, "no '%s' in:\n%s" % (line, "\n".join(log)))
     check("Rummy: round 1 won by seat 1 valid win 80" in run.console, "the module's result:\n" + run.tail())
 
@@ -42,7 +44,7 @@ def valid_declare(env):
 def invalid_declare(env):
     log, run = play(env, "invalid", INVALID)
     for line in ("rummy: the player declares, invalid: a group is neither a sequence nor a set",
-                 "rummy: round 1 won by seat 2 (a wrong declare), player wins 0, gold 4920"):
+                 "rummy: round 1 won by seat 2 (a wrong declare), player wins 0, gold %d" % (GOLD - 80)):
         check(line in log, "no '%s' in:\n%s" % (line, "\n".join(log)))
     check("Rummy: declare invalid" in run.console, "the module's result:\n" + run.tail())
 

@@ -176,6 +176,9 @@ function RummyView:onCommandAck(_, msg)
   elseif command == DECLARE then
     self.status:setString(msg.Valid and "Valid declaration!" or ("Wrong declaration: " .. tostring(msg.Reason)))
     gt.log("Rummy: declare", msg.Valid and "valid" or "invalid", tostring(msg.Reason))
+    if not msg.Valid then self:playerOut("WRONG DECLARATION", "80 points: " .. tostring(msg.Reason)) end
+  elseif command == DROP then
+    self:playerOut("DROPPED", "The round goes on without you")
   end
 end
 
@@ -360,19 +363,34 @@ function RummyView:onResult(_, msg)
     end
   end
   local win = tonumber(msg.WinGold) or 0
-  local w, h = gt.winSize.width, gt.winSize.height
-  -- In the popup band, named, so a run's screenshots catch the result.
-  self.banner = ui.sprite(self.scene, "lhd/img/banner.png", w / 2, h / 2 + 40, gt.CommonZOrder.TIPS_VIEW - 1)
-  self.banner:setName("RummyResult")
-  ui.outlined(self.banner, name .. (winner == self.mySeat and " WIN" or " WINS"), 44, 330, 86, ui.GOLD)
-  ui.outlined(self.banner, msg.Valid and (win > 0 and ("You win " .. ui.formatGold(win)) or "Better luck next round")
-              or "A wrong declaration", 26, 330, 36, ui.WHITE)
-  ui.popIn(self.banner)
+  self:showBanner(name .. (winner == self.mySeat and " WIN" or " WINS"),
+                  msg.Valid and (win > 0 and ("You win " .. ui.formatGold(win)) or "Better luck next round")
+                  or "A wrong declaration")
   self.gold:setString(ui.formatGold(msg.NewGold))
   gt.soundEngine:playEffect(win > 0 and "lhd/victory" or "lhd/failure")
   gt.log("Rummy: round", tostring(msg.RoundNo), "won by seat", tostring(winner), msg.Valid and "valid" or "invalid",
          "win", tostring(win))
+  if not self.leaving then dev.later(self.scene, 2.5, function() self.scene:leave() end) end
+end
+
+-- Out of the round (a wrong declaration or a drop): the others play on;
+-- the player may leave.
+function RummyView:playerOut(title, line)
+  self.myTurn = false
+  self.leaving = true
+  self:showBanner(title, line)
   dev.later(self.scene, 2.5, function() self.scene:leave() end)
+end
+
+function RummyView:showBanner(title, line)
+  self:closeBanner()
+  local w, h = gt.winSize.width, gt.winSize.height
+  -- In the popup band, named, so a run's screenshots catch the result.
+  self.banner = ui.sprite(self.scene, "lhd/img/banner.png", w / 2, h / 2 + 40, gt.CommonZOrder.TIPS_VIEW - 1)
+  self.banner:setName("RummyResult")
+  ui.outlined(self.banner, title, 44, 330, 86, ui.GOLD)
+  ui.outlined(self.banner, line, 26, 330, 36, ui.WHITE)
+  ui.popIn(self.banner)
 end
 
 function RummyView:closeBanner()
