@@ -16,8 +16,10 @@ end
 function MailView.create(scene)
   local view = {rows = {}}
   local mask, panel, close = ui.panel(scene, "lmain/img/panel_bg.png", "MAIL",
-                                      function() gt.removeTargetAllEventListener(view) end)
+                                      function() gt.removeTargetAllEventListener(view.mask) end)
   mask:setName("MailView")
+  -- Listeners on the panel's node are dropped with it (a new login, say).
+  view.mask = mask
   local size = panel:getContentSize()
   local content = ui.label(panel, "", 22, size.width / 2, 90, ui.WHITE)
   local title = ui.outlined(panel, "", 24, size.width / 2, 130, ui.GOLD)
@@ -43,8 +45,8 @@ function MailView.create(scene)
     gt.log("Mail: read", tostring(msg.MailID))
     NetManager:getInstance():sendReqMailList({UserID = userId()})
   end
-  gt.registerEventListener(msgEvent("GetMailListAck"), view, view.onList)
-  gt.registerEventListener(msgEvent("GetMailContentAck"), view, view.onContent)
+  gt.registerEventListener(msgEvent("GetMailListAck"), mask, view.onList)
+  gt.registerEventListener(msgEvent("GetMailContentAck"), mask, view.onContent)
   NetManager:getInstance():sendReqMailList({UserID = userId()})
   return panel, close
 end

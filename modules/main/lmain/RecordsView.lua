@@ -18,8 +18,10 @@ end
 function RecordsView.create(scene)
   local view = {}
   local mask, panel, close = ui.panel(scene, "lmain/img/panel_bg.png", "ACCOUNT",
-                                      function() gt.removeTargetAllEventListener(view) end)
+                                      function() gt.removeTargetAllEventListener(view.mask) end)
   mask:setName("RecordsView")
+  -- Listeners on the panel's node are dropped with it (a new login, say).
+  view.mask = mask
   local size = panel:getContentSize()
   local kyc = ui.outlined(panel, "", 24, 60, 110, ui.WHITE, 0)
   view.verify = ui.button(panel, "tp/img/btn_green.png", size.width - 140, 110, function() view.check() end,
@@ -44,9 +46,9 @@ function RecordsView.create(scene)
     view.verify:setVisible(status ~= 2)
     gt.log("KYC: status", tostring(status))
   end
-  gt.registerEventListener(msgEvent("GetPayRecordAck"), view, view.onRecords)
-  gt.registerEventListener(msgEvent("GetKycAck"), view, view.onKyc)
-  gt.registerEventListener(msgEvent("CheckKycInfoAck"), view, function(_, _, msg)
+  gt.registerEventListener(msgEvent("GetPayRecordAck"), mask, view.onRecords)
+  gt.registerEventListener(msgEvent("GetKycAck"), mask, view.onKyc)
+  gt.registerEventListener(msgEvent("CheckKycInfoAck"), mask, function(_, _, msg)
     if tonumber(msg.Ret) ~= 0 then
       gt.Messageage("Check the name and the number")
       return

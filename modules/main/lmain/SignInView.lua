@@ -16,9 +16,11 @@ end
 function SignInView.create(scene)
   local view = {}
   local mask, panel, close = ui.panel(scene, "lmain/img/panel_bg.png", "DAILY BONUS",
-                                      function() gt.removeTargetAllEventListener(view) end)
+                                      function() gt.removeTargetAllEventListener(view.mask) end)
   -- The controller looks for this name before it opens the view itself.
   mask:setName("SignInView")
+  -- Listeners on the panel's node are dropped with it (a new login, say).
+  view.mask = mask
   local size = panel:getContentSize()
   local tiles = {}
   for day = 1, 7 do
@@ -51,8 +53,8 @@ function SignInView.create(scene)
     status:setString("+" .. ui.formatGold(msg.Reward) .. " chips")
     gt.log("Sign-in: day", tostring(msg.Day), "reward", tostring(msg.Reward))
   end
-  gt.registerEventListener(msgEvent("DaliyCheckInConfigAck"), view, view.onConfig)
-  gt.registerEventListener(msgEvent("DaliyCheckInAck"), view, view.onSignedIn)
+  gt.registerEventListener(msgEvent("DaliyCheckInConfigAck"), mask, view.onConfig)
+  gt.registerEventListener(msgEvent("DaliyCheckInAck"), mask, view.onSignedIn)
   NetManager:getInstance():sendReqDaliyCheckInConfig({UserID = userId()})
   return panel, close
 end
