@@ -17,8 +17,15 @@ import sys
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), ".."))
 
+SESSION_TESTS = ("reached by the session tests (tests/session: a scripted client against felt-devserver), "
+                 "which leave no trace; the end-to-end runs log in as guests")
+
 # Why a message is never reached end to end, by message type.
 REASONS = {
+    "Client2ProxyAckMoblieLogin": SESSION_TESTS,
+    "Client2ProxyAckTokenLogin": SESSION_TESTS,
+    "Client2ProxyReqMoblieLogin": SESSION_TESTS,
+    "Client2ProxyReqTokenLogin": SESSION_TESTS,
     "Client2ProxyAckLogout": "the example lobby logs out locally (clearLoginInfo, replaceToLogin); no module sends the logout request",
     "Client2ProxyAckPokerProduct": "the example lobby has no room list; a game's tile enters its first room",
     "Client2ProxyAckTeenPattiProduct": "as above: no room list",

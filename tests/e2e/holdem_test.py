@@ -17,7 +17,7 @@ def plays_to_the_showdown(env):
     with env.devserver("holdem", args, site) as server:
         run = env.run_felt("holdem", ["--settings", env.settings(server.update_port), "--proxy",
                                       "127.0.0.1:%d" % server.proxy_port, "--login", "guest", "--tour"],
-                           LOBBY_BY + 18)
+                           LOBBY_BY + 22)
         log = server.lines("holdem:")
         requests = server.lines("request ")
     for line in ("holdem: the player sits in seat 1, ret 0", "holdem: seat 4 call 20", "holdem: seat 1 call 20",

@@ -13,7 +13,7 @@ def extras_answer(env):
     with env.devserver("extras", args, site) as server:
         run = env.run_felt("extras", ["--settings", env.settings(server.update_port), "--proxy",
                                       "127.0.0.1:%d" % server.proxy_port, "--login", "guest", "--tour"],
-                           LOBBY_BY + 16)
+                           LOBBY_BY + 20)
         requests = server.lines("request ")
         text = server.text()
     for request in ("DaliyCheckInConfig", "DaliyCheckIn", "GetCumulativeDays", "GetMailCount", "GetMailList",

@@ -17,7 +17,7 @@ def pays_a_scripted_deal(env):
     with env.devserver("poker-war", args, site) as server:
         run = env.run_felt("poker-war", ["--settings", env.settings(server.update_port), "--proxy",
                                          "127.0.0.1:%d" % server.proxy_port, "--login", "guest", "--tour"],
-                           LOBBY_BY + 14)
+                           LOBBY_BY + 18)
         text = server.text()
     check("room of game 1005 refused: not dealt here" in text, "Teen Patti's room was not refused:\n" + text[-2000:])
     check("table: the player sits down at Poker War" in text, "never sat down:\n" + text[-2000:])

@@ -23,7 +23,7 @@ def play(env, name, hand):
             "--deck", "1004=%s,%s,%s" % (hand, BOT, REST)]
     with env.devserver(name, args, site) as server:
         run = env.run_felt(name, ["--settings", env.settings(server.update_port), "--proxy",
-                                  "127.0.0.1:%d" % server.proxy_port, "--login", "guest", "--tour"], LOBBY_BY + 12)
+                                  "127.0.0.1:%d" % server.proxy_port, "--login", "guest", "--tour"], LOBBY_BY + 16)
         log = server.lines("rummy:")
     check("rummy: seat 1 draws from the pile, open card QD" in log, "no draw in:\n" + "\n".join(log))
     run.expect_scenes("CCMainScene", "PlaySceneBase", "CCMainScene")

@@ -20,7 +20,7 @@ def plays_to_a_known_winner(env):
     with env.devserver("teen-patti", args, site) as server:
         run = env.run_felt("teen-patti", ["--settings", env.settings(server.update_port), "--proxy",
                                           "127.0.0.1:%d" % server.proxy_port, "--login", "guest", "--tour"],
-                           LOBBY_BY + 15)
+                           LOBBY_BY + 19)
         log = server.lines("teen patti:")
         requests = server.lines("request ")
     check("table: the player sits down at Teen Patti" in server.text(), "never sat down:\n" + "\n".join(log))

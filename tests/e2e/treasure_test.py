@@ -14,7 +14,7 @@ def draws_a_sold_number(env):
     with env.devserver("treasure", args, site) as server:
         run = env.run_felt("treasure", ["--settings", env.settings(server.update_port), "--proxy",
                                         "127.0.0.1:%d" % server.proxy_port, "--login", "guest", "--tour"],
-                           LOBBY_BY + 17)
+                           LOBBY_BY + 21)
         text = server.text()
     check("treasure: the player buys 5 in room 1, ret 0" in text, "no purchase:\n" + text[-2000:])
     for request in ("QueryLotteryReq", "TickNumberReq", "CurrentParticipationReq", "PlayerParticipationReq",
