@@ -190,15 +190,15 @@ int main(int argc, char** argv) {
       }
       proxyOptions.bots = static_cast<int>(bots);
     } else if (arg == "--deck" && (value = next())) {
-      const std::string spec = value;
-      const auto eq = spec.find('=');
+      const std::string deck = value;
+      const auto eq = deck.find('=');
       unsigned long game = 0;
       // Rummy deals from two decks.
-      const int decks = spec.rfind("1004=", 0) == 0 ? 2 : 1;
+      const int decks = deck.rfind("1004=", 0) == 0 ? 2 : 1;
       const auto cards =
-          eq == std::string::npos ? std::nullopt : felt::devserver::parseCards(spec.substr(eq + 1), decks);
-      if (!cards || !parseUnsigned(spec.substr(0, eq).c_str(), 99999, game)) {
-        std::fprintf(stderr, "felt-devserver: bad --deck '%s' (want GAME=CARDS)\n", spec.c_str());
+          eq == std::string::npos ? std::nullopt : felt::devserver::parseCards(deck.substr(eq + 1), decks);
+      if (!cards || !parseUnsigned(deck.substr(0, eq).c_str(), 99999, game)) {
+        std::fprintf(stderr, "felt-devserver: bad --deck '%s' (want GAME=CARDS)\n", deck.c_str());
         return 2;
       }
       proxyOptions.decks[static_cast<std::int64_t>(game)] = *cards;
