@@ -326,7 +326,7 @@ function HoldemView:onResult(_, msg)
   self:showSeats(msg.Seats)
   for _, info in ipairs(list(msg.Seats)) do
     local seat = self.seats[tonumber(info.SeatNo)]
-    if seat and type(info.Cards) == "table" then
+    if seat and #list(info.Cards) > 0 then
       for k, code in ipairs(info.Cards) do Cards.turn(seat.cards[k], code, 0) end
       seat.move:setString(HANDS[tonumber(info.HandKind)] or "")
     end
