@@ -90,7 +90,7 @@ run() {
   cp -r tools/devserver/site/. "$run_dir/update-site/"
 
   "$bin/felt-devserver" --proxy-port 0 --update-dir "$run_dir/update-site" --marquee-every 4 --bet-seconds 4 \
-    > "$run_dir/devserver.out" 2>&1 &
+    --bot-seconds 0.4 --draw-seconds 6 > "$run_dir/devserver.out" 2>&1 &
   DEVSERVER_PID=$!
   # A background job of a script ignores Ctrl-C: the dev server is stopped
   # with the client, however the run ends.
@@ -125,8 +125,10 @@ PY
     --screenshots "$run_dir/screenshots" --seconds "${FELT_RUN_SECONDS:-24}" "$@" > "$run_dir/felt.log" || status=$?
   kill "$DEVSERVER_PID" 2>/dev/null || true
   python3 tools/run_transcript.py "$run_dir"
+  # Which handlers and senders the run reached; it never fails the run.
+  python3 tools/handler_coverage.py "$run_dir/trace.jsonl" > "$run_dir/coverage.txt" || true
   echo "felt.sh: trace in $run_dir/trace.jsonl, console in $run_dir/felt.log, dev server in $run_dir/devserver.out,"
-  echo "felt.sh: screenshots in $run_dir/screenshots/"
+  echo "felt.sh: screenshots in $run_dir/screenshots/, handler coverage in $run_dir/coverage.txt"
   if [ "$status" -ne 0 ]; then
     echo "felt.sh: felt exited with status $status (see docs/command-line.md)" >&2
     return "$status"

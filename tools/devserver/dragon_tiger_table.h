@@ -7,14 +7,9 @@
 #include <vector>
 
 #include "base/value.h"
+#include "devserver/table_push.h"
 
 namespace felt::devserver {
-
-// A frame the table sends: the message type and its body.
-struct TablePush {
-  std::string message;
-  Value body;
-};
 
 // One Dragon Tiger table with one real player, as the dev server plays it:
 // rounds of betting, dealing and result on the server's clock, the other
@@ -32,11 +27,7 @@ class DragonTigerTable {
   static constexpr std::int32_t kBetLimit = 44;
   static constexpr std::int64_t kAreaLimit = 100000;
 
-  struct Timing {
-    double betting = 6.0;
-    double dealing = 2.0;
-    double result = 3.0;
-  };
+  using Timing = BattleTiming;
 
   DragonTigerTable(Timing timing, std::uint32_t seed);
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/build_info.h"
+#include "devserver/cards.h"
 #include "devserver/file_server.h"
 #include "devserver/session_proxy.h"
 
@@ -20,6 +21,9 @@ constexpr const char* kHelp =
     "                      [--kick-on NAME=REASON]... [--kick-once NAME=REASON]...\n"
     "                      [--restart-after S [--down-seconds S]] [--refuse-connects]\n"
     "                      [--maintenance-after S]\n"
+    "                      [--turn-seconds S] [--bot-seconds S] [--result-seconds S]\n"
+    "                      [--bots N] [--deck GAME=CARDS]... [--games ID,...]\n"
+    "                      [--draw-seconds S]\n"
     "                      [--quiet] [--help]\n"
     "\n"
     "A game proxy and an update server on 127.0.0.1 for development and tests.\n"
@@ -27,6 +31,7 @@ constexpr const char* kHelp =
     "                    answers logins, heartbeats, balance, time, game counts,\n"
     "                    room entry and leave as a session server would, and deals\n"
     "                    Dragon Tiger (game 1009) rounds to a player at its table\n"
+    "                    and plays Teen Patti (1005) against bots\n"
     "  --proto DIR       the protocol schemas (default: the proto/ folder of the\n"
     "                    build's package, next to bin/)\n"
     "  --answer REQ=ACK  also answer every frame of message id REQ with an empty\n"
@@ -51,6 +56,18 @@ constexpr const char* kHelp =
     "  --marquee-every S broadcast a marquee message every S seconds after a login\n"
     "                    (default 5; 0 never)\n"
     "  --bet-seconds S   the betting time of a Dragon Tiger round (default 6)\n"
+    "  --turn-seconds S  how long a player has to act at a turn-based table\n"
+    "                    (default 10; then he packs or folds)\n"
+    "  --bot-seconds S   how long a bot thinks before it acts (default 0.8)\n"
+    "  --result-seconds S how long a result stays before the next round (default 4)\n"
+    "  --bots N          bots at the turn-based tables (1 to 5, default 3)\n"
+    "  --deck GAME=CARDS every round of game id GAME deals CARDS first, e.g.\n"
+    "                    1005=AS,AH,AD,2C,7D,9H (rank A 2-9 T J Q K, suit S H C D;\n"
+    "                    the table says in which order it deals)\n"
+    "  --draw-seconds S  how long a treasure period sells before its draw\n"
+    "                    (default 30)\n"
+    "  --games ID,...    open only these games' rooms; the others answer 'Game\n"
+    "                    does not exist' (result 10)\n"
     "  --quiet           no line per request and session event on standard output\n"
     "  --version         print the version and commit\n"
     "  --help            show this text\n"
@@ -140,12 +157,17 @@ int main(int argc, char** argv) {
       }
       answers.emplace_back(static_cast<std::uint32_t>(req), static_cast<std::uint32_t>(ack));
     } else if ((arg == "--marquee-every" || arg == "--bet-seconds" || arg == "--restart-after" ||
-                arg == "--down-seconds" || arg == "--maintenance-after") &&
+                arg == "--down-seconds" || arg == "--maintenance-after" || arg == "--turn-seconds" ||
+                arg == "--bot-seconds" || arg == "--result-seconds" || arg == "--draw-seconds") &&
                (value = next())) {
       double& seconds = arg == "--marquee-every"       ? proxyOptions.marqueeEvery
                         : arg == "--bet-seconds"       ? proxyOptions.tableTiming.betting
                         : arg == "--down-seconds"      ? proxyOptions.downSeconds
                         : arg == "--maintenance-after" ? proxyOptions.maintenanceAfter
+                        : arg == "--turn-seconds"      ? proxyOptions.turnTiming.turn
+                        : arg == "--bot-seconds"       ? proxyOptions.turnTiming.bot
+                        : arg == "--result-seconds"    ? proxyOptions.turnTiming.result
+                        : arg == "--draw-seconds"      ? proxyOptions.treasurePeriod
                                                        : proxyOptions.restartAfter;
       if (!parseSeconds(value, seconds)) {
         std::fprintf(stderr, "felt-devserver: bad seconds for %s\n", arg.c_str());
@@ -160,6 +182,39 @@ int main(int argc, char** argv) {
         return 2;
       }
       kicks.push_back({spec.substr(0, eq), static_cast<long>(reason), arg == "--kick-once"});
+    } else if (arg == "--bots" && (value = next())) {
+      unsigned long bots = 0;
+      if (!parseUnsigned(value, 5, bots) || bots == 0) {
+        std::fprintf(stderr, "felt-devserver: bad --bots '%s' (want 1 to 5)\n", value);
+        return 2;
+      }
+      proxyOptions.bots = static_cast<int>(bots);
+    } else if (arg == "--deck" && (value = next())) {
+      const std::string deck = value;
+      const auto eq = deck.find('=');
+      unsigned long game = 0;
+      // Rummy deals from two decks.
+      const int decks = deck.rfind("1004=", 0) == 0 ? 2 : 1;
+      const auto cards =
+          eq == std::string::npos ? std::nullopt : felt::devserver::parseCards(deck.substr(eq + 1), decks);
+      if (!cards || !parseUnsigned(deck.substr(0, eq).c_str(), 99999, game)) {
+        std::fprintf(stderr, "felt-devserver: bad --deck '%s' (want GAME=CARDS)\n", deck.c_str());
+        return 2;
+      }
+      proxyOptions.decks[static_cast<std::int64_t>(game)] = *cards;
+    } else if (arg == "--games" && (value = next())) {
+      std::string list = value;
+      std::size_t at = 0;
+      while (at <= list.size()) {
+        const auto end = std::min(list.find(',', at), list.size());
+        unsigned long game = 0;
+        if (!parseUnsigned(list.substr(at, end - at).c_str(), 99999, game)) {
+          std::fprintf(stderr, "felt-devserver: bad --games '%s' (want ID,...)\n", value);
+          return 2;
+        }
+        proxyOptions.games.insert(static_cast<std::int64_t>(game));
+        at = end + 1;
+      }
     } else if (arg == "--refuse-connects") {
       refuseConnects = true;
     } else if (arg == "--quiet") {

@@ -24,6 +24,9 @@ Value fields(std::initializer_list<std::pair<const char*, Value>> items) {
   return t;
 }
 
+// A new mail arrives this long after the first login.
+constexpr double kNewMailAfter = 4.0;
+
 // The peer has no frame callback, so new frames are looked for this often.
 constexpr auto kPollInterval = std::chrono::milliseconds(2);
 
@@ -33,7 +36,22 @@ SessionProxy::SessionProxy(Options options)
     : options_(std::move(options)),
       gold_(options_.gold),
       codec_(std::make_unique<ProtoCodec>(log_)),
-      table_(options_.tableTiming, static_cast<std::uint32_t>(options_.userId)) {
+      table_(options_.tableTiming, static_cast<std::uint32_t>(options_.userId)),
+      teenPatti_(options_.teenPattiRules, options_.turnTiming, options_.bots,
+                 static_cast<std::uint32_t>(options_.userId)),
+      pokerWar_(options_.tableTiming, static_cast<std::uint32_t>(options_.userId) + 1),
+      holdem_({}, options_.turnTiming, options_.bots, static_cast<std::uint32_t>(options_.userId) + 2),
+      rummy_(1, options_.turnTiming, options_.bots, static_cast<std::uint32_t>(options_.userId) + 3),
+      treasure_(options_.treasurePeriod, static_cast<std::uint32_t>(options_.userId) + 4),
+      extras_(options_.userId, options_.smsCode, std::time(nullptr)) {
+  if (auto deck = options_.decks.find(RummyTable::kGameId); deck != options_.decks.end())
+    rummy_.setDeck(deck->second);
+  if (auto deck = options_.decks.find(HoldemTable::kGameId); deck != options_.decks.end())
+    holdem_.setDeck(deck->second);
+  if (auto deck = options_.decks.find(TeenPattiTable::kGameId); deck != options_.decks.end())
+    teenPatti_.setDeck(deck->second);
+  if (auto deck = options_.decks.find(PokerWarTable::kGameId); deck != options_.decks.end())
+    pokerWar_.setDeck(deck->second);
   if (!options_.serverTime) {
     options_.serverTime = [] { return static_cast<std::int64_t>(std::time(nullptr)); };
   }
@@ -94,8 +112,12 @@ void SessionProxy::everyPoll() {
   if (open != openSeen_) {
     note(open > openSeen_ ? "client connected (" + std::to_string(open) + " open)"
                           : "client disconnected (" + std::to_string(open) + " open)");
-    if (open < openSeen_ && table_.seated()) {
+    if (open < openSeen_ &&
+        (table_.seated() || teenPatti_.seated() || pokerWar_.seated() || holdem_.seated())) {
       table_.leave();
+      teenPatti_.leave();
+      pokerWar_.leave();
+      holdem_.leave();
       note("table: the player left with his connection");
     }
     openSeen_ = open;
@@ -105,10 +127,20 @@ void SessionProxy::everyPoll() {
   std::int64_t gold = gold_.load();
   const std::int64_t before = gold;
   sendAll(table_.tick(now(), gold));
+  sendAll(teenPatti_.tick(now(), gold));
+  sendAll(pokerWar_.tick(now(), gold));
+  sendAll(holdem_.tick(now(), gold));
+  sendAll(rummy_.tick(now(), gold));
+  sendAll(treasure_.tick(now(), gold));
   if (gold != before) {
     gold_ = gold;
     send("Client2ProxyPushGoldChange", fields({{"UserID", options_.userId}, {"NewGold", gold}}));
     note("push gold change " + std::to_string(gold));
+  }
+  if (newMailAt_ >= 0 && now() >= newMailAt_) {
+    newMailAt_ = -1;
+    sendAll({extras_.newMail(options_.serverTime())});
+    note("push new mail");
   }
   if (maintenanceAt_ >= 0 && now() >= maintenanceAt_) {
     maintenanceAt_ = -1;
@@ -140,9 +172,119 @@ void SessionProxy::restartOnTime() {
   }
 }
 
+void SessionProxy::noteTeenPatti(const TablePush& p) {
+  static const char* const kCommands[] = {"", "pack", "see", "chaal", "raise", "side show", "show"};
+  auto command = [](std::int64_t c) { return c >= 1 && c <= 6 ? kCommands[c] : "?"; };
+  const Value& b = p.body;
+  if (p.message == "TeenPattiSrvToDeskPushStartGame") {
+    note("teen patti: round " + std::to_string(b.get("RoundNo").asInteger(0)) + " dealt, pot " +
+         std::to_string(b.get("Pot").asInteger(0)));
+  } else if (p.message == "Desk2TeenPattiSrvPushPlayingInfo") {
+    note("teen patti: seat " + std::to_string(b.get("LastSeat").asInteger(0)) + " " +
+         command(b.get("LastCommand").asInteger(0)) + " " + std::to_string(b.get("LastGold").asInteger(0)) +
+         ", pot " + std::to_string(b.get("Pot").asInteger(0)));
+  } else if (p.message == "DeskToTeenPattiSrvPushCompareResult") {
+    note(std::string("teen patti: ") + (b.get("Kind").asInteger(0) == 1 ? "side show" : "show") + " seat " +
+         std::to_string(b.get("FromSeat").asInteger(0)) + " with seat " +
+         std::to_string(b.get("ToSeat").asInteger(0)) +
+         (b.get("Refused").asBool(false)
+              ? ", refused"
+              : ", won by seat " + std::to_string(b.get("WinnerSeat").asInteger(0))));
+  } else if (p.message == "Desk2TeenPattiSrvPushGameResult") {
+    std::string winners;
+    const Value& w = b.get("Winners");
+    for (std::int64_t i = 1; i <= static_cast<std::int64_t>(w.isTable() ? w.asTable()->length() : 0); ++i)
+      winners += (winners.empty() ? "" : ",") + std::to_string(w.get(Value(i)).asInteger(0));
+    note("teen patti: round " + std::to_string(b.get("RoundNo").asInteger(0)) + " won by seat " + winners +
+         ", player wins " + std::to_string(b.get("WinGold").asInteger(0)));
+  } else if (p.message == "Desk2TeenPattiSrvWaitForCharge") {
+    note("teen patti: the player cannot pay the boot");
+  }
+}
+
+void SessionProxy::notePokerWar(const TablePush& p) {
+  static const char* const kAreas[] = {"", "red", "black", "tie"};
+  const Value& b = p.body;
+  if (p.message == "Desk2PokerWarSrvPushGameCard") {
+    note("poker war: dealt red kind " + std::to_string(b.get("RedKind").asInteger(0)) + ", black kind " +
+         std::to_string(b.get("BlackKind").asInteger(0)));
+  } else if (p.message == "Desk2PokerWarSrvPushGameResult") {
+    const auto winner = b.get("Winner").asInteger(0);
+    note("poker war: round " + std::to_string(b.get("RoundNo").asInteger(0)) + " won by " +
+         (winner >= 1 && winner <= 3 ? kAreas[winner] : "?") + ", player wins " +
+         std::to_string(b.get("WinGold").asInteger(0)));
+  }
+}
+
+void SessionProxy::noteHoldem(const TablePush& p) {
+  static const char* const kCommands[] = {"", "fold", "check", "call", "raise", "all in"};
+  static const char* const kStages[] = {"", "waiting", "pre-flop", "flop", "turn", "river", "showdown"};
+  const Value& b = p.body;
+  const auto seats = [](const Value& list) {
+    std::string text;
+    for (std::int64_t i = 1; list.isTable() && i <= static_cast<std::int64_t>(list.asTable()->length()); ++i)
+      text += (text.empty() ? "" : ",") + std::to_string(list.get(Value(i)).asInteger(0));
+    return text;
+  };
+  if (p.message == "GameSrvToDeskPushStateMachine") {
+    const auto stage = b.get("Stage").asInteger(0);
+    note(std::string("holdem: ") + (stage >= 1 && stage <= 6 ? kStages[stage] : "?"));
+  } else if (p.message == "GameSrvToDeskPushPlayingInfo" && b.get("LastCommand").asInteger(0) != 0) {
+    const auto c = b.get("LastCommand").asInteger(0);
+    note("holdem: seat " + std::to_string(b.get("LastSeat").asInteger(0)) + " " +
+         (c >= 1 && c <= 5 ? kCommands[c] : "?") + " " + std::to_string(b.get("LastGold").asInteger(0)) +
+         ", pot " + std::to_string(b.get("Pot").asInteger(0)));
+  } else if (p.message == "GameSrvToDeskPushGameResult") {
+    note("holdem: round " + std::to_string(b.get("RoundNo").asInteger(0)) + " won by seat " +
+         seats(b.get("Winners")) + ", player wins " + std::to_string(b.get("WinGold").asInteger(0)));
+  } else if (p.message == "GameSrvToDeskPushKickPlayer") {
+    note("holdem: seat " + std::to_string(b.get("SeatNo").asInteger(0)) + " kicked, reason " +
+         std::to_string(b.get("Reason").asInteger(0)));
+  } else if (p.message == "Client2ProxyAckSwitchTable") {
+    note("holdem: switched to table " + std::to_string(b.get("DeskNo").asInteger(0)));
+  } else if (p.message == "Client2ProxyAckPlayerSitDown") {
+    note("holdem: the player sits in seat " + std::to_string(b.get("SeatNo").asInteger(0)) + ", ret " +
+         std::to_string(b.get("Ret").asInteger(0)));
+  }
+}
+
+void SessionProxy::noteRummy(const TablePush& p) {
+  static const char* const kActions[] = {
+      "turn", "draws from the pile", "takes the open card", "discards", "declares", "drops"};
+  const Value& b = p.body;
+  if (p.message == "RummySrvToDeskPushPublicCard") {
+    const auto a = b.get("LastAction").asInteger(0);
+    if (a == 0) return;
+    note("rummy: seat " + std::to_string(b.get("LastSeat").asInteger(0)) + " " +
+         (a >= 1 && a <= 5 ? kActions[a] : "?") + ", open card " +
+         cardText(static_cast<Card>(b.get("OpenCard").asInteger(0))));
+  } else if (p.message == "RummySrvToDeskPushGameResult") {
+    note("rummy: round " + std::to_string(b.get("RoundNo").asInteger(0)) + " won by seat " +
+         std::to_string(b.get("WinnerSeat").asInteger(0)) +
+         (b.get("Valid").asBool(false) ? "" : " (a wrong declare)") + ", player wins " +
+         std::to_string(b.get("WinGold").asInteger(0)) + ", gold " +
+         std::to_string(b.get("NewGold").asInteger(0)));
+  } else if (p.message == "RummySrvToDeskPushShuffleCards") {
+    note("rummy: the open pile reshuffled into the pile");
+  } else if (p.message == "DeskToRummySrvPlayerCommandAck" &&
+             b.get("Command").asInteger(0) == RummyTable::Declare) {
+    note(std::string("rummy: the player declares, ") +
+         (b.get("Valid").asBool(false) ? "valid" : "invalid: " + b.get("Reason").asText()));
+  }
+}
+
 void SessionProxy::sendAll(const std::vector<TablePush>& pushes) {
   for (const TablePush& p : pushes) {
     send(p.message, p.body);
+    noteTeenPatti(p);
+    notePokerWar(p);
+    noteHoldem(p);
+    noteRummy(p);
+    if (p.message == "Desk2TreasureSrvPushResult")
+      note("treasure: room " + std::to_string(p.body.get("ProductID").asInteger(0)) + " period " +
+           std::to_string(p.body.get("Period").asInteger(0)) + " drawn, number " +
+           std::to_string(p.body.get("WinNumber").asInteger(0)) + " wins (" +
+           p.body.get("WinnerName").asText() + ")");
     if (p.message == "Desk2BigBattleSrvPushGameCard") {
       note("table: dealt dragon " + std::to_string(p.body.get("DragonRank").asInteger(0)) + ", tiger " +
            std::to_string(p.body.get("TigerRank").asInteger(0)));
@@ -158,6 +300,17 @@ void SessionProxy::sendAll(const std::vector<TablePush>& pushes) {
                    static_cast<std::int64_t>(options_.tableTiming.betting)) {
       note("table: round " + std::to_string(p.body.get("RoundNo").asInteger(0)) + " open for bets");
     }
+  }
+}
+
+void SessionProxy::withGold(const std::function<std::vector<TablePush>(std::int64_t& gold)>& step) {
+  std::int64_t gold = gold_.load();
+  const std::int64_t before = gold;
+  sendAll(step(gold));
+  gold_ = gold;
+  if (gold > before) {
+    send("Client2ProxyPushGoldChange", fields({{"UserID", options_.userId}, {"NewGold", gold}}));
+    note("push gold change " + std::to_string(gold));
   }
 }
 
@@ -178,6 +331,7 @@ void SessionProxy::acceptLogin(const std::string& answer, Value ack) {
   send(answer, ack);
   if (loginsAccepted_ == 0 && options_.maintenanceAfter >= 0)
     maintenanceAt_ = now() + options_.maintenanceAfter;
+  if (loginsAccepted_ == 0) newMailAt_ = now() + kNewMailAfter;
   if (loginsAccepted_++ == 0 && options_.restartAfter >= 0) restartAt_ = now() + options_.restartAfter;
   note("login accepted (" + answer + "), user " + std::to_string(options_.userId) + ", gold " +
        std::to_string(gold_.load()));
@@ -193,6 +347,17 @@ void SessionProxy::handle(const PeerFrame& frame) {
     const std::int64_t reason = kick->second.reason;
     if (kick->second.once) kickOn_.erase(kick);
     kickOut(reason);
+    return;
+  }
+
+  std::int64_t gold = gold_.load();
+  if (auto extra = extras_.answer(name, req, gold)) {
+    sendAll({*extra});
+    if (gold != gold_.load()) {
+      gold_ = gold;
+      send("Client2ProxyPushGoldChange", fields({{"UserID", options_.userId}, {"NewGold", gold}}));
+      note("push gold change " + std::to_string(gold));
+    }
     return;
   }
 
@@ -239,15 +404,36 @@ void SessionProxy::handle(const PeerFrame& frame) {
          fields({{"Ret", 0},
                  {"GameID", req.get("GameID")},
                  {"GameCount", online == options_.onlineCounts.end() ? std::int64_t{1} : online->second}}));
-  } else if (name == "Client2ProxyReqGetCumulativeDays") {
-    send("Client2ProxyAckGetCumulativeDays",
-         fields({{"Ret", 0}, {"DaliyConfig", "{}"}, {"TodayCheckIn", 0}, {"Days", 1}}));
+  } else if (name == "Client2ProxyReqEnterGame" && !options_.games.empty() &&
+             options_.games.count(req.get("GameID").asInteger(0)) == 0) {
+    send("Client2ProxyAckEnterGame", fields({{"Ret", 10}, {"GameID", req.get("GameID")}}));
+    note("room of game " + std::to_string(req.get("GameID").asInteger(0)) + " refused: not dealt here");
   } else if (name == "Client2ProxyReqEnterGame") {
     send("Client2ProxyAckEnterGame",
          fields({{"Ret", 0}, {"GameID", req.get("GameID")}, {"ProdcutID", req.get("ProductID")}}));
-    if (req.get("GameID").asInteger(0) == DragonTigerTable::kGameId && !table_.seated()) {
+    const std::int64_t gameId = req.get("GameID").asInteger(0);
+    if (gameId == DragonTigerTable::kGameId && !table_.seated()) {
       note("table: the player sits down at Dragon Tiger");
       sendAll(table_.enter(now()));
+    } else if (gameId == TreasureTable::kGameId && !treasure_.seated()) {
+      note("table: the player comes to the treasure draw");
+      sendAll(treasure_.enter({options_.userId, options_.nickName, options_.headerUrl}, now()));
+    } else if (gameId == RummyTable::kGameId && !rummy_.seated()) {
+      note("table: the player sits down at Rummy");
+      withGold([&](std::int64_t& gold) {
+        return rummy_.enter({options_.userId, options_.nickName, options_.headerUrl}, now(), gold);
+      });
+    } else if (gameId == HoldemTable::kGameId && !holdem_.seated()) {
+      note("table: the player comes to the Hold'em table");
+      sendAll(holdem_.enter({options_.userId, options_.nickName, options_.headerUrl}, now(), gold_.load()));
+    } else if (gameId == PokerWarTable::kGameId && !pokerWar_.seated()) {
+      note("table: the player sits down at Poker War");
+      sendAll(pokerWar_.enter(now(), gold_.load()));
+    } else if (gameId == TeenPattiTable::kGameId && !teenPatti_.seated()) {
+      note("table: the player sits down at Teen Patti");
+      withGold([&](std::int64_t& gold) {
+        return teenPatti_.enter({options_.userId, options_.nickName, options_.headerUrl}, now(), gold);
+      });
     }
   } else if (name == "Client2ProxyReqRazorPayKey") {
     send("Client2ProxyAckRazorPayKey", fields({{"Ret", 0}, {"AppKeyID", "rzp_test_felt_dev"}}));
@@ -256,8 +442,83 @@ void SessionProxy::handle(const PeerFrame& frame) {
                                                    {"OrderID", "order_dev_" + std::to_string(++orders_)},
                                                    {"Amount", req.get("Amount")},
                                                    {"Currency", req.get("Currency")}}));
+  } else if (name == "Client2PokerWarSrvReqBet") {
+    std::int64_t gold = gold_.load();
+    Value ack = pokerWar_.bet(static_cast<std::int32_t>(req.get("Area").asInteger(0)),
+                              req.get("Gold").asInteger(0), gold);
+    gold_ = gold;
+    send("Client2PokerWarSrvAckBet", ack);
+    note("poker war: bet " + std::to_string(req.get("Gold").asInteger(0)) + " on area " +
+         std::to_string(req.get("Area").asInteger(0)) + ", ret " +
+         std::to_string(ack.get("Ret").asInteger(0)));
+  } else if (name == "Desk2TreasureSrvQueryLotteryReq") {
+    send("Desk2TreasureSrvQueryLotteryAck",
+         treasure_.query(static_cast<std::int32_t>(req.get("ProductID").asInteger(0)), now()));
+  } else if (name == "Desk2TreasureSrvByTicketReq") {
+    std::int64_t gold = gold_.load();
+    const Value ack = treasure_.buy(static_cast<std::int32_t>(req.get("ProductID").asInteger(0)),
+                                    static_cast<std::int32_t>(req.get("Count").asInteger(0)), gold);
+    gold_ = gold;
+    send("Desk2TreasureSrvByTicketAck", ack);
+    note("treasure: the player buys " + std::to_string(req.get("Count").asInteger(0)) + " in room " +
+         std::to_string(req.get("ProductID").asInteger(0)) + ", ret " +
+         std::to_string(ack.get("Ret").asInteger(0)));
+  } else if (name == "Desk2TreasureSrvTickNumberReq") {
+    send("Desk2TreasureSrvTickNumberAck",
+         treasure_.ticketNumbers(static_cast<std::int32_t>(req.get("ProductID").asInteger(0))));
+  } else if (name == "Desk2TreasureSrvCurrentParticipationReq") {
+    send("Desk2TreasureSrvCurrentParticipationAck",
+         treasure_.participants(static_cast<std::int32_t>(req.get("ProductID").asInteger(0))));
+  } else if (name == "Desk2TreasureSrvPlayerParticipationReq") {
+    send("Desk2TreasureSrvPlayerParticipationAck", treasure_.playerRecords());
+  } else if (name == "Desk2TreasureSrvPastRecordsReq") {
+    send("Desk2TreasureSrvPastRecordsAck",
+         treasure_.pastRecords(static_cast<std::int32_t>(req.get("ProductID").asInteger(0))));
+  } else if (name == "DeskToRummySrvPlayerCommandReq") {
+    std::vector<std::vector<Card>> groups;
+    const Value& list = req.get("Groups");
+    for (std::int64_t i = 1; list.isTable() && i <= static_cast<std::int64_t>(list.asTable()->length());
+         ++i) {
+      const Value cards = list.get(Value(i)).get("Cards");
+      std::vector<Card> group;
+      for (std::int64_t k = 1; cards.isTable() && k <= static_cast<std::int64_t>(cards.asTable()->length());
+           ++k)
+        group.push_back(static_cast<Card>(cards.get(Value(k)).asInteger(0)));
+      groups.push_back(group);
+    }
+    withGold([&](std::int64_t& gold) {
+      return rummy_.command(static_cast<std::int32_t>(req.get("Command").asInteger(0)),
+                            static_cast<Card>(req.get("Card").asInteger(0)), groups, now(), gold);
+    });
+  } else if (name == "Client2ProxyReqPlayerSitDown") {
+    withGold([&](std::int64_t& gold) {
+      return holdem_.sitDown(static_cast<std::int32_t>(req.get("SeatNo").asInteger(0)), now(), gold);
+    });
+  } else if (name == "Client2ProxyReqPlayerStandUp") {
+    withGold([&](std::int64_t& gold) { return holdem_.standUp(now(), gold); });
+  } else if (name == "DeskToGameSrvPlayerCommandReq") {
+    withGold([&](std::int64_t& gold) {
+      return holdem_.command(static_cast<std::int32_t>(req.get("Command").asInteger(0)),
+                             req.get("Gold").asInteger(0), now(), gold);
+    });
+  } else if (name == "DeskToGameSrvPlayerShowCardReq") {
+    sendAll(holdem_.showCards());
+  } else if (name == "Client2ProxyReqSwitchTable") {
+    withGold([&](std::int64_t& gold) { return holdem_.switchTable(now(), gold); });
+  } else if (name == "DeskToTeenPattiSrvPlayerCommandReq") {
+    withGold([&](std::int64_t& gold) {
+      return teenPatti_.command(static_cast<std::int32_t>(req.get("Command").asInteger(0)), now(), gold);
+    });
+  } else if (name == "DeskToTeenPattiSrvPlayerCompareReq") {
+    withGold(
+        [&](std::int64_t& gold) { return teenPatti_.compare(req.get("Accept").asBool(false), now(), gold); });
   } else if (name == "Client2ProxyReqLeaveGame") {
     table_.leave();
+    teenPatti_.leave();
+    pokerWar_.leave();
+    holdem_.leave();
+    rummy_.leave();
+    treasure_.leave();
     send("Client2ProxyAckLeaveGame", fields({{"Ret", 0}, {"UserID", options_.userId}}));
     note("table: the player left");
   } else if (name == "Client2BattleSrvReqBet") {

@@ -15,7 +15,13 @@
 #include "base/line_sink.h"
 #include "base/value.h"
 #include "devserver/dragon_tiger_table.h"
+#include "devserver/holdem_table.h"
+#include "devserver/lobby_extras.h"
+#include "devserver/poker_war_table.h"
 #include "devserver/proxy_peer.h"
+#include "devserver/rummy_table.h"
+#include "devserver/teen_patti_table.h"
+#include "devserver/treasure_table.h"
 
 namespace felt {
 class ProtoCodec;
@@ -52,6 +58,17 @@ class SessionProxy {
     double marqueeEvery = 0;
     std::vector<std::string> marquees;
     DragonTigerTable::Timing tableTiming;
+    // The turn-based tables: their clock, their bots and, by game id, the
+    // cards each round deals first (see the tables' setDeck).
+    TurnTiming turnTiming;
+    int bots = 3;
+    // How long a treasure period sells before its draw.
+    double treasurePeriod = 30;
+    TeenPattiTable::Rules teenPattiRules;
+    std::map<std::int64_t, std::vector<Card>> decks;
+    // The games whose rooms open; the others answer "Game does not exist".
+    // Empty: every game.
+    std::set<std::int64_t> games;
     // Online players the game-count answers report, by game id; others 0.
     std::map<std::int64_t, std::int64_t> onlineCounts;
     // This long after the first accepted login the proxy restarts once: it
@@ -101,6 +118,12 @@ class SessionProxy {
   void acceptLogin(const std::string& answer, Value ack);
   void note(const std::string& line) const;
   void sendAll(const std::vector<TablePush>& pushes);
+  void noteTeenPatti(const TablePush& push);
+  void notePokerWar(const TablePush& push);
+  void noteHoldem(const TablePush& push);
+  void noteRummy(const TablePush& push);
+  // Runs a table step on the player's gold; a win is pushed as a gold change.
+  void withGold(const std::function<std::vector<TablePush>(std::int64_t& gold)>& step);
   double now() const;
   void everyPoll();
 
@@ -128,6 +151,13 @@ class SessionProxy {
   std::int64_t nextToken_ = 1;
   // Touched by the proxy thread only.
   DragonTigerTable table_;
+  TeenPattiTable teenPatti_;
+  PokerWarTable pokerWar_;
+  HoldemTable holdem_;
+  RummyTable rummy_;
+  TreasureTable treasure_;
+  LobbyExtras extras_;
+  double newMailAt_ = -1;
   std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
   std::size_t openSeen_ = 0;
   double nextMarquee_ = -1;

@@ -440,6 +440,42 @@ def gen_main(root):
     out("lmain/shop/img/btn_pay_on.png", wide_button(220, 72, (250, 170, 30, 255), (150, 80, 10, 255)))
 
 
+def gen_lobby_extras(root):
+    """The lobby's sign-in, mail and account buttons, the sign-in's day tiles
+    and the mail rows."""
+    def out(rel, art):
+        write(os.path.join(root, "main", rel), art)
+
+    def calendar(c, r):
+        c.rounded_rect(int(r * 0.5), int(r * 0.55), int(r), int(r * 0.9), 6, WHITE)
+        c.fill_rect(int(r * 0.5), int(r * 0.55), int(r), int(r * 0.25), (220, 60, 60, 255))
+        c.text_at("7", 3, (60, 40, 90, 255), r, r * 1.15)
+
+    def envelope(c, r):
+        c.rounded_rect(int(r * 0.45), int(r * 0.65), int(r * 1.1), int(r * 0.75), 4, WHITE)
+        c.polygon([(r * 0.45, r * 0.65), (r * 1.55, r * 0.65), (r, r * 1.1)], (200, 190, 220, 255))
+
+    def ledger(c, r):
+        c.rounded_rect(int(r * 0.55), int(r * 0.45), int(r * 0.9), int(r * 1.1), 6, WHITE)
+        for k in range(3):
+            c.fill_rect(int(r * 0.7), int(r * (0.7 + k * 0.28)), int(r * 0.6), 4, (90, 80, 120, 255))
+
+    out("lmain/img/btn_signin.png", icon_button(96, (200, 80, 40, 255), calendar))
+    out("lmain/img/btn_mail.png", icon_button(96, (40, 120, 200, 255), envelope))
+    out("lmain/img/btn_records.png", icon_button(96, (40, 150, 90, 255), ledger))
+    tile = Art(84, 120)
+    tile.rounded_rect(0, 0, 84, 120, 14, GOLD)
+    tile.rounded_rect(3, 3, 78, 114, 12, (90, 40, 120, 255))
+    tile.paste(coin(30), 27, 44)
+    out("lmain/img/day_tile.png", tile)
+    row = Art(600, 52)
+    row.rounded_rect(0, 0, 600, 52, 14, (255, 255, 255, 40))
+    out("lmain/img/mail_row.png", row)
+    badge = Art(30, 30)
+    badge.ellipse(15, 15, 14, 14, (230, 40, 40, 255))
+    out("lmain/img/badge.png", badge)
+
+
 def gen_hall(root):
     def out(rel, art):
         write(os.path.join(root, "hall", rel), art)
@@ -517,6 +553,99 @@ def gen_hall(root):
     out("lhd/img/road_bg.png", road)
 
 
+def poker_table(w, h, felt_top, felt_bottom):
+    """A turn-based game's table: a dark room, a wooden oval rim, the felt."""
+    c = Art(w, h)
+    c.vertical_gradient((36, 20, 50, 255), (14, 8, 22, 255))
+    cx, cy = w / 2, h / 2 + 20
+    c.ellipse(cx, cy + 18, w * 0.43, h * 0.36, (0, 0, 0, 120))
+    c.ellipse_gradient(cx, cy, w * 0.43, h * 0.35, (150, 90, 40, 255), (70, 36, 14, 255))
+    c.ellipse_gradient(cx, cy, w * 0.43 - 30, h * 0.35 - 30, felt_top, felt_bottom)
+    for t in range(2):
+        rx, ry = w * 0.43 - 52 - t, h * 0.35 - 52 - t
+        for yy in range(int(cy - ry), int(cy + ry) + 1):
+            dy = (yy - cy) / ry
+            if abs(dy) > 1:
+                continue
+            half = rx * math.sqrt(1 - dy * dy)
+            c.blend_span(cx - half - 1, cx - half + 1, yy, (230, 190, 80, 160))
+            c.blend_span(cx + half - 1, cx + half + 1, yy, (230, 190, 80, 160))
+    return c
+
+
+def seat_plate(w, h):
+    c = Art(w, h)
+    c.rounded_rect(0, 4, w, h - 4, 18, (0, 0, 0, 110))
+    c.rounded_rect(0, 0, w, h - 4, 18, GOLD)
+    c.rounded_rect(3, 3, w - 6, h - 10, 15, (40, 24, 60, 235))
+    return c
+
+
+def gen_tables(root):
+    """The other tables' art: Teen Patti's felt, seats, action buttons and
+    pot, Hold'em's and Rummy's felt, Poker War's table and areas, the treasure draw's chest and panel, beside the Dragon Tiger cards and chips
+    they share."""
+    def out(rel, art):
+        write(os.path.join(root, "hall", rel), art)
+
+    out("tp/img/table_bg.png", poker_table(1334, 750, (170, 40, 60, 255), (90, 14, 30, 255)))
+    out("rummy/img/table_bg.png", poker_table(1334, 750, (40, 100, 180, 255), (12, 40, 100, 255)))
+    out("holdem/img/table_bg.png", poker_table(1334, 750, (40, 150, 80, 255), (12, 70, 36, 255)))
+    out("tp/img/seat.png", seat_plate(200, 92))
+    glow = Art(212, 104)
+    glow.rounded_rect(0, 0, 212, 104, 24, (255, 240, 140, 255))
+    glow.rounded_rect(5, 5, 202, 94, 20, (255, 240, 140, 40))
+    out("tp/img/seat_turn.png", glow)
+    for name, face, border in [("red", (200, 50, 50, 255), (120, 20, 20, 255)),
+                               ("green", (40, 160, 80, 255), (15, 80, 35, 255)),
+                               ("blue", (50, 110, 210, 255), (20, 50, 120, 255)),
+                               ("gold", (235, 170, 40, 255), (140, 90, 10, 255))]:
+        out(f"tp/img/btn_{name}.png", wide_button(170, 70, face, border))
+    pot = Art(220, 56)
+    pot.rounded_rect(0, 0, 220, 56, 28, (0, 0, 0, 150))
+    pot.paste(coin(40), 10, 8)
+    out("tp/img/pot.png", pot)
+    out("tp/img/chip.png", chip(44, (200, 40, 40, 255), ""))
+    face = Art(64, 64)
+    face.ellipse(32, 34, 30, 30, (0, 0, 0, 90))
+    face.ellipse(32, 32, 30, 30, (255, 210, 60, 255))
+    face.ellipse(22, 26, 4, 6, INK)
+    face.ellipse(42, 26, 4, 6, INK)
+    for t in range(12):
+        a = math.pi * (0.15 + 0.7 * t / 11)
+        face.ellipse(32 - 16 * math.cos(a), 38 + 12 * math.sin(a), 2.5, 2.5, INK)
+    out("tp/img/emoji.png", face)
+
+    out("treasure/img/bg.png", backdrop(1334, 750, (90, 40, 20, 255), (30, 10, 6, 255),
+                                        [(480, 380, 420, (230, 160, 40, 60)), (1100, 200, 300, (200, 120, 30, 40))]))
+    out("treasure/img/card.png", panel(640, 430, title_band=False))
+    chest = Art(200, 150)
+    draw_chest(chest, 100, 80)
+    out("treasure/img/chest.png", chest)
+    bar = Art(460, 20)
+    bar.rounded_rect(0, 0, 460, 20, 10, GOLD)
+    out("treasure/img/bar_fill.png", bar)
+
+    table = Art(1334, 750)
+    table.vertical_gradient((50, 18, 90, 255), (16, 6, 36, 255))
+    table.ellipse(667, 900, 900, 620, (110, 50, 170, 110))
+    table.ellipse(667, 960, 820, 560, (30, 8, 60, 90))
+    for y in range(0, 750, 8):
+        for x in range((y // 8 % 2) * 8, 1334, 16):
+            table.blend_span(x, x + 2, y, (255, 255, 255, 8))
+    out("pw/img/table_bg.png", table)
+    out("pw/img/area_red.png", bet_area(400, 230, (180, 30, 40, 200), "RED", "1:1"))
+    out("pw/img/area_lucky.png", bet_area(300, 230, (200, 140, 20, 200), "LUCKY", "UP TO 10:1"))
+    out("pw/img/area_black.png", bet_area(400, 230, (30, 30, 40, 220), "BLACK", "1:1"))
+    for name, col, letter in [("red", (200, 40, 40, 255), "R"), ("black", (30, 30, 40, 255), "B"),
+                              ("tie", (30, 150, 70, 255), "=")]:
+        dot = Art(30, 30)
+        dot.ellipse(15, 15, 14, 14, WHITE)
+        dot.ellipse(15, 15, 12, 12, col)
+        dot.text_at(letter, 2, WHITE, 15, 15)
+        out(f"pw/img/dot_{name}.png", dot)
+
+
 def gen_avatar(root):
     head = Art(120, 120)
     head.ellipse(60, 60, 59, 59, (40, 120, 190, 255))
@@ -535,5 +664,7 @@ def write(path, art):
 def generate(modules_root, site_root):
     gen_login(modules_root)
     gen_main(modules_root)
+    gen_lobby_extras(modules_root)
     gen_hall(modules_root)
+    gen_tables(modules_root)
     gen_avatar(site_root)

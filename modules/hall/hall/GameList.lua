@@ -5,11 +5,20 @@ local S = require("common.strings").get
 
 local GameList = {}
 GameList.__index = GameList
+GameList.HOLDEM = 1003
+GameList.TEEN_PATTI = 1005
 GameList.DRAGON_TIGER = 1009
+GameList.POKER_WAR = 1011
 GameList.RUMMY = 1004
+GameList.TREASURE = 1007
 
--- The games the example modules can seat a player at.
-local PLAYABLE = {[GameList.DRAGON_TIGER] = true}
+-- The games the example modules can seat a player at, in the order a
+-- development run's tour visits them.
+GameList.TOUR = {
+  GameList.TEEN_PATTI, GameList.RUMMY, GameList.HOLDEM, GameList.DRAGON_TIGER, GameList.POKER_WAR, GameList.TREASURE,
+}
+local PLAYABLE = {}
+for _, gameId in ipairs(GameList.TOUR) do PLAYABLE[gameId] = true end
 local TILE_SCALE = 0.86
 
 local function countEvent()
@@ -62,8 +71,8 @@ function GameList:onCount(_, msg)
   end
 end
 
--- Asks the server for a room; its answer (EnterRoomAck) makes the shell
--- create the play scene.
+-- Asks the server for a room of `gameId`; its answer (EnterRoomAck) makes
+-- the shell create the play scene. The lobby's way into any game by id.
 function GameList:open(gameId)
   if not PLAYABLE[gameId] then
     gt.Messageage(S("coming_soon"))

@@ -70,10 +70,6 @@ function DragonTigerView.create(scene, enterMsg)
   ui.sprite(scene, "lmain/img/coin.png", 66, 70, 1)
   self.gold = ui.outlined(scene, ui.formatGold(gt.userInfo and gt.userInfo.GoldCoin or gt.totalGold), 30, 100, 72,
                           ui.GOLD, 0)
-  self.banner = ui.sprite(scene, "lhd/img/banner.png", w / 2, h / 2, 20)
-  self.bannerText = ui.outlined(self.banner, "", 48, 330, 84, ui.GOLD)
-  self.bannerWin = ui.outlined(self.banner, "", 28, 330, 36, ui.WHITE)
-  self.banner:setVisible(false)
 
   local events = {
     PushBigBattleDeskInfo = self.onDeskInfo, PushBigBattlePlayingInfo = self.onPlayingInfo,
@@ -169,7 +165,8 @@ function DragonTigerView:newRound(msg)
     c.back:setVisible(true)
     c.back:setScale(1)
   end
-  self.banner:setVisible(false)
+  if self.banner and not self.banner:isDestroyed() then self.banner:removeFromParent() end
+  self.banner = nil
   gt.log("Dragon Tiger: round", tostring(msg.RoundNo), "open for bets")
   gt.soundEngine:playEffect("lhd/start_betting")
 end
@@ -215,10 +212,14 @@ function DragonTigerView:onResult(_, msg)
     area.glow:setVisible(true)
     area.glow:runAction(felt.RepeatForever.create(felt.Sequence.create({felt.FadeOut.create(0.4), felt.FadeIn.create(0.4)})))
   end
-  self.bannerText:setString(({S("dragon_wins"), S("tiger_wins"), S("tie_wins")})[winner] or "")
   local win = tonumber(msg.WinGold) or 0
-  self.bannerWin:setString(win > 0 and (S("you_win") .. ui.formatGold(win)) or (S("round") .. tostring(msg.RoundNo or "")))
-  self.banner:setVisible(true)
+  -- In the popup band, named, so a run's screenshots catch the result.
+  self.banner = ui.sprite(self.scene, "lhd/img/banner.png", gt.winSize.width / 2, gt.winSize.height / 2,
+                          gt.CommonZOrder.TIPS_VIEW - 1)
+  self.banner:setName("DragonTigerResult")
+  ui.outlined(self.banner, ({S("dragon_wins"), S("tiger_wins"), S("tie_wins")})[winner] or "", 48, 330, 84, ui.GOLD)
+  ui.outlined(self.banner, win > 0 and (S("you_win") .. ui.formatGold(win)) or (S("round") .. tostring(msg.RoundNo or "")),
+              28, 330, 36, ui.WHITE)
   ui.popIn(self.banner)
   self.gold:setString(ui.formatGold(msg.NewGold))
   self.status:setString("")

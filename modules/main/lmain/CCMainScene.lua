@@ -6,23 +6,34 @@ local dev = require("common.dev")
 local S = require("common.strings").get
 local GameList = require("hall.GameList")
 local SettingsView = require("lmain.SettingsView")
+local SignInView = require("lmain.SignInView")
+local MailView = require("lmain.MailView")
+local RecordsView = require("lmain.RecordsView")
 local ShopView = require("lmain.shop.ShopView")
 
 local CCMainScene = class("CCMainScene", felt.Scene)
 
--- The tour runs once per run, not on every return from a table; so does
--- the straight entry of --enter-game.
+-- The tour shows the lobby's panels once per run, then each return to the
+-- lobby sits down at the next game of the tour. The straight entry of
+-- --enter-game happens once too.
 local toured = false
 local entered = false
+local touredGames = 0
+local tourVisits = 0
 
 local function ui_event(key)
   return (NetManager.UI_MsgEvents and NetManager.UI_MsgEvents[key]) or ("UI_" .. key)
 end
 
+local function msgEvent(key)
+  return (NetManager.MsgEvents and NetManager.MsgEvents[key]) or key
+end
+
 local IMAGES = {
   "lmain/img/hall_bg.png", "lmain/img/top_bar.png", "lmain/img/bottom_bar.png", "lmain/img/avatar_frame.png",
   "lmain/img/coin_bar.png", "lmain/img/coin.png", "lmain/img/btn_add.png", "lmain/img/btn_shop.png",
-  "lmain/img/btn_settings.png", "lmain/img/btn_logout.png",
+  "lmain/img/btn_settings.png", "lmain/img/btn_logout.png", "lmain/img/btn_signin.png", "lmain/img/btn_mail.png",
+  "lmain/img/btn_records.png", "lmain/img/badge.png",
 }
 
 -- Decodes the lobby's images off the frame while the login is answered, so
@@ -49,6 +60,11 @@ function CCMainScene:ctor()
   gt.registerEventListener(ui_event("PushSysMsg"), self, self.onBroadcast)
   gt.registerEventListener(ui_event("PushModityHead"), self, self.showAvatar)
   gt.registerEventListener(ui_event("PushSysMain"), self, self.onMaintenance)
+  gt.registerEventListener(msgEvent("EnterRoomAck"), self, self.onEnterRoom)
+  gt.registerEventListener(ui_event("ShowSignInView"), self, self.openSignIn)
+  gt.registerEventListener(msgEvent("GetMailCountAck"), self, self.onMailCount)
+  gt.registerEventListener(msgEvent("GetMailupdate"), self, self.onMailCount)
+  gt.registerEventListener(msgEvent("PidPlayerCountAck"), self, self.onRoomPlayers)
 end
 
 function CCMainScene:onEnter()
@@ -56,7 +72,11 @@ function CCMainScene:onEnter()
   self.games:requestCounts()
   -- The balance again on every return to the lobby (after a table, say).
   local userId = gt.userInfo and gt.userInfo.UserID or 0
-  NetManager:getInstance():sendReqGetBalance({UserID = userId})
+  local net = NetManager:getInstance()
+  net:sendReqGetBalance({UserID = userId})
+  net:sendReqMailCount({UserID = userId})
+  net:sendReqIsPay({UserID = userId})
+  net:sendReqPidPlayerCount({UserID = userId, GameID = GameList.TEEN_PATTI})
   local enterGame = dev.enterGame()
   if enterGame and not entered then
     entered = true
@@ -64,16 +84,70 @@ function CCMainScene:onEnter()
     self:scheduleOnce(function() if not self:isDestroyed() then self.games:open(enterGame) end end, 0)
     return
   end
-  -- The tour of a development run, on the first visit: the settings, the
-  -- shop, a game that is not playable yet, then the table.
-  if toured then return end
-  toured = dev.tour()
-  dev.later(self, 1.5, function() self.settingsClose = select(2, SettingsView.create(self)) end)
-  dev.later(self, 2.7, function() if self.settingsClose then self.settingsClose() end end)
-  dev.later(self, 3.2, function() self:openShop() end)
-  dev.later(self, 4.4, function() self:closeShop() end)
-  dev.later(self, 4.8, function() self.games:open(GameList.RUMMY) end)
-  dev.later(self, 5.6, function() self.games:open(GameList.DRAGON_TIGER) end)
+  -- The tour of a development run: on the first visit the settings and the
+  -- shop; then the tour's tables in turn.
+  if not dev.tour() then return end
+  tourVisits = tourVisits + 1
+  local start = 1.0
+  if not toured then
+    toured = true
+    start = 5.6
+    dev.later(self, 1.2, function() if self.signInClose then self.signInClose() end end)
+    dev.later(self, 1.5, function() self.settingsClose = select(2, SettingsView.create(self)) end)
+    dev.later(self, 2.7, function() if self.settingsClose then self.settingsClose() end end)
+    dev.later(self, 3.2, function() self:openShop() end)
+    dev.later(self, 4.4, function() self:closeShop() end)
+  elseif tourVisits == 2 then
+    -- The second visit: the mail, a mail read, then the account panel.
+    start = 1.8
+    dev.later(self, 0.3, function() self.mailClose = select(2, MailView.create(self)) end)
+    dev.later(self, 0.7, function() NetManager:getInstance():sendReqMailContent({UserID = userId, MailID = 1}) end)
+    dev.later(self, 1.1, function() self.mailClose() end)
+    dev.later(self, 1.1, function()
+      local _, close, view = RecordsView.create(self)
+      self.recordsClose = close
+      dev.later(self, 0.2, function() view.check() end)
+    end)
+    dev.later(self, 1.7, function() self.recordsClose() end)
+  end
+  dev.later(self, start, function() self:tourNextGame() end)
+end
+
+-- The tour's next table; a room the server refuses moves on to the one after.
+function CCMainScene:tourNextGame()
+  local nextGame = GameList.TOUR[touredGames + 1]
+  if not nextGame then return end
+  touredGames = touredGames + 1
+  self.games:open(nextGame)
+end
+
+function CCMainScene:onEnterRoom(_, msgTbl)
+  if type(msgTbl) == "table" and tonumber(msgTbl.Ret) ~= 0 and tonumber(msgTbl.Ret) ~= 8 then
+    dev.later(self, 0.3, function() self:tourNextGame() end)
+  end
+end
+
+-- The daily bonus, once a day: the controller asks for it after the login
+-- when today is not signed in yet.
+function CCMainScene:openSignIn()
+  self.signInClose = select(2, SignInView.create(self))
+  dev.later(self, 0.5, function() NetManager:getInstance():sendReqDaliyCheckIn({UserID = gt.userInfo.UserID}) end)
+end
+
+function CCMainScene:onMailCount(_, msg)
+  local count = tonumber(msg and msg.Count) or 0
+  if msg and msg.Ret == nil then
+    -- A new mail: ask again for the count.
+    NetManager:getInstance():sendReqMailCount({UserID = gt.userInfo and gt.userInfo.UserID or 0})
+  end
+  self.mailBadge:setVisible(count > 0)
+  self.mailCount:setString(tostring(count))
+end
+
+function CCMainScene:onRoomPlayers(_, msg)
+  local total = 0
+  for _, room in ipairs(type(msg.Rooms) == "table" and msg.Rooms or {}) do total = total + (tonumber(room.Count) or 0) end
+  gt.log("Lobby: players in the rooms of game", tostring(msg.GameID), tostring(total))
 end
 
 function CCMainScene:onCleanup()
@@ -162,6 +236,9 @@ function CCMainScene:buildButtons()
   local w = gt.winSize.width
   local y = 62
   local buttons = {
+    {"lmain/img/btn_signin.png", "Bonus", function() self:openSignIn() end},
+    {"lmain/img/btn_mail.png", "Mail", function() MailView.create(self) end},
+    {"lmain/img/btn_records.png", "Account", function() RecordsView.create(self) end},
     {"lmain/img/btn_shop.png", S("shop"), function() self:openShop() end},
     {"lmain/img/btn_settings.png", S("settings"), function() SettingsView.create(self) end},
     {"lmain/img/btn_logout.png", S("logout"), function() self:askLogout() end},
@@ -171,6 +248,11 @@ function CCMainScene:buildButtons()
     local button = ui.button(self, b[1], x, y + 10, b[3])
     button:setScale(0.8)
     ui.outlined(self, b[2], 20, x, y - 38, ui.WHITE)
+    if i == 2 then
+      self.mailBadge = ui.sprite(self, "lmain/img/badge.png", x + 30, y + 42, 4)
+      self.mailCount = ui.label(self.mailBadge, "", 16, 15, 15, ui.WHITE)
+      self.mailBadge:setVisible(false)
+    end
   end
   ui.outlined(self, gt.getAppName() ~= "" and gt.getAppName() or "FELT CARDS", 30, 40, y, ui.GOLD, 0)
 end

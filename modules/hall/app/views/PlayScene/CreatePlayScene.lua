@@ -4,7 +4,10 @@ local PlaySceneBase = require("app.views.PlayScene.PlaySceneBase")
 local CreatePlayScene = {}
 
 -- Game id -> the module of its table view.
-local VIEWS = {[1009] = "lhd.DragonTigerView"}
+local VIEWS = {
+  [1003] = "holdem.HoldemView", [1004] = "rummy.RummyView", [1005] = "tp.TeenPattiView", [1007] = "treasure.TreasureView", [1009] = "lhd.DragonTigerView",
+  [1011] = "pw.PokerWarView",
+}
 
 function CreatePlayScene.create(msgTbl)
   local gameId = tonumber(msgTbl and msgTbl.GameID) or gt.GameID
