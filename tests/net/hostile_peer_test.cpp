@@ -174,7 +174,11 @@ TEST_F(HostilePeer, ATicksReadingEndsWithItsTimeBudget) {
   socket->setReadClock(readClock);
   std::string burst;
   for (int i = 0; i < 100; ++i) burst += frameOf("Client2ProxyPushSysMsg", sysMsg(std::to_string(i)));
+  // The whole burst waits in the kernel before the first tick, so only the
+  // time budget can end a tick's reading.
+  const std::size_t sent = peer.bytesSent() + burst.size();
   peer.pushRaw(std::move(burst));
+  ASSERT_TRUE(peer.waitFor([&] { return peer.bytesSent() >= sent; }));
   std::size_t mostInOneTick = 0, before = 0;
   ASSERT_TRUE(pumpUntil([&] {
     mostInOneTick = std::max(mostInOneTick, dispatched.size() - before);
