@@ -289,6 +289,8 @@ TEST_F(DebuggerTest, BreakpointLocalsStepsConditionAndContinueToTheEnd) {
     EXPECT_TRUE(c.call("continue", {{"threadId", 1}})["success"]);
     c.eventNamed("terminated");
   });
+  // A breakpoint set: line events on, beside the budget's count.
+  EXPECT_EQ(lua_gethookmask(s.L()), LUA_MASKCOUNT | LUA_MASKLINE);
   EXPECT_EQ(s.eval("require('dbg.calc').run(5)").asInteger(), 120);
   EXPECT_EQ(s.shell().errorTrap.trapCount(), 0u) << s.console();
   debugger.reset();  // the run ends: the client hears so
