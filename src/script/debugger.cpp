@@ -89,10 +89,9 @@ void Debugger::poll(double seconds) {
   if (client_) pump(seconds);
 }
 
-bool Debugger::pump(double seconds) {
+void Debugger::pump(double seconds) {
   flush();
-  if (!client_) return false;
-  if (!client_->waitReadable(seconds)) return true;
+  if (!client_ || !client_->waitReadable(seconds)) return;
   std::string bytes;
   const IoResult read = client_->receive(64 * 1024, bytes);
   reader_.feed(bytes);
@@ -105,13 +104,12 @@ bool Debugger::pump(double seconds) {
     }
     handle(*message);
   }
-  if (!client_) return false;
+  if (!client_) return;
   if (!reader_.error().empty()) {
     drop("the client's stream was refused: " + reader_.error());
   } else if (!read.error.empty() && read.error != "timeout") {
     drop("the client went away");
   }
-  return client_ != nullptr;
 }
 
 void Debugger::send(const json& message) {

@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <memory>
 #include <nlohmann/json.hpp>
-#include <set>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -72,8 +71,8 @@ class Debugger final : public DebuggerHook, DebugKeeper {
 
   Debugger(ScriptHost& host, LineSink& log, std::unique_ptr<TcpListener> listener);
 
-  // Reads and answers; false once the client is gone.
-  bool pump(double seconds);
+  // Reads what the client sent within `seconds` and answers it.
+  void pump(double seconds);
   void handle(const nlohmann::json& request);
   void handleStopped(const std::string& command, const nlohmann::json& arguments, nlohmann::json& body,
                      std::string& failure);

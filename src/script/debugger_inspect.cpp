@@ -2,7 +2,8 @@
 
 #include <fmt/format.h>
 
-#include <cstring>
+#include <algorithm>
+#include <cctype>
 #include <lua.hpp>
 
 #include "script/lua_budget.h"
