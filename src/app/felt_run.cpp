@@ -24,6 +24,7 @@
 #include "platform/private_files.h"
 #include "platform/terminal.h"
 #include "script/api_dump.h"
+#include "script/debugger.h"
 #include "script/lua_module_factory.h"
 #include "ui/ui_demo.h"
 #include "update/module_manifest.h"
@@ -173,6 +174,24 @@ int runFelt(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     }
     updates->modulesDir = withSeparator(fs::absolute(options.modulesDir).string());
   }
+  std::unique_ptr<script::Debugger> debugger;
+  if (options.debugger) {
+    // A server that runs any Lua it is sent has no place in a release.
+    if (!shell.gt.debugMode) {
+      err << "felt: --debugger is for debug builds only (debugMode is false in these settings)\n";
+      return 2;
+    }
+    std::string error;
+    debugger = script::Debugger::start(shell.script, shell.log, static_cast<std::uint16_t>(*options.debugger),
+                                       &error);
+    if (!debugger) {
+      err << "felt: --debugger " << *options.debugger << ": " << error << "\n";
+      return 2;
+    }
+  }
+  const auto pollDebugger = [&debugger] {
+    if (debugger) debugger->poll();
+  };
   // The updated modules' scenes come from the Lua modules; the session shows
   // the same ones.
   updates->modules = script::moduleFactory(shell.script);
@@ -190,7 +209,8 @@ int runFelt(const std::vector<std::string>& args, std::ostream& out, std::ostrea
       }
       shell.ui.frameSize = window->frameSize();
     }
-    return runScriptFile(shell, options.script, options.args, options.seconds.value_or(0), window.get());
+    return runScriptFile(shell, options.script, options.args, options.seconds.value_or(0), window.get(),
+                         pollDebugger);
   }
 
   std::unique_ptr<DevConsole> console;
@@ -269,7 +289,8 @@ int runFelt(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   bool expectedSceneSeen = options.expectScene.empty();
   std::optional<RunWatchdog> watchdog;
   const InterruptRequests interrupts;
-  const auto everyFrame = [&shell, &screenshots, &window, &console, &options, &expectedSceneSeen] {
+  const auto everyFrame = [&shell, &screenshots, &window, &console, &options, &expectedSceneSeen,
+                           &pollDebugger] {
     if (InterruptRequests::requested()) return false;
     if (!expectedSceneSeen) {
       const Scene* scene = shell.director.getRunningScene();
@@ -279,6 +300,7 @@ int runFelt(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     // the loop goes on.
     try {
       shell.pumpServices();
+      pollDebugger();
       if (screenshots) screenshots->afterFrame();
       if (console) console->pump();
       return window ? window->frame(shell.director, shell.notifications) : true;
@@ -299,7 +321,8 @@ int runFelt(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   } else {
     const double seconds = options.seconds.value_or(kDefaultHeadlessSeconds);
     // Through the end of the run: a hung frame or exit event ends it too.
-    watchdog.emplace(seconds);
+    // Stopped at a breakpoint, a frame lasts as long as the person looks.
+    if (!debugger) watchdog.emplace(seconds);
     shell.director.runFor(Director::Seconds{seconds}, everyFrame);
   }
   const int tapeStatus = taped ? taped->finish(shell, err) : 0;

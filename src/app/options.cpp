@@ -78,6 +78,9 @@ Runs the Felt client shell. Headless unless --window is given.
                         line :inspect (or :inspect json) prints the scene tree
   --console-port PORT   the same over a TCP connection to 127.0.0.1:PORT
                         (0: a free port, printed at start)
+  --debugger PORT       (debug builds only) serve the Debug Adapter Protocol on
+                        127.0.0.1:PORT (0: a free port, logged) for an editor
+                        to set breakpoints, step and look at the modules' Lua
   --demo-ui             show a popup, a toast, the keypad and the loading
                         overlay on the first scene (each one traced)
   --version             print the version, the commit and the fingerprint of
@@ -161,6 +164,11 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
       if (!value(o.modulesDir) || o.modulesDir.empty()) return fail("--modules-dir needs a directory");
     } else if (arg == "--watch") {
       o.watch = true;
+    } else if (arg == "--debugger") {
+      int port = 0;
+      if (!value(text) || !parseNumber(text, port) || port < 0 || port > 65535)
+        return fail("--debugger needs a port from 0 to 65535");
+      o.debugger = port;
     } else if (arg == "--window-scale") {
       float scale = 0;
       if (!value(text) || !parseNumber(text, scale) || !(scale >= 0.25f && scale <= 2.0f))

@@ -26,6 +26,7 @@ struct Options {
   int enterGame = 0;                  // the lobby module enters this game's table at once (0: none)
   std::string modulesDir;             // "" -> modules come by the signed update
   bool watch = false;                 // reload changed modules of modulesDir
+  std::optional<int> debugger;        // a loopback port to serve the debugger on (0: any free one)
   bool strict = false;                // any error reaching the error trap makes the run exit 1
   bool console = false;               // run Lua lines of standard input (or consolePort) between frames
   bool consolePortGiven = false;      // lines come over loopback TCP instead of standard input

@@ -8,7 +8,7 @@
 namespace felt {
 
 int runScriptFile(Shell& shell, const std::string& file, const std::vector<std::string>& args, double seconds,
-                  AppWindow* window) {
+                  AppWindow* window, const std::function<void()>& eachFrame) {
   MyApp app(shell, [] { return Scene::Ptr(); });
   // Modules beside the file load too, behind everything the app installed.
   std::error_code ec;
@@ -19,9 +19,10 @@ int runScriptFile(Shell& shell, const std::string& file, const std::vector<std::
   shell.pumpServices();
   if (window && seconds <= 0) seconds = 1e9;
   if (seconds > 0) {
-    shell.director.runFor(Director::Seconds{seconds}, [&shell, window] {
+    shell.director.runFor(Director::Seconds{seconds}, [&shell, window, &eachFrame] {
       try {
         shell.pumpServices();
+        if (eachFrame) eachFrame();
         return window ? window->frame(shell.director, shell.notifications) : true;
       } catch (const std::exception& e) {
         shell.errorTrap.trap(Value(e.what()), "");

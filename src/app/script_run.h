@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,8 +13,9 @@ namespace felt {
 // paths, relays), runs the file with `args` as its `arg` table, then the loop
 // for `seconds` (with a window and no seconds, until the window is closed),
 // drawing into `window` when there is one. Returns the exit code: 0 when no
-// error reached the error trap, 1 otherwise.
+// error reached the error trap, 1 otherwise. `eachFrame` runs after each
+// frame's services (the debugger's poll).
 int runScriptFile(Shell& shell, const std::string& file, const std::vector<std::string>& args, double seconds,
-                  AppWindow* window = nullptr);
+                  AppWindow* window = nullptr, const std::function<void()>& eachFrame = {});
 
 }  // namespace felt

@@ -223,6 +223,17 @@ IoResult TcpSocket::receive(std::size_t n, std::string& out) {
   return r;
 }
 
+bool TcpSocket::waitReadable(double seconds) {
+  if (inboxBegin_ != inboxEnd_) return true;
+  if (fd_ < 0) return false;
+  pollfd p{fd_, POLLIN, 0};
+  int n;
+  do {
+    n = ::poll(&p, 1, static_cast<int>(std::ceil(seconds * 1000.0)));
+  } while (n < 0 && errno == EINTR);
+  return n > 0;
+}
+
 void TcpSocket::close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;

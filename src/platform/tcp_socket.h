@@ -81,6 +81,10 @@ class TcpSocket {
   // the surplus, so draining many small frames costs one system call.
   virtual IoResult receive(std::size_t n, std::string& out);
 
+  // Waits at most `seconds` for bytes to read (or the peer's close); true
+  // when a receive would find something.
+  bool waitReadable(double seconds);
+
   virtual void close();
   virtual bool isOpen() const { return fd_ >= 0; }
 
@@ -92,6 +96,7 @@ class TcpSocket {
   TcpSocket() = default;
 
  private:
+  friend class TcpListener;  // hands over accepted connections
   explicit TcpSocket(int fd) : fd_(fd) {}
   // One system read into the surplus buffer; "" when bytes arrived.
   std::string fill();

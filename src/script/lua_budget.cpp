@@ -68,11 +68,34 @@ void TimeBudget::guardLibraries(lua_State* L) {
 
 void TimeBudget::install(lua_State* L, double seconds) {
   seconds_ = seconds;
-  if (seconds_ > 0) {
-    lua_sethook(L, hook, LUA_MASKCOUNT, kHookEvery);
-  } else {
+  setHook(L, kHookEvery);
+}
+
+void TimeBudget::refreshHook(lua_State* L) {
+  setHook(L, lua_gethookcount(L) == 1 ? 1 : kHookEvery);
+}
+
+void TimeBudget::setHook(lua_State* L, int count) {
+  const DebuggerHook* debugger = detail::runtimeOf(L).debugger;
+  const int mask = (seconds_ > 0 ? LUA_MASKCOUNT : 0) | (debugger ? debugger->mask() : 0);
+  if (mask == 0) {
     lua_sethook(L, nullptr, 0, 0);
+  } else {
+    lua_sethook(L, hook, mask, count);
   }
+}
+
+TimeBudget::Held TimeBudget::hold() {
+  Held held{started_, started_ ? deadline_ - now() : 0, expired_, reported_};
+  enter();
+  return held;
+}
+
+void TimeBudget::release(const Held& held) {
+  started_ = held.started;
+  deadline_ = now() + held.left;
+  expired_ = held.expired;
+  reported_ = held.reported;
 }
 
 double TimeBudget::now() const {
@@ -99,7 +122,7 @@ void TimeBudget::check(lua_State* L) {
 
 void TimeBudget::raise(lua_State* L, int level) {
   // Every instruction from here on raises again, in whichever frame runs it.
-  if (lua_gethookcount(L) != 1) lua_sethook(L, hook, LUA_MASKCOUNT, 1);
+  if (lua_gethookcount(L) != 1) setHook(L, 1);
   luaL_where(L, level);
   lua_pushfstring(L, "time budget exceeded: the call into Lua ran longer than %d ms",
                   static_cast<int>(std::lround(seconds_ * 1000)));
@@ -109,11 +132,19 @@ void TimeBudget::raise(lua_State* L, int level) {
 }
 
 void TimeBudget::rearm(lua_State* L) {
-  if (seconds_ > 0) lua_sethook(L, hook, LUA_MASKCOUNT, kHookEvery);
+  setHook(L, kHookEvery);
 }
 
-void TimeBudget::hook(lua_State* L, lua_Debug*) {
-  TimeBudget& budget = detail::runtimeOf(L).budget;
+void TimeBudget::hook(lua_State* L, lua_Debug* ar) {
+  detail::Runtime& rt = detail::runtimeOf(L);
+  TimeBudget& budget = rt.budget;
+  // A thread made before the debugger's wants changed catches up here.
+  const int wanted = (budget.seconds_ > 0 ? LUA_MASKCOUNT : 0) | (rt.debugger ? rt.debugger->mask() : 0);
+  if (lua_gethookmask(L) != wanted) budget.refreshHook(L);
+  if (ar->event != LUA_HOOKCOUNT) {
+    if (rt.debugger) rt.debugger->onEvent(L, ar);
+    return;
+  }
   // Level 0: a hook has no frame of its own, the running function is the one.
   if (budget.overdue()) budget.raise(L, 0);
   // A coroutine left raising by an earlier entry goes back to the normal pace.

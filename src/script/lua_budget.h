@@ -39,8 +39,12 @@ class TimeBudget {
   // library has no sethook or gethook, so the hook is out of modules' reach.
   static void guardLibraries(lua_State* L);
   // The state's one hook: it lives here, and whatever else needs a hook
-  // joins it here. Seconds 0 takes the hook away.
+  // joins it here (the debugger through Runtime::debugger). Seconds 0
+  // leaves only what the debugger asks for.
   void install(lua_State* L, double seconds);
+  // Sets the hook of L again after the debugger's wants changed; other
+  // threads follow at their next count event.
+  void refreshHook(lua_State* L);
   double seconds() const { return seconds_; }
   // Tests step a clock of their own; nullptr is the steady clock.
   void setClock(const Clock* clock) { clock_ = clock; }
@@ -66,12 +70,24 @@ class TimeBudget {
   // budget's error when the entry is past its limit.
   void check(lua_State* L);
 
+  // Stopped at a breakpoint: the entry's clock stands still until release,
+  // and what the debugger runs meanwhile starts entries of its own (enter).
+  struct Held {
+    bool started = false;
+    double left = 0;
+    bool expired = false;
+    bool reported = false;
+  };
+  Held hold();
+  void release(const Held& held);
+
  private:
   static void hook(lua_State* L, lua_Debug* ar);
   double now() const;
   bool overdue();
   [[noreturn]] void raise(lua_State* L, int level);
   void rearm(lua_State* L);
+  void setHook(lua_State* L, int count);
 
   const Clock* clock_ = nullptr;
   double seconds_ = 0;

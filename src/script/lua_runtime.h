@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "script/debugger_hook.h"
 #include "script/lua_bind.h"
 #include "script/lua_budget.h"
 #include "script/lua_gt_mirror.h"
@@ -71,6 +72,8 @@ struct Runtime {
   // Calls into Lua under way; the outermost one starts the time budget.
   int callDepth = 0;
   TimeBudget budget;
+  // The attached debugger's share of the hook and of the message handler.
+  DebuggerHook* debugger = nullptr;
   // The allocator's count; the state is closed before the Runtime goes.
   MemoryCap memory;
   // The prelude's function that hands node events to a Lua class's methods.

@@ -43,6 +43,9 @@ int messageHandler(lua_State* L) {
     }
     lua_replace(L, 1);
   }
+  // A runaway entry's error is the budget's to end, not a place to stop.
+  detail::Runtime& rt = detail::runtimeOf(L);
+  if (rt.debugger && !rt.budget.expired()) rt.debugger->onError(L);
   luaL_traceback(L, L, nullptr, 1);
   lua_createtable(L, 2, 0);
   lua_pushvalue(L, 1);

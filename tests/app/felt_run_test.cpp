@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "base/json.h"
+#include "platform/tcp_listener.h"
 #include "support/temp_dir.h"
 
 namespace felt {
@@ -68,6 +69,8 @@ TEST(FeltRun, UnusableInputsNamedOnTheCommandLineAreErrors) {
   test::TempDir dir;
   dir.write("bad.json", "{ not json");
   dir.write("a-file", "");
+  const std::unique_ptr<TcpListener> taken = TcpListener::listen(0, nullptr);
+  ASSERT_TRUE(taken);
   struct Case {
     std::vector<std::string> args;
     const char* says;
@@ -79,6 +82,9 @@ TEST(FeltRun, UnusableInputsNamedOnTheCommandLineAreErrors) {
       // The shipped settings are a release build's: no unsigned modules.
       {{"--modules-dir", dir.dir()}, "debug builds only"},
       {{"--settings", devSettings(), "--modules-dir", dir.file("missing")}, "is not a folder"},
+      // A server that runs the Lua it is sent: debug builds only, and a port taken is said.
+      {{"--debugger", "0"}, "debug builds only"},
+      {{"--settings", devSettings(), "--debugger", std::to_string(taken->port())}, "--debugger"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = {"--writable-dir", dir.file("w"), "--frames", "1"};

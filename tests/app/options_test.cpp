@@ -16,6 +16,8 @@ TEST(Options, ReadsEveryOption) {
   EXPECT_DOUBLE_EQ(*parsed.options.seconds, 2.5);
   EXPECT_EQ(parsed.options.traceFile, "t.jsonl");
   EXPECT_TRUE(parsed.options.window);
+  EXPECT_FALSE(parsed.options.debugger);
+  EXPECT_EQ(parseOptions({"--debugger", "4711"}).options.debugger, 4711);
 }
 
 TEST(Options, TheScriptTakesTheWordsAfterItsFileAndEverythingAfterDoubleDash) {
@@ -71,6 +73,9 @@ TEST(Options, RejectsBadInputWithAReason) {
       {"--replay", "a", "--console"},
       {"--record", "a", "--modules-dir", "m", "--watch"},
       {"--replay", "a", "--script", "t.lua"},
+      {"--debugger"},
+      {"--debugger", "70000"},
+      {"--debugger", "port"},
   };
   for (const auto& args : bad) EXPECT_NE(parseOptions(args).error, "") << args[0];
 }
@@ -101,8 +106,9 @@ TEST(Options, DevelopmentInputsOfAModuleAuthor) {
 
 TEST(Options, HelpNamesEveryOption) {
   const std::string help = optionsHelp();
-  for (const char* name : {"--platform", "--writable-dir", "--settings", "--frames", "--seconds", "--trace",
-                           "--window", "--enter-game", "--strict", "--console", "--console-port"}) {
+  for (const char* name :
+       {"--platform", "--writable-dir", "--settings", "--frames", "--seconds", "--trace", "--window",
+        "--enter-game", "--strict", "--console", "--console-port", "--debugger"}) {
     EXPECT_NE(help.find(name), std::string::npos) << name;
   }
 }
