@@ -10,7 +10,9 @@
 #include "platform/native_bridge.h"
 #include "script/bindings.h"
 #include "script/lua_bind.h"
+#include "script/lua_budget.h"
 #include "script/lua_object.h"
+#include "script/lua_runtime.h"
 #include "script/lua_wire.h"
 #include "script/script_context.h"
 #include "session/session_services.h"
@@ -104,8 +106,15 @@ int create(lua_State* L) {
 
 int connect(lua_State* L) {
   CCGameSocket& s = socketOf(L, "connect");
-  lua_pushboolean(
-      L, s.connect(optText(L, 2, ""), isNoneOrNil(L, 3) ? Value() : argValue(L, 3), optBool(L, 4, false)));
+  const std::string ip = optText(L, 2, "");
+  const Value port = isNoneOrNil(L, 3) ? Value() : argValue(L, 3);
+  const bool isBlock = optBool(L, 4, false);
+  bool connected = false;
+  {
+    const BudgetPause waitingOnTheNetwork(detail::runtimeOf(L).budget);
+    connected = s.connect(ip, port, isBlock);
+  }
+  lua_pushboolean(L, connected);
   return 1;
 }
 

@@ -70,8 +70,9 @@ class TimeBudget {
   // budget's error when the entry is past its limit.
   void check(lua_State* L);
 
-  // Stopped at a breakpoint: the entry's clock stands still until release,
-  // and what the debugger runs meanwhile starts entries of its own (enter).
+  // Stopped at a breakpoint or blocked in the shell (BudgetPause): the
+  // entry's clock stands still until release, and what runs meanwhile starts
+  // entries of its own (enter).
   struct Held {
     bool started = false;
     double left = 0;
@@ -95,6 +96,21 @@ class TimeBudget {
   bool started_ = false;
   bool expired_ = false;
   bool reported_ = false;
+};
+
+// A call the shell blocks in for a module (a connect that waits for the
+// network, up to 7 s) spends the network's time, not the module's: the
+// entry's clock stands still across it.
+class BudgetPause {
+ public:
+  explicit BudgetPause(TimeBudget& budget) : budget_(budget), held_(budget.hold()) {}
+  ~BudgetPause() { budget_.release(held_); }
+  BudgetPause(const BudgetPause&) = delete;
+  BudgetPause& operator=(const BudgetPause&) = delete;
+
+ private:
+  TimeBudget& budget_;
+  TimeBudget::Held held_;
 };
 
 }  // namespace felt::script

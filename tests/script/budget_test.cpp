@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <lua.hpp>
 #include <string>
 #include <vector>
 
 #include "script/lua_budget.h"
 #include "script/lua_memory_cap.h"
+#include "script/lua_runtime.h"
 #include "script_shell.h"
 #include "stepping_clock.h"
 
@@ -144,6 +146,39 @@ TEST(Budget, EachOutermostEntryHasAFreshBudgetAndWorkWithinItIsNotCut) {
   b.s.frames(2);
   EXPECT_EQ(b.s.eval("done").asInteger(), 3);
   EXPECT_EQ(b.s.host().errorCount(), 0u) << b.s.console();
+}
+
+// Moves the budget's clock on by ten seconds, as a blocking connect on a slow
+// network would, paused (upvalue 2 true) the way the shell's blocking calls are.
+int tenSecondsInTheShell(lua_State* L) {
+  auto* clock = static_cast<ManualClock*>(lua_touserdata(L, lua_upvalueindex(1)));
+  if (lua_toboolean(L, lua_upvalueindex(2))) {
+    const script::BudgetPause waiting(script::detail::runtimeOf(L).budget);
+    clock->advance(10);
+  } else {
+    clock->advance(10);
+  }
+  return 0;
+}
+
+TEST(Budget, TimeTheShellBlocksForAModuleIsNotTheModules) {
+  for (const bool paused : {true, false}) {
+    ManualClock clock;
+    ScriptShell s;
+    s.host().setBudgetClock(&clock);
+    s.host().setTimeBudget(kBudget);
+    lua_State* L = s.host().state();
+    lua_pushlightuserdata(L, &clock);
+    lua_pushboolean(L, paused);
+    lua_pushcclosure(L, tenSecondsInTheShell, 2);
+    lua_setglobal(L, "connectSlowly");
+    // Enough work before the call that the budget's clock has started.
+    const bool ok = s.run(
+        "local n = 0 for i = 1, 100000 do n = n + i end connectSlowly() "
+        "for i = 1, 100000 do n = n + i end");
+    EXPECT_EQ(ok, paused) << s.console();
+    EXPECT_EQ(s.console().find("time budget exceeded") != std::string::npos, !paused) << s.console();
+  }
 }
 
 TEST(Budget, AModuleCanNeitherSeeNorRemoveTheHook) {
