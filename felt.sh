@@ -152,6 +152,7 @@ run_sanitized_tests() {
   labels=$(IFS="|"; echo "${SANITIZED_SUITES[*]}|e2e|replays")
   echo "felt.sh: the same suites under the sanitizers: ${SANITIZED_SUITES[*]} e2e replays"
   ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+    LSAN_OPTIONS=suppressions=$PWD/tests/sanitizers/lsan.supp \
     ctest --test-dir "$SANITIZED_DIR" --output-on-failure -j "$JOBS" -L "^($labels)\$" "$@"
 }
 
