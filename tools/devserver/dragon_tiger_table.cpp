@@ -8,7 +8,6 @@ namespace felt::devserver {
 namespace {
 
 constexpr std::size_t kTrendLength = 20;
-const std::int64_t kChips[] = {10, 50, 100, 500, 1000};
 
 Value list(const auto& items) {
   Value t = Value::table();
@@ -36,9 +35,9 @@ Value DragonTigerTable::playingInfo() const {
   Value body = Value::table();
   body.set("State", static_cast<std::int64_t>(state_));
   body.set("RoundNo", static_cast<std::int64_t>(roundNo_));
-  body.set("DragonTotal", totals_[Dragon]);
-  body.set("TigerTotal", totals_[Tiger]);
-  body.set("TieTotal", totals_[Tie]);
+  body.set("DragonTotal", bets_.total(Dragon));
+  body.set("TigerTotal", bets_.total(Tiger));
+  body.set("TieTotal", bets_.total(Tie));
   return body;
 }
 
@@ -50,7 +49,7 @@ std::vector<TablePush> DragonTigerTable::enter(double now) {
   desk.set("State", static_cast<std::int64_t>(Betting));
   desk.set("Seconds", static_cast<std::int64_t>(std::lround(timing_.betting)));
   desk.set("Trend", list(trend_));
-  desk.set("Chips", list(kChips));
+  desk.set("Chips", list(BattleBets::kChips));
   desk.set("RoundNo", static_cast<std::int64_t>(roundNo_ + 1));
   out.push_back({"BigBattleSrvToDeskPushDeskInfo", desk});
   startRound(now, out);
@@ -66,33 +65,14 @@ void DragonTigerTable::startRound(double now, std::vector<TablePush>& out) {
   state_ = Betting;
   stateEnds_ = now + timing_.betting;
   nextTick_ = now + 1.0;
-  std::fill(std::begin(totals_), std::end(totals_), 0);
-  std::fill(std::begin(playerBets_), std::end(playerBets_), 0);
+  bets_.clear();
   Value info = playingInfo();
   info.set("Seconds", static_cast<std::int64_t>(secondsLeft(now)));
   out.push_back({"Desk2BigBattleSrvPushPlayingInfo", info});
 }
 
 Value DragonTigerTable::bet(std::int32_t area, std::int64_t amount, std::int64_t& gold) {
-  Value ack = Value::table();
-  ack.set("Area", static_cast<std::int64_t>(area));
-  ack.set("Gold", amount);
-  std::int32_t ret = 0;
-  if (!seated_ || state_ != Betting || area < Dragon || area > Tie || amount <= 0) {
-    ret = kNotBetting;
-  } else if (amount > gold) {
-    ret = kNotEnoughGold;
-  } else if (playerBets_[area] + amount > kAreaLimit) {
-    ret = kBetLimit;
-  } else {
-    gold -= amount;
-    playerBets_[area] += amount;
-    totals_[area] += amount;
-  }
-  ack.set("Ret", static_cast<std::int64_t>(ret));
-  ack.set("NewGold", gold);
-  ack.set("AreaTotal", area >= Dragon && area <= Tie ? totals_[area] : 0);
-  return ack;
+  return bets_.place(seated_ && state_ == Betting, area, amount, gold);
 }
 
 std::vector<TablePush> DragonTigerTable::tick(double now, std::int64_t& gold) {
@@ -101,8 +81,7 @@ std::vector<TablePush> DragonTigerTable::tick(double now, std::int64_t& gold) {
   if (state_ == Betting && now < stateEnds_ && now >= nextTick_) {
     // The other players' bets arrive while the clock runs.
     nextTick_ += 1.0;
-    for (std::int32_t a : {Dragon, Tiger, Tie})
-      totals_[a] += kChips[random_() % 5] * (a == Tie ? 1 : 1 + random_() % 6);
+    bets_.othersBet(random_, Tie);
     Value info = playingInfo();
     info.set("Seconds", static_cast<std::int64_t>(secondsLeft(now)));
     out.push_back({"Desk2BigBattleSrvPushPlayingInfo", info});
@@ -126,7 +105,7 @@ std::vector<TablePush> DragonTigerTable::tick(double now, std::int64_t& gold) {
   } else if (state_ == Dealing) {
     state_ = Result;
     stateEnds_ = now + timing_.result;
-    const std::int64_t win = winner_ == Tie ? playerBets_[Tie] * 9 : playerBets_[winner_] * 2;
+    const std::int64_t win = winner_ == Tie ? bets_.player(Tie) * 9 : bets_.player(winner_) * 2;
     gold += win;
     Value result = Value::table();
     result.set("Winner", static_cast<std::int64_t>(winner_));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/value.h"
+#include "devserver/battle_bets.h"
 #include "devserver/table_push.h"
 
 namespace felt::devserver {
@@ -22,10 +23,10 @@ class DragonTigerTable {
   enum Area : std::int32_t { Dragon = 1, Tiger = 2, Tie = 3 };
   enum State : std::int32_t { Betting = 1, Dealing = 2, Result = 3 };
   // Result codes of a refused bet (the client's error table).
-  static constexpr std::int32_t kNotBetting = 4;
-  static constexpr std::int32_t kNotEnoughGold = 26;
-  static constexpr std::int32_t kBetLimit = 44;
-  static constexpr std::int64_t kAreaLimit = 100000;
+  static constexpr std::int32_t kNotBetting = BattleBets::kNotBetting;
+  static constexpr std::int32_t kNotEnoughGold = BattleBets::kNotEnoughGold;
+  static constexpr std::int32_t kBetLimit = BattleBets::kBetLimit;
+  static constexpr std::int64_t kAreaLimit = BattleBets::kAreaLimit;
 
   using Timing = BattleTiming;
 
@@ -56,8 +57,7 @@ class DragonTigerTable {
   double stateEnds_ = 0;
   double nextTick_ = 0;
   std::int32_t roundNo_ = 0;
-  std::int64_t totals_[4] = {0, 0, 0, 0};
-  std::int64_t playerBets_[4] = {0, 0, 0, 0};
+  BattleBets bets_;
   std::int32_t winner_ = Dragon;
   std::deque<std::int32_t> trend_;
 };

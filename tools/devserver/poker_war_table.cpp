@@ -11,7 +11,6 @@ namespace felt::devserver {
 namespace {
 
 constexpr std::size_t kTrendLength = 20;
-const std::int64_t kChips[] = {10, 50, 100, 500, 1000};
 
 Value list(const auto& items) {
   Value t = Value::table();
@@ -32,9 +31,9 @@ TablePush PokerWarTable::playingInfo(double now) const {
   body.set("State", static_cast<std::int64_t>(state_));
   body.set("Seconds", static_cast<std::int64_t>(std::max(0.0, std::ceil(stateEnds_ - now - 1e-6))));
   body.set("RoundNo", static_cast<std::int64_t>(roundNo_));
-  body.set("RedTotal", totals_[Red]);
-  body.set("BlackTotal", totals_[Black]);
-  body.set("LuckyTotal", totals_[Lucky]);
+  body.set("RedTotal", bets_.total(Red));
+  body.set("BlackTotal", bets_.total(Black));
+  body.set("LuckyTotal", bets_.total(Lucky));
   return {"Desk2PokerWarSrvPushPlayingInfo", body};
 }
 
@@ -49,7 +48,7 @@ std::vector<TablePush> PokerWarTable::enter(double now, std::int64_t gold) {
   desk.set("State", static_cast<std::int64_t>(Betting));
   desk.set("Seconds", static_cast<std::int64_t>(std::lround(timing_.betting)));
   desk.set("Trend", list(trend_));
-  desk.set("Chips", list(kChips));
+  desk.set("Chips", list(BattleBets::kChips));
   desk.set("RoundNo", static_cast<std::int64_t>(roundNo_ + 1));
   desk.set("LuckyOdds", list(std::vector<std::int64_t>(std::begin(kLuckyOdds) + 1, std::end(kLuckyOdds))));
   out.push_back({"PokerWarSrvToDeskPushDeskInfo", desk});
@@ -66,31 +65,12 @@ void PokerWarTable::startRound(double now, std::vector<TablePush>& out) {
   state_ = Betting;
   stateEnds_ = now + timing_.betting;
   nextTick_ = now + 1.0;
-  std::fill(std::begin(totals_), std::end(totals_), 0);
-  std::fill(std::begin(playerBets_), std::end(playerBets_), 0);
+  bets_.clear();
   out.push_back(playingInfo(now));
 }
 
 Value PokerWarTable::bet(std::int32_t area, std::int64_t amount, std::int64_t& gold) {
-  Value ack = Value::table();
-  ack.set("Area", static_cast<std::int64_t>(area));
-  ack.set("Gold", amount);
-  std::int32_t ret = 0;
-  if (!seated_ || state_ != Betting || area < Red || area > Lucky || amount <= 0) {
-    ret = kNotBetting;
-  } else if (amount > gold) {
-    ret = kNotEnoughGold;
-  } else if (playerBets_[area] + amount > kAreaLimit) {
-    ret = kBetLimit;
-  } else {
-    gold -= amount;
-    playerBets_[area] += amount;
-    totals_[area] += amount;
-  }
-  ack.set("Ret", static_cast<std::int64_t>(ret));
-  ack.set("NewGold", gold);
-  ack.set("AreaTotal", area >= Red && area <= Lucky ? totals_[area] : 0);
-  return ack;
+  return bets_.place(seated_ && state_ == Betting, area, amount, gold);
 }
 
 std::vector<TablePush> PokerWarTable::tick(double now, std::int64_t& gold) {
@@ -99,8 +79,7 @@ std::vector<TablePush> PokerWarTable::tick(double now, std::int64_t& gold) {
   if (state_ == Betting && now < stateEnds_ && now >= nextTick_) {
     // The other players' bets arrive while the clock runs.
     nextTick_ += 1.0;
-    for (std::int32_t a : {Red, Black, Lucky})
-      totals_[a] += kChips[random_() % 5] * (a == Lucky ? 1 : 1 + random_() % 6);
+    bets_.othersBet(random_, Lucky);
     out.push_back(playingInfo(now));
     return out;
   }
@@ -125,9 +104,9 @@ std::vector<TablePush> PokerWarTable::tick(double now, std::int64_t& gold) {
   } else if (state_ == Dealing) {
     state_ = Result;
     stateEnds_ = now + timing_.result;
-    std::int64_t win = winner_ == kTie ? playerBets_[Red] + playerBets_[Black] : playerBets_[winner_] * 2;
+    std::int64_t win = winner_ == kTie ? bets_.player(Red) + bets_.player(Black) : bets_.player(winner_) * 2;
     const std::int64_t odds = kLuckyOdds[std::clamp(winKind_, 1, 6)];
-    if (odds > 0) win += playerBets_[Lucky] * (odds + 1);
+    if (odds > 0) win += bets_.player(Lucky) * (odds + 1);
     gold += win;
     Value result = Value::table();
     result.set("Winner", static_cast<std::int64_t>(winner_));

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/value.h"
+#include "devserver/battle_bets.h"
 #include "devserver/cards.h"
 #include "devserver/table_push.h"
 
@@ -23,10 +24,10 @@ class PokerWarTable {
   enum Area : std::int32_t { Red = 1, Black = 2, Lucky = 3 };
   enum State : std::int32_t { Betting = 1, Dealing = 2, Result = 3 };
   static constexpr std::int32_t kTie = 3;
-  static constexpr std::int32_t kNotBetting = 4;
-  static constexpr std::int32_t kNotEnoughGold = 26;
-  static constexpr std::int32_t kBetLimit = 44;
-  static constexpr std::int64_t kAreaLimit = 100000;
+  static constexpr std::int32_t kNotBetting = BattleBets::kNotBetting;
+  static constexpr std::int32_t kNotEnoughGold = BattleBets::kNotEnoughGold;
+  static constexpr std::int32_t kBetLimit = BattleBets::kBetLimit;
+  static constexpr std::int64_t kAreaLimit = BattleBets::kAreaLimit;
   // What lucky pays to one, by the winning hand's kind (index 1 high card to
   // 6 trail).
   static constexpr std::int64_t kLuckyOdds[] = {0, 0, 1, 2, 3, 5, 10};
@@ -53,8 +54,7 @@ class PokerWarTable {
   double stateEnds_ = 0;
   double nextTick_ = 0;
   std::int32_t roundNo_ = 0;
-  std::int64_t totals_[4] = {0, 0, 0, 0};
-  std::int64_t playerBets_[4] = {0, 0, 0, 0};
+  BattleBets bets_;
   std::int32_t winner_ = Red;
   std::int32_t winKind_ = 1;
   std::deque<std::int32_t> trend_;
