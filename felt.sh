@@ -27,9 +27,11 @@ usage: ./felt.sh COMMAND [ARGS...]
 
   run [ARGS]   build, sign the example modules, start felt-devserver (game
                proxy and update server on loopback) and run the client
-               headless for about 24 seconds: logo, module update, the Lua
-               login scene and a guest login, the lobby, a visit to the
-               Dragon Tiger table and back; prints a short transcript, writes
+               headless for about 110 seconds: logo, module update, the Lua
+               login scene and a guest login, the lobby, a round at each
+               table (Teen Patti, Rummy, Hold'em, Dragon Tiger, Poker War,
+               the treasure draw) and back (FELT_RUN_SECONDS shortens the
+               run); prints a short transcript and the handler coverage, writes
                $BUILD_DIR/run/trace.jsonl and screenshots in
                $BUILD_DIR/run/screenshots/. ARGS go to felt (try --help;
                --window opens a real window)
@@ -94,7 +96,7 @@ run() {
   DEVSERVER_PID=$!
   # A background job of a script ignores Ctrl-C: the dev server is stopped
   # with the client, however the run ends.
-  trap 'kill "$DEVSERVER_PID" 2>/dev/null' EXIT
+  trap 'kill "$DEVSERVER_PID" 2>/dev/null || true' EXIT
   trap 'kill "$DEVSERVER_PID" 2>/dev/null; exit 130' INT TERM
   local proxy_port="" update_port=""
   for _ in $(seq 50); do
@@ -122,7 +124,7 @@ PY
   local status=0
   "$bin/felt" --settings "$run_dir/settings.json" --writable-dir "$run_dir/writable" \
     --proxy "127.0.0.1:$proxy_port" --login guest --tour --trace "$run_dir/trace.jsonl" \
-    --screenshots "$run_dir/screenshots" --seconds "${FELT_RUN_SECONDS:-24}" "$@" > "$run_dir/felt.log" || status=$?
+    --screenshots "$run_dir/screenshots" --seconds "${FELT_RUN_SECONDS:-110}" "$@" > "$run_dir/felt.log" || status=$?
   kill "$DEVSERVER_PID" 2>/dev/null || true
   python3 tools/run_transcript.py "$run_dir"
   # Which handlers and senders the run reached; it never fails the run.
