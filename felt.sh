@@ -31,8 +31,9 @@ usage: ./felt.sh COMMAND [ARGS...]
                login scene and a guest login, the lobby, a round at each
                table (Teen Patti, Rummy, Hold'em, Dragon Tiger, Poker War,
                the treasure draw) and back (FELT_RUN_SECONDS shortens the
-               run); prints a short transcript and the handler coverage, writes
-               $BUILD_DIR/run/trace.jsonl and screenshots in
+               run); prints a short transcript, writes
+               $BUILD_DIR/run/trace.jsonl, the handler coverage in
+               $BUILD_DIR/run/coverage.txt and screenshots in
                $BUILD_DIR/run/screenshots/. ARGS go to felt (try --help;
                --window opens a real window)
   test [ARGS]  build, then run the whole test suite (ctest); then build
