@@ -26,26 +26,8 @@ seconds=${2:-20}
 # shellcheck source=bench/display.sh
 source "$source_dir/bench/display.sh"
 
-work=$(mktemp -d)
-dev_pid=""
-felt_pid=""
-cleanup() {
-  [ -n "$felt_pid" ] && kill "$felt_pid" 2>/dev/null || true
-  [ -n "$dev_pid" ] && kill "$dev_pid" 2>/dev/null || true
-  stop_display
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-"$build/bin/felt-devserver" --quiet --marquee-every 0 >"$work/devserver.log" 2>&1 &
-dev_pid=$!
-port=""
-for _ in $(seq 100); do
-  port=$(sed -n 's/^proxy listening on 127.0.0.1:\([0-9]*\).*/\1/p' "$work/devserver.log")
-  [ -n "$port" ] && break
-  sleep 0.1
-done
-[ -n "$port" ] || { echo "felt-devserver did not start" >&2; exit 1; }
+# shellcheck source=bench/lobby_devserver.sh
+source "$source_dir/bench/lobby_devserver.sh"
 
 # CPU time of every thread of a process so far, in nanoseconds: the
 # scheduler's own count, finer than the clock ticks of /proc/PID/stat.
