@@ -5,6 +5,7 @@
 -- the table; he may stand up, switch tables or show his cards after a hand.
 -- The dev server deals; every change arrives as a push.
 local ui = require("common.ui")
+local ResultBanner = require("lhd.ResultBanner")
 local dev = require("common.dev")
 local Cards = require("tp.Cards")
 local SeatPlate = require("tp.SeatPlate")
@@ -50,7 +51,7 @@ function HoldemView.create(scene)
   local w, h = gt.winSize.width, gt.winSize.height
   ui.sprite(scene, "holdem/img/table_bg.png", w / 2, h / 2, -1)
   ui.button(scene, "lhd/img/btn_back.png", 56, h - 52, function() scene:leave() end)
-  ui.outlined(scene, "TEXAS HOLD'EM", 30, 110, h - 52, ui.GOLD, 0)
+  ui.outlined(scene, "HOLD'EM", 30, 110, h - 52, ui.GOLD, 0)
   self.desk = ui.label(scene, "", 20, 110, h - 90, ui.DIM, 0)
   self.blinds = ui.label(scene, "", 20, w - 30, h - 30, ui.DIM, 1)
   local pot = ui.sprite(scene, "tp/img/pot.png", w / 2, h / 2 + 130)
@@ -360,17 +361,12 @@ end
 -- The result stands in the popup band, named, so a run's screenshots catch it.
 function HoldemView:showBanner(title, line)
   self:closeBanner()
-  local w, h = gt.winSize.width, gt.winSize.height
-  self.banner = ui.sprite(self.scene, "lhd/img/banner.png", w / 2, h / 2 - 150, gt.CommonZOrder.TIPS_VIEW - 1)
-  self.banner:setName("HoldemResult")
-  ui.outlined(self.banner, title, 44, 330, 86, ui.GOLD)
-  ui.outlined(self.banner, line, 26, 330, 36, ui.WHITE)
-  ui.popIn(self.banner)
+  local h = gt.winSize.height
+  self.banner = ResultBanner.show(self.scene, "HoldemResult", h / 2 - 150, title, line)
 end
 
 function HoldemView:closeBanner()
-  if self.banner and not self.banner:isDestroyed() then self.banner:removeFromParent() end
-  self.banner = nil
+  self.banner = ResultBanner.close(self.banner)
 end
 
 -- The guided tour of a development run: check when free, else call; after

@@ -2,6 +2,7 @@
 -- runs, one card each side, the winner and the payout, the trend of the
 -- last rounds. The dev server deals; every change arrives as a push.
 local ui = require("common.ui")
+local ResultBanner = require("lhd.ResultBanner")
 local dev = require("common.dev")
 local S = require("common.strings").get
 
@@ -165,8 +166,7 @@ function DragonTigerView:newRound(msg)
     c.back:setVisible(true)
     c.back:setScale(1)
   end
-  if self.banner and not self.banner:isDestroyed() then self.banner:removeFromParent() end
-  self.banner = nil
+  self.banner = ResultBanner.close(self.banner)
   gt.log("Dragon Tiger: round", tostring(msg.RoundNo), "open for bets")
   gt.soundEngine:playEffect("lhd/start_betting")
 end
@@ -213,14 +213,9 @@ function DragonTigerView:onResult(_, msg)
     area.glow:runAction(felt.RepeatForever.create(felt.Sequence.create({felt.FadeOut.create(0.4), felt.FadeIn.create(0.4)})))
   end
   local win = tonumber(msg.WinGold) or 0
-  -- In the popup band, named, so a run's screenshots catch the result.
-  self.banner = ui.sprite(self.scene, "lhd/img/banner.png", gt.winSize.width / 2, gt.winSize.height / 2,
-                          gt.CommonZOrder.TIPS_VIEW - 1)
-  self.banner:setName("DragonTigerResult")
-  ui.outlined(self.banner, ({S("dragon_wins"), S("tiger_wins"), S("tie_wins")})[winner] or "", 48, 330, 84, ui.GOLD)
-  ui.outlined(self.banner, win > 0 and (S("you_win") .. ui.formatGold(win)) or (S("round") .. tostring(msg.RoundNo or "")),
-              28, 330, 36, ui.WHITE)
-  ui.popIn(self.banner)
+  self.banner = ResultBanner.show(self.scene, "DragonTigerResult", gt.winSize.height / 2,
+                                  ({S("dragon_wins"), S("tiger_wins"), S("tie_wins")})[winner] or "",
+                                  win > 0 and (S("you_win") .. ui.formatGold(win)) or (S("round") .. tostring(msg.RoundNo or "")))
   self.gold:setString(ui.formatGold(msg.NewGold))
   self.status:setString("")
   self.clock:setString("")

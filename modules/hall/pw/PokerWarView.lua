@@ -3,6 +3,7 @@
 -- and the payout, the trend of the last rounds. The dev server deals; every
 -- change arrives as a push.
 local ui = require("common.ui")
+local ResultBanner = require("lhd.ResultBanner")
 local dev = require("common.dev")
 local S = require("common.strings").get
 local Cards = require("tp.Cards")
@@ -150,7 +151,7 @@ function PokerWarView:newRound(msg)
     hand.kind:setString("")
     for _, c in ipairs(hand.cards) do Cards.deal(c, 0) end
   end
-  if self.banner and not self.banner:isDestroyed() then self.banner:removeFromParent() end
+  self.banner = ResultBanner.close(self.banner)
   gt.log("Poker War: round", tostring(msg.RoundNo), "open for bets")
 end
 
@@ -185,15 +186,10 @@ function PokerWarView:onResult(_, msg)
     area.glow:setVisible(true)
     area.glow:runAction(felt.RepeatForever.create(felt.Sequence.create({felt.FadeOut.create(0.4), felt.FadeIn.create(0.4)})))
   end
-  local w, h = gt.winSize.width, gt.winSize.height
-  -- In the popup band, named, so a run's screenshots catch the result.
-  self.banner = ui.sprite(self.scene, "lhd/img/banner.png", w / 2, h / 2 + 20, gt.CommonZOrder.TIPS_VIEW - 1)
-  self.banner:setName("PokerWarResult")
-  ui.outlined(self.banner, ({"RED WINS", "BLACK WINS", "EQUAL HANDS"})[winner] or "", 48, 330, 84, ui.GOLD)
   local win = tonumber(msg.WinGold) or 0
-  ui.outlined(self.banner, win > 0 and (S("you_win") .. ui.formatGold(win)) or (S("round") .. tostring(msg.RoundNo or "")),
-              28, 330, 36, ui.WHITE)
-  ui.popIn(self.banner)
+  self.banner = ResultBanner.show(self.scene, "PokerWarResult", gt.winSize.height / 2 + 20,
+                                  ({"RED WINS", "BLACK WINS", "EQUAL HANDS"})[winner] or "",
+                                  win > 0 and (S("you_win") .. ui.formatGold(win)) or (S("round") .. tostring(msg.RoundNo or "")))
   self.gold:setString(ui.formatGold(msg.NewGold))
   self.status:setString("")
   self.clock:setString("")

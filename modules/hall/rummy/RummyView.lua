@@ -6,6 +6,7 @@
 -- then discards the picked card or declares with it as his finish card, the
 -- groups as they lie. The dev server deals; every change arrives as a push.
 local ui = require("common.ui")
+local ResultBanner = require("lhd.ResultBanner")
 local dev = require("common.dev")
 local Cards = require("tp.Cards")
 local SeatPlate = require("tp.SeatPlate")
@@ -53,7 +54,8 @@ function RummyView.create(scene)
   self.magic = Cards.slot(scene, w / 2 + 200, h / 2 + 60, 0.55, 3)
   self.magic.back:setVisible(false)
   ui.outlined(scene, "JOKER", 20, w / 2 + 200, h / 2 - 10, ui.GOLD)
-  self.status = ui.outlined(scene, "", 26, w / 2, h / 2 + 150, ui.GOLD)
+  -- Between the seats' labels and the piles, which stand close below them.
+  self.status = ui.outlined(scene, "", 22, w / 2, h / 2 + 128, ui.GOLD)
 
   local buttons = {
     {"SORT", "blue", function() self:sortBySuit() end}, {"GROUP", "blue", function() self:groupPicked() end},
@@ -384,18 +386,12 @@ end
 
 function RummyView:showBanner(title, line)
   self:closeBanner()
-  local w, h = gt.winSize.width, gt.winSize.height
-  -- In the popup band, named, so a run's screenshots catch the result.
-  self.banner = ui.sprite(self.scene, "lhd/img/banner.png", w / 2, h / 2 + 40, gt.CommonZOrder.TIPS_VIEW - 1)
-  self.banner:setName("RummyResult")
-  ui.outlined(self.banner, title, 44, 330, 86, ui.GOLD)
-  ui.outlined(self.banner, line, 26, 330, 36, ui.WHITE)
-  ui.popIn(self.banner)
+  local h = gt.winSize.height
+  self.banner = ResultBanner.show(self.scene, "RummyResult", h / 2 + 40, title, line)
 end
 
 function RummyView:closeBanner()
-  if self.banner and not self.banner:isDestroyed() then self.banner:removeFromParent() end
-  self.banner = nil
+  self.banner = ResultBanner.close(self.banner)
 end
 
 -- The guided tour of a development run: draw from the pile, sort by suit,

@@ -4,6 +4,7 @@
 -- shows turning the compared cards over, and the result with the winnings.
 -- The dev server deals; every change arrives as a push.
 local ui = require("common.ui")
+local ResultBanner = require("lhd.ResultBanner")
 local dev = require("common.dev")
 local Cards = require("tp.Cards")
 local SeatPlate = require("tp.SeatPlate")
@@ -296,17 +297,12 @@ end
 -- it (as they do the compare notes).
 function TeenPattiView:showBanner(title, line)
   self:closeBanner()
-  local w, h = gt.winSize.width, gt.winSize.height
-  self.banner = ui.sprite(self.scene, "lhd/img/banner.png", w / 2, h / 2 + 40, gt.CommonZOrder.TIPS_VIEW - 1)
-  self.banner:setName("TeenPattiResult")
-  ui.outlined(self.banner, title, 44, 330, 86, ui.GOLD)
-  ui.outlined(self.banner, line, 26, 330, 36, ui.WHITE)
-  ui.popIn(self.banner)
+  local h = gt.winSize.height
+  self.banner = ResultBanner.show(self.scene, "TeenPattiResult", h / 2 + 40, title, line)
 end
 
 function TeenPattiView:closeBanner()
-  if self.banner and not self.banner:isDestroyed() then self.banner:removeFromParent() end
-  self.banner = nil
+  self.banner = ResultBanner.close(self.banner)
 end
 
 -- A short note over the table, gone after a second and a half.

@@ -3,6 +3,7 @@
 -- player's ticket numbers, the first and last buyers' heads, and the past
 -- draws; the draw itself as a banner. The dev server runs the periods.
 local ui = require("common.ui")
+local ResultBanner = require("lhd.ResultBanner")
 local dev = require("common.dev")
 
 local TreasureView = {}
@@ -190,16 +191,11 @@ function TreasureView:onResult(_, msg)
   if tonumber(msg.ProductID) ~= self.room then
     return
   end
-  local w, h = gt.winSize.width, gt.winSize.height
   local mine = tonumber(msg.WinnerUserID) == tonumber(userId())
-  if self.banner and not self.banner:isDestroyed() then self.banner:removeFromParent() end
-  -- In the popup band, named, so a run's screenshots catch the draw.
-  self.banner = ui.sprite(self.scene, "lhd/img/banner.png", w / 2, h / 2, gt.CommonZOrder.TIPS_VIEW - 1)
-  self.banner:setName("TreasureResult")
-  ui.outlined(self.banner, "No. " .. tostring(msg.WinNumber) .. " WINS", 44, 330, 86, ui.GOLD)
-  ui.outlined(self.banner, (mine and "You win " or (tostring(msg.WinnerName) .. " wins ")) .. ui.formatGold(msg.Prize),
-              26, 330, 36, ui.WHITE)
-  ui.popIn(self.banner)
+  ResultBanner.close(self.banner)
+  self.banner = ResultBanner.show(self.scene, "TreasureResult", gt.winSize.height / 2,
+                                  "No. " .. tostring(msg.WinNumber) .. " WINS",
+                                  (mine and "You win " or (tostring(msg.WinnerName) .. " wins ")) .. ui.formatGold(msg.Prize))
   gt.log("Treasure: period", tostring(msg.Period), "number", tostring(msg.WinNumber), "won by",
          tostring(msg.WinnerName))
   self:refresh()
