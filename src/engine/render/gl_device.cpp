@@ -267,6 +267,7 @@ GlImage GlDevice::imageFor(const Texture& texture) {
     gl.BindTexture(GL_TEXTURE_2D, copy.image.id);
     gl.TexSubImage2D(GL_TEXTURE_2D, 0, copy.image.x, copy.image.y, s->w, s->h, GL_RGBA, GL_UNSIGNED_BYTE,
                      s->pixels);
+    clearAround(copy.image.x, copy.image.y, s->w, s->h);
   } else if (fresh) {
     copy.image = {newTexture(s->w, s->h, s->pixels), 0, 0, s->w, s->h};
   } else {
@@ -276,6 +277,23 @@ GlImage GlDevice::imageFor(const Texture& texture) {
   copy.version = texture.version();
   ++uploads_;
   return copy.image;
+}
+
+// A page used again still holds its old images' texels around the new one,
+// and a drawing sampled at its very edge would show them: the texel of air
+// on each side is cleared. Those texels are never another image's.
+void GlDevice::clearAround(int x, int y, int width, int height) {
+  const GlFunctions& gl = gl_;
+  const std::vector<std::uint32_t> air(static_cast<std::size_t>(std::max(width, height) + 2), 0);
+  const int left = std::max(x - 1, 0), top = std::max(y - 1, 0);
+  const int right = std::min(x + width, kAtlasSide - 1), bottom = std::min(y + height, kAtlasSide - 1);
+  const int across = right - left + 1, down = bottom - top + 1;
+  if (y > 0) gl.TexSubImage2D(GL_TEXTURE_2D, 0, left, top, across, 1, GL_RGBA, GL_UNSIGNED_BYTE, air.data());
+  if (y + height < kAtlasSide)
+    gl.TexSubImage2D(GL_TEXTURE_2D, 0, left, bottom, across, 1, GL_RGBA, GL_UNSIGNED_BYTE, air.data());
+  if (x > 0) gl.TexSubImage2D(GL_TEXTURE_2D, 0, left, top, 1, down, GL_RGBA, GL_UNSIGNED_BYTE, air.data());
+  if (x + width < kAtlasSide)
+    gl.TexSubImage2D(GL_TEXTURE_2D, 0, right, top, 1, down, GL_RGBA, GL_UNSIGNED_BYTE, air.data());
 }
 
 void GlDevice::adoptDrawn(const Texture& texture) {

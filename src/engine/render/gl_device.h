@@ -120,6 +120,7 @@ class GlDevice {
   void pack(Copy& copy, int width, int height);
   // Between frames, when dead slots waste most of the pages: every page
   // starts over and live images are packed again on their next use.
+  void clearAround(int x, int y, int width, int height);
   void repackIfWasteful();
   GLuint newTexture(int width, int height, const void* pixels);
 
