@@ -55,7 +55,15 @@ TEST(UpdateScene, UpdatesAModuleWithProgressThenFindsItsFiles) {
   r.settle();
 
   EXPECT_EQ(*s.completions, 1);
-  EXPECT_EQ(watch.seen, (std::vector<std::string>{"0%", "50%", "100%"}));
+  // The first half may arrive in several reads, each shown on its way.
+  ASSERT_GE(watch.seen.size(), 3u);
+  EXPECT_EQ(watch.seen.front(), "0%");
+  EXPECT_EQ(watch.seen.back(), "100%");
+  EXPECT_NE(std::find(watch.seen.begin(), watch.seen.end(), "50%"), watch.seen.end());
+  EXPECT_TRUE(
+      std::is_sorted(watch.seen.begin(), watch.seen.end(),
+                     [](const std::string& a, const std::string& b) { return std::stoi(a) < std::stoi(b); }))
+      << "progress never goes back";
   EXPECT_FLOAT_EQ(s.scene->bar()->getPercent(), 100);
   EXPECT_EQ(r.installed("login", "version.txt"), "1.0.1");
   EXPECT_TRUE(searchPathListed(r, "login/login/"));
