@@ -246,6 +246,9 @@ int runFelt(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         },
         0);
   }
+  // Before the window and the screenshots: a signal during their set-up ends
+  // the run at its first frame, with the end screenshot.
+  const InterruptRequests interrupts;
   // The window first: the screenshots' renderer would otherwise start SDL's
   // video on its off-screen driver, where no window shows.
   std::unique_ptr<AppWindow> window;
@@ -288,7 +291,6 @@ int runFelt(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   shell.log.log(display.fit == FitPolicy::FixedWidth ? "display: fixed width" : "display: fixed height");
   bool expectedSceneSeen = options.expectScene.empty();
   std::optional<RunWatchdog> watchdog;
-  const InterruptRequests interrupts;
   const auto everyFrame = [&shell, &screenshots, &window, &console, &options, &expectedSceneSeen,
                            &pollDebugger] {
     if (InterruptRequests::requested()) return false;

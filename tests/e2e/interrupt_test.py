@@ -20,7 +20,7 @@ def interrupted(env, sig):
                                  "--writable-dir", env.path(name, "writable"), "--trace", trace, "--screenshots",
                                  shots, "--seconds", "60"], stdout=out, stderr=subprocess.STDOUT)
         deadline = time.monotonic() + 20
-        while time.monotonic() < deadline and not (os.path.isdir(shots) and os.listdir(shots)):
+        while time.monotonic() < deadline and not (os.path.isdir(shots) and any(n.endswith(".png") for n in os.listdir(shots))):
             time.sleep(0.1)
         felt.send_signal(sig)
         started = time.monotonic()
