@@ -7,6 +7,7 @@
 local ui = require("common.ui")
 local ResultBanner = require("lhd.ResultBanner")
 local dev = require("common.dev")
+local TableNet = require("hall.TableNet")
 local Cards = require("tp.Cards")
 local SeatPlate = require("tp.SeatPlate")
 
@@ -23,21 +24,7 @@ local STAGES = {"WAITING", "PRE-FLOP", "FLOP", "TURN", "RIVER", "SHOWDOWN"}
 local HANDS = {"HIGH CARD", "PAIR", "TWO PAIR", "THREE OF A KIND", "STRAIGHT", "FLUSH", "FULL HOUSE",
                "FOUR OF A KIND", "STRAIGHT FLUSH"}
 
-local function msgEvent(key)
-  return (NetManager.MsgEvents and NetManager.MsgEvents[key]) or key
-end
-
-local function userId()
-  return gt.userInfo and gt.userInfo.UserID or 0
-end
-
-local function list(t)
-  return type(t) == "table" and t or {}
-end
-
-local function net()
-  return NetManager:getInstance()
-end
+local msgEvent, userId, list, net = TableNet.msgEvent, TableNet.userId, TableNet.list, TableNet.net
 
 -- Where seats 1 to 6 stand around the oval.
 local function seatPosition(no, w, h)

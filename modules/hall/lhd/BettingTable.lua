@@ -5,6 +5,7 @@
 local ui = require("common.ui")
 local ResultBanner = require("lhd.ResultBanner")
 local dev = require("common.dev")
+local TableNet = require("hall.TableNet")
 local S = require("common.strings").get
 
 local BettingTable = {}
@@ -13,18 +14,6 @@ BettingTable.__index = BettingTable
 BettingTable.BETTING, BettingTable.DEALING = 1, 2
 local CHIPS = {10, 50, 100, 500, 1000}
 local TREND_LENGTH = 20
-
-function BettingTable.msgEvent(key)
-  return (NetManager.MsgEvents and NetManager.MsgEvents[key]) or key
-end
-
-function BettingTable.userId()
-  return gt.userInfo and gt.userInfo.UserID or 0
-end
-
-function BettingTable.list(t)
-  return type(t) == "table" and t or {}
-end
 
 -- The state every battle view starts from.
 function BettingTable.fields(scene)
@@ -68,7 +57,7 @@ function BettingTable:buildChipsAndGold()
 end
 
 function BettingTable:listen(events)
-  for key, handler in pairs(events) do gt.registerEventListener(BettingTable.msgEvent(key), self, handler) end
+  for key, handler in pairs(events) do gt.registerEventListener(TableNet.msgEvent(key), self, handler) end
 end
 
 function BettingTable:destroy()
@@ -88,7 +77,7 @@ function BettingTable:placeBet(area, send)
     return
   end
   local amount = CHIPS[self.chip]
-  send({UserID = BettingTable.userId(), Area = area, Gold = amount})
+  send({UserID = TableNet.userId(), Area = area, Gold = amount})
   self:flyChip(area, amount)
 end
 
@@ -175,7 +164,7 @@ end
 function BettingTable:showTrend(trend, dots)
   for _, dot in ipairs(self.trendDots) do dot:removeFromParent() end
   self.trendDots = {}
-  trend = BettingTable.list(trend)
+  trend = TableNet.list(trend)
   local first = math.max(1, #trend - TREND_LENGTH + 1)
   for i = first, #trend do
     local image = dots[tonumber(trend[i])]

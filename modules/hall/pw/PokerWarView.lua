@@ -6,6 +6,7 @@ local ui = require("common.ui")
 local BettingTable = require("lhd.BettingTable")
 local dev = require("common.dev")
 local Cards = require("tp.Cards")
+local TableNet = require("hall.TableNet")
 
 local PokerWarView = setmetatable({}, BettingTable)
 PokerWarView.__index = PokerWarView
@@ -72,7 +73,7 @@ end
 function PokerWarView:onCards(_, msg)
   local delay = 0
   for side, cards in pairs({[RED] = msg.RedCards, [BLACK] = msg.BlackCards}) do
-    for k, code in ipairs(BettingTable.list(cards)) do
+    for k, code in ipairs(TableNet.list(cards)) do
       Cards.turn(self.hands[side].cards[k], code, delay)
       delay = delay + 0.2
     end

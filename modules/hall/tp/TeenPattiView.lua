@@ -6,6 +6,7 @@
 local ui = require("common.ui")
 local ResultBanner = require("lhd.ResultBanner")
 local dev = require("common.dev")
+local TableNet = require("hall.TableNet")
 local Cards = require("tp.Cards")
 local SeatPlate = require("tp.SeatPlate")
 
@@ -20,17 +21,7 @@ local BUTTONS = {
 local MOVES = {"PACKED", "SEEN", "CHAAL", "RAISE", "SIDE SHOW", "SHOW"}
 local HANDS = {"HIGH CARD", "PAIR", "COLOUR", "SEQUENCE", "PURE SEQUENCE", "TRAIL"}
 
-local function msgEvent(key)
-  return (NetManager.MsgEvents and NetManager.MsgEvents[key]) or key
-end
-
-local function userId()
-  return gt.userInfo and gt.userInfo.UserID or 0
-end
-
-local function list(t)
-  return type(t) == "table" and t or {}
-end
+local msgEvent, userId, list = TableNet.msgEvent, TableNet.userId, TableNet.list
 
 -- Where the seats sit, the player's first (bottom centre), by how many
 -- players the table has.

@@ -5,27 +5,14 @@
 local ui = require("common.ui")
 local ResultBanner = require("lhd.ResultBanner")
 local dev = require("common.dev")
+local TableNet = require("hall.TableNet")
 
 local TreasureView = {}
 TreasureView.__index = TreasureView
 
 local HEADS = 5
 
-local function msgEvent(key)
-  return (NetManager.MsgEvents and NetManager.MsgEvents[key]) or key
-end
-
-local function userId()
-  return gt.userInfo and gt.userInfo.UserID or 0
-end
-
-local function list(t)
-  return type(t) == "table" and t or {}
-end
-
-local function net()
-  return NetManager:getInstance()
-end
+local msgEvent, userId, list, net = TableNet.msgEvent, TableNet.userId, TableNet.list, TableNet.net
 
 function TreasureView.create(scene)
   local self = setmetatable({scene = scene, room = 1, tabs = {}, heads = {}, rows = {}}, TreasureView)
