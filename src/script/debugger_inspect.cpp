@@ -281,9 +281,11 @@ bool debugEvaluate(lua_State* L, int level, const std::string& expression, TimeB
   lua_pushvalue(L, env);
   lua_xmove(L, co, 1);
   lua_setupvalue(co, 1, 1);
-  budget.enter();
+  budget.adoptThread(co);
+  const bool entry = budget.begin();
   int results = 0;
   const int status = lua_resume(co, L, 0, &results);
+  if (entry) budget.end();
   if (status == LUA_OK) {
     if (results == 0) lua_pushnil(co);
     lua_settop(co, lua_gettop(co) - std::max(results, 1) + 1);

@@ -69,7 +69,8 @@ struct Runtime {
   // gt's table fields as Lua tables, by field name.
   std::unordered_map<std::string, GtMirror> gtMirrors;
   bool closing = false;
-  // Calls into Lua under way; the outermost one starts the time budget.
+  // Calls into Lua under way: the gt tables sync and warnings go out after
+  // the outermost. The time budget keeps its own count of entries.
   int callDepth = 0;
   TimeBudget budget;
   // The attached debugger's share of the hook and of the message handler.

@@ -243,7 +243,8 @@ void ScriptHost::pushMessageHandler() {
 bool ScriptHost::callAboveHandler(int nargs, int nresults) {
   detail::Runtime& rt = *runtime_;
   ++detail::cppRuns;
-  if (rt.callDepth++ == 0) rt.budget.enter();
+  ++rt.callDepth;
+  const bool entry = rt.budget.begin();
   // The handler sits just below the function: a relative index needs no look at the top.
   const int status = lua_pcall(L_, nargs, nresults, -(nargs + 2));
   --rt.callDepth;
@@ -256,10 +257,8 @@ bool ScriptHost::callAboveHandler(int nargs, int nresults) {
   } else {
     lua_remove(L_, -(nresults + 1));
   }
-  if (rt.callDepth == 0) {
-    rt.budget.leave(L_);
-    if (!rt.warnings.empty()) flushWarnings();
-  }
+  if (entry) rt.budget.end();
+  if (rt.callDepth == 0 && !rt.warnings.empty()) flushWarnings();
   return status == LUA_OK;
 }
 

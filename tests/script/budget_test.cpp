@@ -188,18 +188,17 @@ TEST(Budget, AModuleCanNeitherSeeNorRemoveTheHook) {
     for _, name in ipairs({"sethook", "gethook"}) do
       assert(not pcall(function() return debug[name]() end))
     end
-    -- A coroutine made now runs under the same hook.
+    -- A coroutine made now runs under the same hook: its loop ends, and the
+    -- error meets the timer's function at its next line.
     scene:scheduleOnce(function()
       local co = coroutine.create(function() while true do end end)
-      local ok, message = coroutine.resume(co)
-      spun = {ok, message}
-      while true do end
+      coroutine.resume(co)
+      spun = true
     end, 0)
   )lua"));
   b.s.frames(3);
-  b.expectOneBudgetReport("test.lua:");
-  EXPECT_FALSE(b.s.eval("spun[1]").truthy());
-  EXPECT_NE(b.s.eval("spun[2]").asText().find("time budget exceeded"), std::string::npos);
+  b.expectOneBudgetReport("test.lua:11:");
+  EXPECT_TRUE(b.s.eval("spun").isNil());
   b.expectTheLoopGoesOn();
 }
 

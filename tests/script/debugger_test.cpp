@@ -289,8 +289,8 @@ TEST_F(DebuggerTest, BreakpointLocalsStepsConditionAndContinueToTheEnd) {
     EXPECT_TRUE(c.call("continue", {{"threadId", 1}})["success"]);
     c.eventNamed("terminated");
   });
-  // A breakpoint set: line events on, beside the budget's count.
-  EXPECT_EQ(lua_gethookmask(s.L()), LUA_MASKCOUNT | LUA_MASKLINE);
+  // A breakpoint set: line events on; the budget adds nothing within its limit.
+  EXPECT_EQ(lua_gethookmask(s.L()), LUA_MASKLINE);
   EXPECT_EQ(s.eval("require('dbg.calc').run(5)").asInteger(), 120);
   EXPECT_EQ(s.shell().errorTrap.trapCount(), 0u) << s.console();
   debugger.reset();  // the run ends: the client hears so
@@ -364,13 +364,13 @@ TEST_F(DebuggerTest, TheClientGoingAwayResumesTheRunAndDropsItsBreakpoints) {
   EXPECT_NE(logText.str().find("debugger: the client went away; the run goes on"), std::string::npos)
       << logText.str();
   EXPECT_FALSE(debugger->attached());
-  // Nothing watched any more: the hook is the budget's alone again.
-  EXPECT_EQ(lua_gethookmask(s.L()), LUA_MASKCOUNT);
+  // Nothing watched any more: no hook at all again.
+  EXPECT_EQ(lua_gethookmask(s.L()), 0);
   EXPECT_EQ(s.eval("require('dbg.calc').run(2)").asInteger(), 120);
 }
 
 TEST_F(DebuggerTest, NoLineEventsUntilSomethingIsWatchedAndModulesCannotReachTheHook) {
-  EXPECT_EQ(lua_gethookmask(s.L()), LUA_MASKCOUNT);
+  EXPECT_EQ(lua_gethookmask(s.L()), 0);
   std::atomic<bool> looked{false};
   startClient([this, &looked](DapClient& c) {
     handshake(c, modulePath(), json::array());
@@ -380,7 +380,7 @@ TEST_F(DebuggerTest, NoLineEventsUntilSomethingIsWatchedAndModulesCannotReachThe
     while (!looked && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
   });
   EXPECT_TRUE(debugger->attached());
-  EXPECT_EQ(lua_gethookmask(s.L()), LUA_MASKCOUNT);
+  EXPECT_EQ(lua_gethookmask(s.L()), 0);
   EXPECT_TRUE(s.eval("debug.sethook == nil and debug.gethook == nil").asBool());
   looked = true;
   stopClient();
