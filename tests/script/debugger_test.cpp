@@ -352,6 +352,25 @@ TEST_F(DebuggerTest, PauseStopsAtTheNextLineAndStoppedTimeIsNotTheBudgets) {
   stopClient();
 }
 
+TEST_F(DebuggerTest, TheBudgetEndsARunawayWhileLinesAreWatchedAndTheBreakpointStillStopsAfter) {
+  startClient([this](DapClient& c) {
+    handshake(c, modulePath(), json::array({{{"line", 9}}}));
+    ready = true;
+    EXPECT_EQ(c.eventNamed("stopped")["body"]["reason"], "breakpoint");
+    EXPECT_TRUE(c.call("continue", {{"threadId", 1}})["success"]);
+    c.call("disconnect");
+  });
+  // A real watcher past a short budget, every line looked at meanwhile.
+  s.host().setTimeBudget(0.05);
+  EXPECT_FALSE(s.run("local n = 0\nwhile true do n = n + 1 end"));
+  EXPECT_NE(s.console().find("test.lua:2: time budget exceeded"), std::string::npos) << s.console();
+  EXPECT_EQ(lua_gethookmask(s.L()), LUA_MASKLINE);
+  s.host().setTimeBudget(5);
+  EXPECT_EQ(s.eval("require('dbg.calc').run(5)").asInteger(), 120);
+  stopClient();
+  EXPECT_EQ(s.shell().errorTrap.trapCount(), 1u) << s.console();
+}
+
 TEST_F(DebuggerTest, TheClientGoingAwayResumesTheRunAndDropsItsBreakpoints) {
   startClient([this](DapClient& c) {
     handshake(c, modulePath(), json::array({{{"line", 11}}}));
