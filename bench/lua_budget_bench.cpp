@@ -1,7 +1,8 @@
 // What the time budget costs, each against the same work without it, in one
 // run so the ratios hold:
-// - a bus dispatch reaching a short Lua listener (the entry's own cost) and
-//   one that loops a thousand times (the count hook's cost), budget on
+// - a bus dispatch reaching a short Lua listener (the entry's own cost), one
+//   that loops a thousand times (what the main thread's code pays) and one
+//   whose loop runs in a coroutine (which carries a count hook), budget on
 //   against off;
 // - the shell's pattern functions, which look at the budget as they match,
 //   against Lua's own, on the patterns modules use.
@@ -52,6 +53,20 @@ gt.registerEventListener("UI_GetBalanceAck", target, function(self, name, amount
 end)
 )lua";
 
+constexpr const char* kCoroutineListener = R"lua(
+target = {sum = 0}
+local loop = coroutine.wrap(function(amount)
+  while true do
+    local sum = 0
+    for i = 1, 1000 do sum = sum + (i % 7) * amount end
+    amount = coroutine.yield(sum)
+  end
+end)
+gt.registerEventListener("UI_GetBalanceAck", target, function(self, name, amount)
+  self.sum = self.sum + loop(amount)
+end)
+)lua";
+
 void dispatchLoop(benchmark::State& state, bool budget, const char* listener) {
   LuaShell lua(budget);
   if (!lua.run(listener)) {
@@ -79,6 +94,14 @@ void BM_BudgetLoopingCallbackOff(benchmark::State& state) {
 
 void BM_BudgetLoopingCallbackOn(benchmark::State& state) {
   dispatchLoop(state, true, kLoopingListener);
+}
+
+void BM_BudgetCoroutineLoopOff(benchmark::State& state) {
+  dispatchLoop(state, false, kCoroutineListener);
+}
+
+void BM_BudgetCoroutineLoopOn(benchmark::State& state) {
+  dispatchLoop(state, true, kCoroutineListener);
 }
 
 // Key = value lines, words and trims: what a module's text handling does,
@@ -155,6 +178,8 @@ BENCHMARK(BM_BudgetShortCallbackOff);
 BENCHMARK(BM_BudgetShortCallbackOn);
 BENCHMARK(BM_BudgetLoopingCallbackOff);
 BENCHMARK(BM_BudgetLoopingCallbackOn);
+BENCHMARK(BM_BudgetCoroutineLoopOff);
+BENCHMARK(BM_BudgetCoroutineLoopOn);
 BENCHMARK(BM_PatternsLuasOwn);
 BENCHMARK(BM_PatternsBounded);
 
