@@ -9,9 +9,9 @@
 // same running word at two looks credits that entry with the time between
 // them; a pause changes the word, so a paused stretch is never credited, and
 // the entry's time so far carries over the pause (unless entries of their
-// own ran and were looked at meanwhile: then it starts again). The clock starts at the
-// first look that sees an entry: an entry is never named overdue early, and
-// at most two looks' intervals late.
+// own ran and were looked at meanwhile: then it starts again). The clock
+// starts at the first look that sees an entry: an entry is never named
+// overdue early, and at most two looks' intervals late.
 
 #include <atomic>
 #include <cstdint>
