@@ -1,6 +1,6 @@
 """Every screen shape a phone comes in, at every pixel density: each table of
-the example modules is entered (logo, update, login and lobby on the way) on
-a screen of another shape, and the shapes and densities are tiled over the
+the example modules is entered (logo, update, login and lobby on the way),
+and the lobby's panels are walked through, each on a screen of another shape, and the shapes and densities are tiled over the
 runs so each shape and each density is met. Every screenshot is the frame's
 size in pixels, and no button, edit box or other touchable node of any scene
 or popup lies even partly off the screen (felt lists such nodes in the
@@ -18,6 +18,8 @@ RUNS = [
     ("20:9", (800, 360), 1, "1009"),
     ("4:3", (512, 384), 2, "1011"),
     ("4:3", (512, 384), 3, "1007"),
+    # The lobby's own panels and popups, walked through by the example modules.
+    ("20:9", (800, 360), 2, "tour"),
 ]
 SCENES = ("CCLoginScene", "CCMainScene", "PlaySceneBase")
 
@@ -28,14 +30,19 @@ def png_size(path):
     return struct.unpack(">II", head[16:24])
 
 
+def run_name(shape, density, game):
+    return "shape-%s-%dx-%s" % (shape.replace(":", "_").replace(".", "_"), density, game)
+
+
 def on_screen(env, shape, points, density, game):
-    name = "shape-%s-%dx-%s" % (shape.replace(":", "_").replace(".", "_"), density, game)
+    name = run_name(shape, density, game)
     site = env.site("site-" + name)
     size = "%dx%d" % points
-    with env.devserver(name, ["--marquee-every", "2"], site) as server:
+    walk = ["--login", "guest", "--tour"] if game == "tour" else ["--enter-game", game]
+    with env.devserver(name, ["--marquee-every", "2", "--bet-seconds", "4"], site) as server:
         run = env.run_felt(name, ["--settings", env.settings(server.update_port), "--proxy",
-                                  "127.0.0.1:%d" % server.proxy_port, "--enter-game", game, "--window-size", size,
-                                  "--pixel-density", str(density)], LOBBY_BY + 3)
+                                  "127.0.0.1:%d" % server.proxy_port, "--window-size", size, "--pixel-density",
+                                  str(density)] + walk, LOBBY_BY + (8 if game == "tour" else 3))
     run.expect_scenes(*SCENES)
     shots = run.kind("screenshot")
     pictured = {r["scene"] for r in shots}
