@@ -116,7 +116,7 @@ TEST(AppLifecycle, ReturningFromTheBackgroundKeepsOrRenewsTheSessionNeverHangs) 
   }
 }
 
-TEST(AppLifecycle, TimersActionsAndSoundsStandStillInTheBackground) {
+TEST(AppLifecycle, InTheBackgroundTheSettingsAreWrittenAndTimersActionsAndSoundsStandStill) {
   LifecycleRig rig;
   Scene* scene = rig.director.getRunningScene();
   ASSERT_NE(scene, nullptr);
@@ -133,7 +133,11 @@ TEST(AppLifecycle, TimersActionsAndSoundsStandStillInTheBackground) {
   const double timerBefore = timerTime;
   const float xBefore = mover->getPosition().x;
 
+  rig.store.setStringForKey("SAVE_Last", "table 1009");
+
   rig.notifications.notify(Kind::EnterBackground);
+  // The app may be killed from here on: what it saved is on disk.
+  EXPECT_EQ(UserDefault(rig.files, rig.log).getStringForKey("SAVE_Last"), "table 1009");
   rig.notifications.notify(Kind::EnterBackground);  // a second notice changes nothing
   EXPECT_TRUE(rig.lifecycle.inBackground());
   EXPECT_EQ(rig.audio->getState(music), AudioEngine::AudioState::Paused);
