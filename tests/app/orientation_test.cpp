@@ -143,8 +143,8 @@ TEST_F(Phone, TurningUprightTurnsTheFrameAndDesignAndTheKitsViewsStayOnScreen) {
 
   std::vector<fs::path> files;
   for (const auto& entry : fs::directory_iterator(pictures.dir())) files.push_back(entry.path());
-  // The scene, then one picture of each view but the bare mask layer, which shows no more than the scene.
-  EXPECT_GE(files.size(), 5u);
+  // The scene, then one picture of each view.
+  EXPECT_EQ(files.size(), 1 + std::size(kViews));
   for (const fs::path& file : files) EXPECT_EQ(pngSize(file), (std::pair{1080, 2400})) << file;
 
   shell->appControl.changedActivityOrientation(1);
