@@ -1,10 +1,10 @@
 """Every screen shape a phone comes in, at every pixel density: each table of
-the example modules is entered (logo, update, login and lobby on the way),
-and the lobby's panels are walked through, each on a screen of another shape, and the shapes and densities are tiled over the
-runs so each shape and each density is met. Every screenshot is the frame's
-size in pixels, and no button, edit box or other touchable node of any scene
-or popup lies even partly off the screen (felt lists such nodes in the
-screenshot's trace row)."""
+the example modules is entered (logo, update, login and lobby on the way) and
+the lobby's panels are walked through, each run on a screen of another shape;
+the shapes and densities are tiled over the runs so each shape and each
+density is met. Every screenshot is the frame's size in pixels, and no
+button, edit box or other touchable node of any scene or popup lies even
+partly off the screen (felt lists such nodes in the screenshot's trace row)."""
 
 import struct
 
@@ -12,14 +12,14 @@ from felt_e2e import LOBBY_BY, check, main
 
 # (shape, screen in points, pixel density, the table's game id)
 RUNS = [
-    ("16:9", (640, 360), 1, "1005"),
+    # The lobby's own panels and popups, walked through by the example
+    # modules on their way to the Teen Patti table.
+    ("16:9", (640, 360), 2, "tour"),
     ("18:9", (720, 360), 2, "1004"),
     ("19.5:9", (780, 360), 3, "1003"),
     ("20:9", (800, 360), 1, "1009"),
     ("4:3", (512, 384), 2, "1011"),
     ("4:3", (512, 384), 3, "1007"),
-    # The lobby's own panels and popups, walked through by the example modules.
-    ("20:9", (800, 360), 2, "tour"),
 ]
 SCENES = ("CCLoginScene", "CCMainScene", "PlaySceneBase")
 
