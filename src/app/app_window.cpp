@@ -8,12 +8,12 @@
 
 namespace felt {
 
-std::unique_ptr<AppWindow> AppWindow::open(Size designSize, float scale, LineSink& log) {
+std::unique_ptr<AppWindow> AppWindow::open(Size designSize, Size windowSize, LineSink& log) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     log.line(fmt::format("window: no display ({})", SDL_GetError()));
     return nullptr;
   }
-  const int w = static_cast<int>(designSize.width * scale), h = static_cast<int>(designSize.height * scale);
+  const int w = static_cast<int>(windowSize.width), h = static_cast<int>(windowSize.height);
   SDL_Window* window = SDL_CreateWindow("Felt", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_OPENGL);
   const bool gpu = window && GlDevice::attachWindow(window);
@@ -30,7 +30,7 @@ std::unique_ptr<AppWindow> AppWindow::open(Size designSize, float scale, LineSin
   if (!gpu) log.line("window: no OpenGL ES context, drawing in software");
   // Typed text reaches the edit box being edited (see deliverKeyboardEvent).
   SDL_StartTextInput();
-  return std::unique_ptr<AppWindow>(new AppWindow(window, designSize, gpu));
+  return std::unique_ptr<AppWindow>(new AppWindow(window, designSize, windowSize, gpu));
 }
 
 AppWindow::~AppWindow() {
@@ -46,12 +46,19 @@ Size AppWindow::frameSize() const {
 
 SDL_Rect AppWindow::placement() const {
   const Size frame = frameSize();
-  const DisplaySettings display = displaySettingsForFrame(frame.width, frame.height);
-  const float scale =
-      display.fit == FitPolicy::FixedWidth ? frame.width / design_.width : frame.height / design_.height;
-  const int w = static_cast<int>(design_.width * scale + 0.5f),
-            h = static_cast<int>(design_.height * scale + 0.5f);
-  return SDL_Rect{(static_cast<int>(frame.width) - w) / 2, (static_cast<int>(frame.height) - h) / 2, w, h};
+  const auto frameW = static_cast<int>(frame.width), frameH = static_cast<int>(frame.height);
+  const DesignArea area = designAreaOnFrame(frameW, frameH, design_.width, design_.height);
+  // SDL counts rows from the top.
+  return SDL_Rect{area.x, frameH - (area.y + area.height), area.width, area.height};
+}
+
+void AppWindow::follow(Size frame, Size design) {
+  design_ = design;
+  // Only a new size the app asked for: a size the person dragged stays.
+  if (frame.width == asked_.width && frame.height == asked_.height) return;
+  asked_ = frame;
+  SDL_SetWindowSize(window_, static_cast<int>(frame.width), static_cast<int>(frame.height));
+  showWhole_ = true;
 }
 
 Vec2 AppWindow::toDesign(int x, int y) const {
@@ -96,9 +103,11 @@ bool AppWindow::frame(Director& director, HostNotifications& notifications) {
         }
         break;
       case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+        // Minimized is the desktop's background; a window that only lost
+        // the focus is still seen and keeps playing.
+        if (e.window.event == SDL_WINDOWEVENT_MINIMIZED)
           notifications.notify(HostNotifications::Kind::EnterBackground);
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+        if (e.window.event == SDL_WINDOWEVENT_RESTORED)
           notifications.notify(HostNotifications::Kind::EnterForeground);
         // What the window showed may be gone: the next frame shows all.
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)

@@ -15,10 +15,11 @@ struct SDL_Surface;
 
 namespace felt {
 
-// A real desktop window showing the running scene at half the design size,
+// A real desktop window showing the running scene (at half the design size
+// unless told otherwise),
 // drawn through OpenGL ES when a context opens on it (else in software).
 // Mouse presses are single touches; typed text and keys go to the edit box
-// being edited; losing and regaining focus are the host's background and
+// being edited; minimizing and restoring are the host's background and
 // foreground notifications. A frame is drawn and presented only when the
 // director says something shown changed, and never while the app is in the
 // background; then only what changed is drawn again (the renderer's kept
@@ -26,8 +27,7 @@ namespace felt {
 class AppWindow {
  public:
   // nullptr, with one log line, when no display can be opened.
-  // `scale` is the window's size over the design size.
-  static std::unique_ptr<AppWindow> open(Size designSize, float scale, LineSink& log);
+  static std::unique_ptr<AppWindow> open(Size designSize, Size windowSize, LineSink& log);
   ~AppWindow();
   AppWindow(const AppWindow&) = delete;
   AppWindow& operator=(const AppWindow&) = delete;
@@ -38,13 +38,16 @@ class AppWindow {
   // The window's size in pixels.
   Size frameSize() const;
   bool drawsOnGpu() const { return renderer_.usesGpu() && gpu_; }
+  // Takes the frame and design size the app set (the orientation switch
+  // turns both): the window is resized to the frame.
+  void follow(Size frame, Size design);
   // While in the background nothing is drawn; coming back draws at once.
   void setInBackground(bool background, Director& director);
   std::uint64_t framesDrawn() const { return framesDrawn_; }
 
  private:
-  AppWindow(SDL_Window* window, Size designSize, bool gpu)
-      : window_(window), design_(designSize), gpu_(gpu) {}
+  AppWindow(SDL_Window* window, Size designSize, Size windowSize, bool gpu)
+      : window_(window), design_(designSize), asked_(windowSize), gpu_(gpu) {}
   void draw(Scene& scene);
   // Where the design area lands in the window: the fit policy of the
   // current frame keeps the design width or height on screen.
@@ -53,6 +56,7 @@ class AppWindow {
 
   SDL_Window* window_;
   Size design_;
+  Size asked_;  // the frame size last asked for
   bool gpu_;
   Renderer renderer_;
   bool pressed_ = false;

@@ -16,4 +16,13 @@ struct DisplaySettings {
 // screen, wider keeps the design height.
 DisplaySettings displaySettingsForFrame(double frameWidth, double frameHeight);
 
+// Where the design area lands on a frame of pixels under the fit policy:
+// scaled to keep its width (or height) on screen and centred, the rest of
+// the frame left as black bars. In pixels, origin at the lower left.
+struct DesignArea {
+  int x = 0, y = 0, width = 0, height = 0;
+  float scale = 1;  // pixels per design point
+};
+DesignArea designAreaOnFrame(int frameWidth, int frameHeight, double designWidth, double designHeight);
+
 }  // namespace felt

@@ -6,6 +6,7 @@
 #include <optional>
 #include <system_error>
 
+#include "app/app_lifecycle.h"
 #include "app/app_window.h"
 #include "app/dev_console.h"
 #include "app/display_settings.h"
@@ -38,11 +39,17 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr double kDefaultHeadlessSeconds = 3.0;
-// In the background the loop only has to serve timers and the socket: ten
-// frames a second keeps heartbeats and reads timely, and nothing is drawn.
+// In the background the frames stand still and nothing is drawn: the loop
+// only watches, ten times a second, for the window's return.
 constexpr float kBackgroundFrameInterval = 0.1f;
-// After the app's own relay of the notifications.
-constexpr int kLoopLifecyclePriority = 100;
+
+// The screen in points: --window-size, else the window's share of the design.
+Size screenSize(const Options& options, Size design) {
+  if (options.windowSize)
+    return Size(static_cast<float>(options.windowSize->first),
+                static_cast<float>(options.windowSize->second));
+  return Size(design.width * options.windowScale, design.height * options.windowScale);
+}
 
 std::string withSeparator(std::string dir) {
   if (!dir.empty() && dir.back() != '/') dir += '/';
@@ -202,7 +209,8 @@ int runFelt(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   if (!options.script.empty()) {
     std::unique_ptr<AppWindow> window;
     if (options.window) {
-      window = AppWindow::open(shell.director.getWinSize(), options.windowScale, shell.log);
+      window = AppWindow::open(shell.director.getWinSize(), screenSize(options, shell.director.getWinSize()),
+                               shell.log);
       if (!window) {
         err << "felt: --window: no window could be opened (is there a display?)\n";
         return 2;
@@ -253,7 +261,8 @@ int runFelt(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   // video on its off-screen driver, where no window shows.
   std::unique_ptr<AppWindow> window;
   if (options.window) {
-    window = AppWindow::open(shell.director.getWinSize(), options.windowScale, shell.log);
+    window = AppWindow::open(shell.director.getWinSize(), screenSize(options, shell.director.getWinSize()),
+                             shell.log);
     if (!window) {
       err << "felt: --window: no window could be opened (is there a display?)\n";
       return 2;
@@ -261,31 +270,35 @@ int runFelt(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   }
   std::unique_ptr<Screenshots> screenshots;
   if (!options.screenshotDir.empty()) {
-    screenshots = std::make_unique<Screenshots>(shell, fs::absolute(options.screenshotDir).string());
+    screenshots = std::make_unique<Screenshots>(shell, fs::absolute(options.screenshotDir).string(),
+                                                options.pixelDensity);
     if (!screenshots->writable()) {
       err << "felt: screenshot folder " << options.screenshotDir << " cannot be written\n";
       return 2;
     }
   }
+  // After the app's relay: the modules hear "onEnterBackground" while their
+  // world still runs.
+  const AppLifecycle lifecycle(shell.notifications, shell.director, *shell.audio, shell.userDefault);
   std::optional<float> foregroundInterval;  // set while in the background
-  shell.notifications.addListener(HostNotifications::Kind::EnterBackground, kLoopLifecyclePriority,
+  shell.notifications.addListener(HostNotifications::Kind::EnterBackground, AppLifecycle::kPriority + 1,
                                   [&shell, &window, &foregroundInterval] {
-                                    // The app may be killed from here: nothing waits.
-                                    shell.userDefault.flush();
                                     if (foregroundInterval) return;
                                     foregroundInterval = shell.director.getAnimationInterval();
                                     shell.director.setAnimationInterval(kBackgroundFrameInterval);
                                     if (window) window->setInBackground(true, shell.director);
                                   });
-  shell.notifications.addListener(HostNotifications::Kind::EnterForeground, kLoopLifecyclePriority,
+  shell.notifications.addListener(HostNotifications::Kind::EnterForeground, AppLifecycle::kPriority + 1,
                                   [&shell, &window, &foregroundInterval] {
                                     if (!foregroundInterval) return;
                                     shell.director.setAnimationInterval(*foregroundInterval);
                                     foregroundInterval.reset();
                                     if (window) window->setInBackground(false, shell.director);
                                   });
-  // Headless, the frame is the design size itself.
-  shell.ui.frameSize = window ? window->frameSize() : shell.director.getWinSize();
+  // Headless, the frame is the screen asked for, else the design size itself.
+  shell.ui.frameSize = window ? window->frameSize()
+                              : (options.windowSize ? screenSize(options, shell.director.getWinSize())
+                                                    : shell.director.getWinSize());
   const DisplaySettings display =
       displaySettingsForFrame(shell.ui.frameSize.width, shell.ui.frameSize.height);
   shell.log.log(display.fit == FitPolicy::FixedWidth ? "display: fixed width" : "display: fixed height");
@@ -305,7 +318,9 @@ int runFelt(const std::vector<std::string>& args, std::ostream& out, std::ostrea
       pollDebugger();
       if (screenshots) screenshots->afterFrame();
       if (console) console->pump();
-      return window ? window->frame(shell.director, shell.notifications) : true;
+      if (!window) return true;
+      window->follow(shell.ui.frameSize, shell.director.getWinSize());
+      return window->frame(shell.director, shell.notifications);
     } catch (const std::exception& e) {
       shell.errorTrap.trap(Value(e.what()), "");
       return true;

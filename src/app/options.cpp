@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <charconv>
 
 namespace felt {
@@ -53,6 +54,14 @@ Runs the Felt client shell. Headless unless --window is given.
                         it is closed, or for --frames/--seconds
   --window-scale F      the window's size as a share of the 1334x750 design
                         size (0.25 to 2, default 0.5)
+  --window-size WxH     the screen's size in points, as a phone's (2400x1080
+                        at 1x, 800x360 at 3x): the window's size, or headless
+                        the frame the screenshots show; the design area is
+                        fitted onto it with black bars (default: the window's
+                        scaled design size, headless 1334x750)
+  --pixel-density N     pixels per point of that screen, 1 to 4 (default 1):
+                        screenshots are N times the size in each direction and
+                        text is drawn at its pixels
   --expect-scene NAME   exit with status 1 unless the run reaches the scene
                         of class NAME (CCMainScene, say)
   --proxy HOST:PORT     (development) the game proxy for the login module to
@@ -174,6 +183,20 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
       if (!value(text) || !parseNumber(text, scale) || !(scale >= 0.25f && scale <= 2.0f))
         return fail("--window-scale needs a number from 0.25 to 2");
       o.windowScale = scale;
+    } else if (arg == "--window-size") {
+      const std::size_t x = value(text) ? text.find('x') : std::string::npos;
+      int w = 0, h = 0;
+      if (x == std::string::npos || !parseNumber(text.substr(0, x), w) ||
+          !parseNumber(text.substr(x + 1), h) || w < kMinWindowSide || h < kMinWindowSide ||
+          w > kMaxWindowSide || h > kMaxWindowSide)
+        return fail(fmt::format("--window-size needs WIDTHxHEIGHT, each from {} to {}", kMinWindowSide,
+                                kMaxWindowSide));
+      o.windowSize = std::make_pair(w, h);
+    } else if (arg == "--pixel-density") {
+      int density = 0;
+      if (!value(text) || !parseNumber(text, density) || density < 1 || density > kMaxPixelDensity)
+        return fail(fmt::format("--pixel-density needs a whole number from 1 to {}", kMaxPixelDensity));
+      o.pixelDensity = density;
     } else if (arg == "--expect-scene") {
       if (!value(o.expectScene) || o.expectScene.empty())
         return fail("--expect-scene needs a scene class name");
@@ -219,6 +242,8 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
       return fail(fmt::format("unknown option '{}' (see --help)", arg));
     }
   }
+  if (o.windowSize && std::max(o.windowSize->first, o.windowSize->second) * o.pixelDensity > kMaxFramePixels)
+    return fail(fmt::format("--window-size times --pixel-density is over {} pixels a side", kMaxFramePixels));
   if (o.watch && o.modulesDir.empty()) return fail("--watch needs --modules-dir DIR");
   if (o.enterGame > 0 && o.login.empty()) o.login = "guest";
   if (!o.recordFile.empty() && !o.replayFile.empty()) return fail("--record and --replay exclude each other");

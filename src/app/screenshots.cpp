@@ -6,11 +6,13 @@
 #include <array>
 #include <cctype>
 
+#include "app/display_settings.h"
 #include "core/global_state.h"
 #include "engine/cache/image_decode.h"
 #include "engine/widgets/label.h"
 #include "engine/widgets/text.h"
 #include "ui/node_queries.h"
+#include "ui/reachable.h"
 
 namespace felt {
 
@@ -73,7 +75,9 @@ std::string describeOverlay(Node& overlay) {
   return name;
 }
 
-Screenshots::Screenshots(Shell& shell, std::string folder) : shell_(shell), folder_(std::move(folder)) {
+Screenshots::Screenshots(Shell& shell, std::string folder, int pixelDensity)
+    : shell_(shell), folder_(std::move(folder)), density_(std::max(1, pixelDensity)) {
+  renderer_.setDamageTracking(false);
   // Found out at start, not after a whole run without a single picture.
   const std::string probe = folder_ + "/.felt-write-test";
   writable_ = shell_.files.createDirectory(folder_) && shell_.files.writeStringToFile("", probe);
@@ -129,17 +133,29 @@ void Screenshots::flushWrites() {
 void Screenshots::save(const std::string& what) {
   Scene* scene = shell_.director.getRunningScene();
   if (!scene) return;
-  const Size size = shell_.director.getWinSize();
+  const Size design = shell_.director.getWinSize();
+  const int width = static_cast<int>(shell_.ui.frameSize.width) * density_;
+  const int height = static_cast<int>(shell_.ui.frameSize.height) * density_;
+  const DesignArea area = designAreaOnFrame(width, height, design.width, design.height);
   struct Picture {
     TexturePtr frame;
     std::string path, scene, what, failure;
+    Value offscreen = Value::table();
   };
   auto picture = std::make_shared<Picture>();
   picture->path = fmt::format("{}/{:03}-{}-{}.png", folder_, ++count_, scene->getClassName(), what);
   picture->scene = scene->getClassName();
   picture->what = what;
-  picture->frame =
-      renderer_.renderToTexture(*scene, static_cast<int>(size.width), static_cast<int>(size.height));
+  renderer_.drawKept(*scene, design, PixelBox{area.x, area.y, area.x + area.width, area.y + area.height},
+                     width, height);
+  picture->frame = renderer_.readKept();
+  // The design area is all the frame shows of the scene.
+  for (const OffScreenTouchable& t : touchablesOffScreen(*scene, Rect(0, 0, design.width, design.height))) {
+    shell_.log.line(fmt::format("screenshot {}: {} is not wholly on screen ({:.0f},{:.0f} {:.0f}x{:.0f})",
+                                picture->path, t.name, t.rect.getMinX(), t.rect.getMinY(), t.rect.size.width,
+                                t.rect.size.height));
+    picture->offscreen.asTable()->append(Value(t.name));
+  }
   if (!picture->frame) {
     shell_.log.line("screenshot could not be rendered: " + picture->path);
     return;
@@ -162,6 +178,7 @@ void Screenshots::save(const std::string& what) {
         fields.set("file", picture->path);
         fields.set("scene", picture->scene);
         fields.set("what", picture->what);
+        if (picture->offscreen.asTable()->length() > 0) fields.set("offscreen", picture->offscreen);
         shell_.trace.emit("screenshot", fields);
       });
 }

@@ -20,6 +20,8 @@ namespace felt {
 //   popup band of z-orders), once it has stood kOverlaySettleSeconds; the file
 //   name says which one, with the first words of its text;
 // - the scene once more at the end of the run.
+// A picture is as large as the frame in pixels, so it shows the bars and the
+// text as the screen would.
 // The times are loop time, so runs on the manual clock are repeatable. The
 // frame is rendered on the loop; encoding and writing the PNG run on a
 // worker, so a picture does not stall the frame it is taken on.
@@ -28,7 +30,11 @@ class Screenshots {
   static constexpr double kSceneSettleSeconds = 0.7;
   static constexpr double kOverlaySettleSeconds = 0.35;
 
-  Screenshots(Shell& shell, std::string folder);
+  // Pictures show the frame (the UI kit's frame size) at `pixelDensity`
+  // pixels per point, the design area fitted onto it with black bars. Each
+  // picture's touchable nodes that the frame does not show whole are
+  // logged and listed in its trace row ("offscreen").
+  Screenshots(Shell& shell, std::string folder, int pixelDensity = 1);
   // False when the folder could not be made or written to.
   bool writable() const { return writable_; }
 
@@ -56,6 +62,7 @@ class Screenshots {
   bool sceneSaved_ = false;
   std::vector<Overlay> overlays_;
   int count_ = 0;
+  int density_ = 1;
   bool writable_ = false;
   BackgroundJobs writer_;  // last: its pending writes go before the rest
 };

@@ -73,6 +73,10 @@ void Director::step(float dt) {
   // middle of their own pass; the outer frame already covers it.
   if (inFrame_) return;
   if (!(dt > 0)) dt = 0;
+  if (paused_) {
+    if (manualClock_) manualClock_->advance(dt);
+    return;
+  }
   inFrame_ = true;
   // Even a frame left by an exception ends, so the next one runs.
   struct FrameEnd {

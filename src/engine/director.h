@@ -81,6 +81,11 @@ class Director {
   void runFor(Frames frames, const FrameCallback& frameCallback);
   float getAnimationInterval() const { return frameInterval_; }
   void setAnimationInterval(float seconds);
+  // While paused a frame runs no scene switch, timer or action and adds
+  // nothing to the loop time; only wall time passes (a manual clock still
+  // advances), as in an app the system has suspended.
+  void setPaused(bool paused) { paused_ = paused; }
+  bool isPaused() const { return paused_; }
 
   // Whether the next frame needs drawing: something shown changed since
   // the last drawn frame (node and widget setters, tree changes, a scene
@@ -126,6 +131,7 @@ class Director {
   std::uint64_t frames_ = 0;
   double totalTime_ = 0;
   bool inFrame_ = false;
+  bool paused_ = false;
   bool redraw_ = true;
   std::uint64_t orderRevision_ = 0;
   SceneFrameTimes sceneFrames_;

@@ -92,8 +92,14 @@ void AudioEngine::pause(int audioId) {
   s->paused = true;
 }
 
-void AudioEngine::pauseAll() {
-  for (const auto& entry : sounds_) pause(entry.first);
+std::vector<int> AudioEngine::pauseAll() {
+  std::vector<int> paused;
+  for (const auto& [id, sound] : sounds_) {
+    if (sound.paused) continue;
+    pause(id);
+    paused.push_back(id);
+  }
+  return paused;
 }
 
 void AudioEngine::resume(int audioId) {

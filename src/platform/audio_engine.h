@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/line_sink.h"
 #include "platform/file_utils.h"
@@ -45,7 +46,9 @@ class AudioEngine {
   void stop(int audioId);
   void stopAll();
   void pause(int audioId);
-  void pauseAll();
+  // Returns the handles it paused (those that were playing), so that what
+  // was paused before stays paused when only these are resumed.
+  std::vector<int> pauseAll();
   void resume(int audioId);
   void resumeAll();
   void setVolume(int audioId, float volume);

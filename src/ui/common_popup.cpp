@@ -17,6 +17,9 @@ namespace felt {
 
 namespace {
 
+// The share of an upright screen's width a popup panel may take.
+constexpr float kPortraitPanelShare = 0.95f;
+
 struct ButtonColor {
   const char* name;
   const char* commonBackground;
@@ -115,6 +118,11 @@ CommonPopup::Ptr CommonPopup::build(UiContext& ui, Ptr popup, CommonPopupArgs ar
   Node& panel = *self.panel_;
   panel.setAnchorPoint(Vec2(0.5f, 0.5f));
   panel.setPosition(ui.screenCenter());
+  // Upright, the middle panel is wider than the screen's narrow side: it is
+  // shrunk to fit with a margin, so its close button on the edge is reached.
+  const float room = ui.screenSize().width * kPortraitPanelShare;
+  if (ui.gt.screen_portrait && panel.getContentSize().width > room)
+    panel.setScale(room / panel.getContentSize().width);
 
   const Size dimSize = game ? ui.gt.winSize : ui.screenSize();
   self.dim_ =
@@ -191,12 +199,12 @@ void CommonPopup::setUpButton(const char* slot, const char* defaultColor, const 
   }
   if (config.btnText && word) word->setString(*config.btnText);
   CommonPopup* raw = this;
-  addBtnPressedListener(ui_, button,
-                        [raw, slot, callback = config.callback, stay = config.clickRemoveSelf == false](Widget*) {
-                          Node::Ptr keep = raw->shared_from_this();
-                          if (callback) callback();
-                          if (!stay) raw->close(slot);
-                        });
+  addBtnPressedListener(
+      ui_, button, [raw, slot, callback = config.callback, stay = config.clickRemoveSelf == false](Widget*) {
+        Node::Ptr keep = raw->shared_from_this();
+        if (callback) callback();
+        if (!stay) raw->close(slot);
+      });
   button->setVisible(true);
 }
 

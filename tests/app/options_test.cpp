@@ -18,6 +18,9 @@ TEST(Options, ReadsEveryOption) {
   EXPECT_TRUE(parsed.options.window);
   EXPECT_FALSE(parsed.options.debugger);
   EXPECT_EQ(parseOptions({"--debugger", "4711"}).options.debugger, 4711);
+  const Options phone = parseOptions({"--pixel-density", "3", "--window-size", "800x360"}).options;
+  EXPECT_EQ(phone.windowSize, (std::pair{800, 360}));
+  EXPECT_EQ(phone.pixelDensity, 3);
 }
 
 TEST(Options, TheScriptTakesTheWordsAfterItsFileAndEverythingAfterDoubleDash) {
@@ -56,6 +59,18 @@ TEST(Options, RejectsBadInputWithAReason) {
       {"--login", "mobile:98x:1"},
       {"--login", "mobile:98"},
       {"--window-scale", "9"},
+      {"--window-size", "800"},
+      {"--window-size", "800x"},
+      {"--window-size", "x360"},
+      {"--window-size", "800x360x2"},
+      {"--window-size", "-800x360"},
+      {"--window-size", "10x360"},
+      {"--window-size", "5000x360"},
+      {"--pixel-density", "0"},
+      {"--pixel-density", "5"},
+      {"--pixel-density", "1.5"},
+      // A picture over 8192 pixels a side cannot be allocated everywhere.
+      {"--window-size", "3000x1000", "--pixel-density", "3"},
       {"--expect-scene"},
       {"--modules-dir"},
       {"--watch"},

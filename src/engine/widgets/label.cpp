@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace felt {
 
@@ -91,14 +92,25 @@ void Label::relayout() {
   if (relayoutObserver_) relayoutObserver_();
 }
 
-void Label::renderLines() {
+float Label::rasterScaleFor(const AffineTransform& world) {
+  // Quarter steps, so a panel's pop-in overshoot draws the text again at
+  // most once or twice; never below one, so a shrunk label keeps its look.
+  const float scale = std::sqrt(std::abs(world.a * world.d - world.b * world.c));
+  if (!(scale > 1)) return 1;
+  return std::min(std::ceil(scale * 4 - 0.05f) / 4, kMaxRasterScale);
+}
+
+void Label::renderLines(float rasterScale) {
   rendered_ = true;
+  rasterScale_ = rasterScale;
   glyphs_.clear();
   outlines_.clear();
+  rasterFontSize_ = std::max(1, static_cast<int>(std::lround(fontSize_ * rasterScale)));
+  const int outline = static_cast<int>(std::lround(outlineSize_ * rasterScale));
   for (const auto& line : layout_.lines) {
-    glyphs_.push_back(Texture::adopt(renderLine(assets_.fonts(), line, fontSize_), ""));
+    glyphs_.push_back(Texture::adopt(renderLine(assets_.fonts(), line, rasterFontSize_), ""));
     outlines_.push_back(outlineSize_ > 0
-                            ? Texture::adopt(renderLine(assets_.fonts(), line, fontSize_, outlineSize_), "")
+                            ? Texture::adopt(renderLine(assets_.fonts(), line, rasterFontSize_, outline), "")
                             : nullptr);
   }
   // Lines share atlas pages on the GPU, so a screen of labels is one draw.
@@ -109,7 +121,11 @@ void Label::renderLines() {
 
 void Label::draw(Canvas& canvas, const AffineTransform& world, std::uint8_t opacity) {
   if (text_.empty()) return;
-  if (!rendered_) renderLines();
+  // Drawn onto more pixels than points (a dense screen), the glyphs are
+  // made at the pixels' size, not scaled up from the points'.
+  const float rasterScale = rasterScaleFor(world);
+  if (!rendered_ || rasterScale != rasterScale_) renderLines(rasterScale);
+  const float unit = static_cast<float>(fontSize_) / static_cast<float>(rasterFontSize_);
   const Size box = getContentSize();
   const float pad = static_cast<float>(outlineSize_);
   const float textHeight = layout_.height;
@@ -127,7 +143,7 @@ void Label::draw(Canvas& canvas, const AffineTransform& world, std::uint8_t opac
     const TexturePtr& glyph = glyphs_[i];
     if (!glyph) continue;
     float lineTop = top - i * (layout_.lineHeight + lineSpacing_);
-    float w = static_cast<float>(glyph->width()), h = static_cast<float>(glyph->height());
+    float w = glyph->width() * unit, h = glyph->height() * unit;
     float avail = box.width - 2 * pad;
     float x = pad;
     if (hAlign_ == TextHAlignment::CENTER) x = pad + (avail - w) / 2;
@@ -138,7 +154,7 @@ void Label::draw(Canvas& canvas, const AffineTransform& world, std::uint8_t opac
       canvas.drawImage(world, *glyph, all, at, alpha(shadowColor_), tinted(shadowColor_));
     }
     if (const TexturePtr& outline = outlines_[i]) {
-      float ow = static_cast<float>(outline->width()), oh = static_cast<float>(outline->height());
+      float ow = outline->width() * unit, oh = outline->height() * unit;
       canvas.drawImage(world, *outline, {0, 0, outline->width(), outline->height()},
                        {x - pad, lineTop - h - pad, ow, oh}, alpha(outlineColor_), tinted(outlineColor_));
     }

@@ -94,8 +94,12 @@ class Label : public Node, public Drawable {
   void draw(Canvas& canvas, const AffineTransform& world, std::uint8_t opacity) override;
 
  private:
+  static constexpr float kMaxRasterScale = 4;
+  // How many pixels a point of this label covers where it is drawn, in
+  // quarter steps from one.
+  static float rasterScaleFor(const AffineTransform& world);
   void relayout();
-  void renderLines();
+  void renderLines(float rasterScale);
 
   Assets& assets_;
   std::string text_;
@@ -117,6 +121,8 @@ class Label : public Node, public Drawable {
   std::vector<TexturePtr> glyphs_;
   std::vector<TexturePtr> outlines_;
   bool rendered_ = false;
+  float rasterScale_ = 1;    // pixels per point the lines were made at
+  int rasterFontSize_ = 18;  // the font size that made them
   bool settingSize_ = false;
   std::function<void()> relayoutObserver_;
 };
