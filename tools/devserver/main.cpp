@@ -113,8 +113,8 @@ int main(int argc, char** argv) {
   proxyOptions.marqueeEvery = 5;
   proxyOptions.maintenanceText = "The servers go down for maintenance in 10 minutes.";
   proxyOptions.marquees = kMarquees;
-  proxyOptions.onlineCounts = {{1005, 1289}, {1004, 2311}, {1007, 642},
-                               {1009, 1876}, {1003, 734},  {1011, 455}};
+  proxyOptions.onlineCounts = {{1005, 1289}, {1004, 2311}, {1007, 642}, {1009, 1876}, {1003, 734},
+                               {1011, 455},  {1006, 918},  {1008, 507}, {1010, 386}};
   bool quiet = false;
   std::vector<std::pair<std::uint32_t, std::uint32_t>> answers;
   struct Kick {
@@ -194,7 +194,10 @@ int main(int argc, char** argv) {
       const auto eq = deck.find('=');
       unsigned long game = 0;
       // Rummy deals from two decks.
-      const int decks = deck.rfind("1004=", 0) == 0 ? 2 : 1;
+      const int decks = deck.rfind("1004=", 0) == 0 || deck.rfind("1006=", 0) == 0 ||
+                                deck.rfind("1008=", 0) == 0 || deck.rfind("1010=", 0) == 0
+                            ? 2
+                            : 1;
       const auto cards =
           eq == std::string::npos ? std::nullopt : felt::devserver::parseCards(deck.substr(eq + 1), decks);
       if (!cards || !parseUnsigned(deck.substr(0, eq).c_str(), 99999, game)) {

@@ -122,6 +122,8 @@ class SessionProxy {
   void notePokerWar(const TablePush& push);
   void noteHoldem(const TablePush& push);
   void noteRummy(const TablePush& push);
+  RummyTable* rummyOf(std::int64_t gameId);
+  RummyTable* seatedRummy();
   // Runs a table step on the player's gold; a win is pushed as a gold change.
   void withGold(const std::function<std::vector<TablePush>(std::int64_t& gold)>& step);
   double now() const;
@@ -154,7 +156,8 @@ class SessionProxy {
   TeenPattiTable teenPatti_;
   PokerWarTable pokerWar_;
   HoldemTable holdem_;
-  RummyTable rummy_;
+  // Points, pool, deals and 10-card rummy; the player sits at one at a time.
+  std::vector<RummyTable> rummies_;
   TreasureTable treasure_;
   LobbyExtras extras_;
   double newMailAt_ = -1;
