@@ -51,14 +51,6 @@ REASONS = {
     "Client2ProxyAckRazorPayOrderID": "as above",
     "Client2ProxyAckCheckSms": "the KYC check takes a name and a number; no module asks for an SMS check",
     "Client2ProxyAckPayment": "orders are placed by the payment pages over HTTP",
-    "RummyPoolSrvToDeskPushAssetInfo": "pool rummy is not dealt by the dev server yet",
-    "RummyPoolSrvToDeskPushRuleInfo": "pool rummy is not dealt by the dev server yet",
-    "RummyPoolSrvToDeskPushRoundInfo": "pool rummy is not dealt by the dev server yet",
-    "RummyPoolSrvToDeskPushPlayerGameEnd": "pool rummy is not dealt by the dev server yet",
-    "RummyDealesSrvToDeskPushDealerCard": "deals rummy is not dealt by the dev server yet",
-    "RummyDealesSrvToDeskPushGameResult": "deals rummy is not dealt by the dev server yet",
-    "RummyDealesSrvToDeskPushMaxPlayerCnt": "deals rummy is not dealt by the dev server yet",
-    "RummyDealesSrvToDeskPushGameEnd": "deals rummy is not dealt by the dev server yet",
     "RummySrvToDeskPushShuffleCards": "the pile runs out only after dozens of turns; a unit test covers the reshuffle",
     "RummySrvToDeskPushPlayingInfo": "a snapshot for joining a running round; the dev server seats the player at a new round",
     "Desk2TeenPattiSrvWaitForCharge": "sent to a player short of the boot; the e2e player has chips (a unit test covers it)",
@@ -90,9 +82,6 @@ REASONS = {
     "Client2ProxyReqPayment": "orders are placed over HTTP",
     "Client2ProxyReqPlayerStandUp": "covered by a unit test",
     "DeskToTeenPattiSrvPlayerCompareReq": "answers a bot's side show; the scripted e2e round has the player ask (a unit test covers a refusal)",
-    "DeskToRummyPoolSrvRoundInfoReq": "pool rummy is not dealt yet",
-    "DeskToRummyDealesSrvResultReq": "deals rummy is not dealt yet",
-    "RummyDealesSrvToDeskGameEndReq": "deals rummy is not dealt yet",
 }
 
 

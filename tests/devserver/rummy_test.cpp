@@ -250,10 +250,14 @@ TEST(PoolRummy, RoundScoresAddUpUntilTheLimitPutsAPlayerOutAndTheLastInTakesTheP
   EXPECT_EQ(ends[1]->get("WinGold").asInteger(), 200);
   EXPECT_EQ(r.gold, 5100);
 
-  // The asked-for scores are the last round's; the next match starts afresh.
+  // The asked-for scores are the last round's. No new match (and fee)
+  // until the player sits down again; then it starts afresh.
   EXPECT_EQ(r.table.poolScores().body.get("Scores").get(Value(2)).get("TotalPoints").asInteger(), 160);
-  r.untilPlayerTurn();
-  EXPECT_EQ(r.all("RummyPoolSrvToDeskPushRuleInfo").size(), 2u);
+  r.now += 30;
+  EXPECT_TRUE(r.table.tick(r.now, r.gold).empty());
+  r.table.leave();
+  r.table.enter({10001, "Guest", ""}, r.now, r.gold);
+  EXPECT_EQ(r.gold, 5000);
   EXPECT_EQ(r.table.poolScores().body.get("Scores").get(Value(2)).get("TotalPoints").asInteger(), 0);
 }
 

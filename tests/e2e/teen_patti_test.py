@@ -3,7 +3,8 @@ server's table with a scripted deck and three bots. The player sees, chaals,
 wins a side show against the pair of eights, seat 3 packs on its look, and a
 show against the pair of nines makes the player the known winner of the pot;
 the table's pushes reach the module, its commands reach the server, and the
-player is back in the lobby with the winnings."""
+player is back in the lobby with the winnings. A player short of the boot is
+told how much the next round needs."""
 
 from felt_e2e import LOBBY_BY, check, main, picture_stats
 
@@ -47,5 +48,17 @@ def plays_to_a_known_winner(env):
         check(colours >= 24 and varied >= 0.05 and edges >= 0.001, "%s looks blank: %s" % (path, stats[path]))
 
 
+def short_of_the_boot(env):
+    site = env.site("site-short")
+    with env.devserver("teen-patti-short", ["--marquee-every", "0", "--games", "1005", "--gold", "5"], site) as server:
+        run = env.run_felt("teen-patti-short", ["--settings", env.settings(server.update_port), "--proxy",
+                                                "127.0.0.1:%d" % server.proxy_port, "--enter-game", "1005"],
+                           LOBBY_BY + 2)
+    check("teen patti: the player cannot pay the boot" in server.text(), "no top-up asked:\n" + server.text()[-800:])
+    check(any(r.get("type") == "Desk2TeenPattiSrvWaitForCharge" for r in run.kind("recv")),
+          "the module never got the top-up push")
+
+
 if __name__ == "__main__":
-    main([("a scripted round plays to a known winner", plays_to_a_known_winner)])
+    main([("a scripted round plays to a known winner", plays_to_a_known_winner),
+          ("a player short of the boot is told to top up", short_of_the_boot)], parallel=True)

@@ -22,7 +22,7 @@ constexpr const char* kHelp =
     "                      [--restart-after S [--down-seconds S]] [--refuse-connects]\n"
     "                      [--maintenance-after S]\n"
     "                      [--turn-seconds S] [--bot-seconds S] [--result-seconds S]\n"
-    "                      [--bots N] [--deck GAME=CARDS]... [--games ID,...]\n"
+    "                      [--bots N] [--gold N] [--deck GAME=CARDS]... [--games ID,...]\n"
     "                      [--draw-seconds S]\n"
     "                      [--quiet] [--help]\n"
     "\n"
@@ -61,6 +61,7 @@ constexpr const char* kHelp =
     "  --bot-seconds S   how long a bot thinks before it acts (default 0.8)\n"
     "  --result-seconds S how long a result stays before the next round (default 4)\n"
     "  --bots N          bots at the turn-based tables (1 to 5, default 3)\n"
+    "  --gold N          the player's gold at his first login (default 5000)\n"
     "  --deck GAME=CARDS every round of game id GAME deals CARDS first, e.g.\n"
     "                    1005=AS,AH,AD,2C,7D,9H (rank A 2-9 T J Q K, suit S H C D;\n"
     "                    the table says in which order it deals)\n"
@@ -182,6 +183,13 @@ int main(int argc, char** argv) {
         return 2;
       }
       kicks.push_back({spec.substr(0, eq), static_cast<long>(reason), arg == "--kick-once"});
+    } else if (arg == "--gold" && (value = next())) {
+      unsigned long gold = 0;
+      if (!parseUnsigned(value, 1000000000, gold)) {
+        std::fprintf(stderr, "felt-devserver: bad --gold '%s' (want 0 to 1000000000)\n", value);
+        return 2;
+      }
+      proxyOptions.gold = static_cast<std::int64_t>(gold);
     } else if (arg == "--bots" && (value = next())) {
       unsigned long bots = 0;
       if (!parseUnsigned(value, 5, bots) || bots == 0) {

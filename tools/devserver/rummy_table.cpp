@@ -113,8 +113,8 @@ std::vector<TablePush> RummyTable::enter(const Player& player, double now, std::
   seats_[0].headerUrl = player.headerUrl;
   seats_[0].gold = gold;
   std::vector<TablePush> out;
-  // Pool rummy tells the gold with its entry fee; the others say it here.
-  if (!pool())
+  // Pool and deals rummy tell the gold after the entry fee.
+  if (!pool() && !deals())
     out.push_back({"RummySrvToDeskPushAssetInfo", fields({{"UserID", player.userId}, {"Gold", gold}})});
   startMatch(now, out);
   gold = seats_[0].gold;
@@ -158,6 +158,8 @@ void RummyTable::startMatch(double now, std::vector<TablePush>& out) {
   }
   dealsScores_.reset();
   out.push_back(
+      {"RummySrvToDeskPushAssetInfo", fields({{"UserID", seats_[0].userId}, {"Gold", seats_[0].gold}})});
+  out.push_back(
       {"RummyDealesSrvToDeskPushMaxPlayerCnt", fields({{"MaxPlayerCnt", players},
                                                        {"DealCount", static_cast<std::int64_t>(rules_.deals)},
                                                        {"EntryFee", rules_.entryFee},
@@ -174,8 +176,10 @@ void RummyTable::startMatch(double now, std::vector<TablePush>& out) {
       best = strength(c);
       firstSeat_ = i;
     }
-    cards.set(Value(static_cast<std::int64_t>(i + 1)),
-              fields({{"SeatNo", static_cast<std::int64_t>(i + 1)}, {"Card", static_cast<std::int64_t>(c)}}));
+    cards.set(Value(static_cast<std::int64_t>(i + 1)), fields({{"SeatNo", static_cast<std::int64_t>(i + 1)},
+                                                               {"Card", static_cast<std::int64_t>(c)},
+                                                               {"NickName", seats_[i].name},
+                                                               {"UserID", seats_[i].userId}}));
   }
   const std::size_t dealer = (firstSeat_ + seats_.size() - 1) % seats_.size();
   out.push_back({"RummyDealesSrvToDeskPushDealerCard",
@@ -551,7 +555,8 @@ std::vector<TablePush> RummyTable::tick(double now, std::int64_t& gold) {
   seats_[0].gold = gold;
   if (now >= phaseEnds_) {
     if (phase_ == MatchOver) {
-      startMatch(now, out);
+      // The next match takes another entry fee: only a player who sits down
+      // again plays it.
     } else if (phase_ != Turn) {
       startRound(now, out);
     } else if (seats_[turn_].bot) {

@@ -28,7 +28,8 @@ namespace felt::devserver {
 // out a player whose total reaches the pool limit and pays the entry fees to
 // the last one in; deals rummy starts with a card each (the highest plays
 // first), moves the points as chips to each deal's winner and pays the fees
-// to the largest stack after the last deal.
+// to the largest stack after the last deal. After a pool or deals match the
+// table waits for the player to sit down again.
 // Not thread-safe: its owner serialises the calls.
 class RummyTable {
  public:

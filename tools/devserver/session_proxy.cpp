@@ -302,6 +302,8 @@ void SessionProxy::noteRummy(const TablePush& p) {
   } else if (p.message == "RummyDealesSrvToDeskPushDealerCard") {
     note("deals rummy: seat " + std::to_string(b.get("FirstSeat").asInteger(0)) +
          " has the highest card and plays first");
+  } else if (p.message == "RummyDealesSrvToDeskPushGameResult" && b.get("DealNo").asInteger(0) == 0) {
+    note("deals rummy: no deal played yet");
   } else if (p.message == "RummyDealesSrvToDeskPushGameResult") {
     std::string chips;
     const Value& scores = b.get("Scores");
