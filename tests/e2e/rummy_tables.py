@@ -19,18 +19,19 @@ INVALID = "AS,3S,5S,7S,9S,2H,4H,6H,8C,TC,QC,KD,JD"
 REST = "TH,QD,7D"
 
 
-def play(env, name, game, deck, seconds):
-    """Plays `deck` at game `game`; returns the dev server's rummy lines, its
-    whole log and the run."""
+def play(env, name, game, deck, seconds, table_args=("--bots", "1", "--bot-seconds", "0.3"), back=True):
+    """Plays `deck` at game `game` with one bot (or as `table_args` say),
+    back in the lobby at the end unless not `back`; returns the dev server's
+    rummy lines, its whole log and the run."""
     site = env.site("site-" + name)
-    args = ["--marquee-every", "0", "--games", game, "--bots", "1", "--bot-seconds", "0.3",
-            "--result-seconds", "1", "--deck", "%s=%s" % (game, deck)]
+    args = ["--marquee-every", "0", "--games", game, "--result-seconds", "1",
+            "--deck", "%s=%s" % (game, deck)] + list(table_args)
     with env.devserver(name, args, site) as server:
         run = env.run_felt(name, ["--settings", env.settings(server.update_port), "--proxy",
                                   "127.0.0.1:%d" % server.proxy_port, "--tour", "--enter-game", game],
                            LOBBY_BY + seconds)
         text = server.text()
-    run.expect_scenes("CCMainScene", "PlaySceneBase", "CCMainScene")
+    run.expect_scenes(*(("CCMainScene", "PlaySceneBase", "CCMainScene") if back else ("CCMainScene", "PlaySceneBase")))
     lines = [l for l in text.splitlines() if "rummy" in l]
     return lines, text, run
 

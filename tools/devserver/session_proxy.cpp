@@ -24,6 +24,9 @@ Value fields(std::initializer_list<std::pair<const char*, Value>> items) {
   return t;
 }
 
+// A table win of this much is lit up for everyone (Client2ProxyPushLight).
+constexpr std::int64_t kLightWin = 100;
+
 // A new mail arrives this long after the first login.
 constexpr double kNewMailAfter = 4.0;
 
@@ -141,6 +144,7 @@ void SessionProxy::everyPoll() {
     gold_ = gold;
     send("Client2ProxyPushGoldChange", fields({{"UserID", options_.userId}, {"NewGold", gold}}));
     note("push gold change " + std::to_string(gold));
+    lightUpWin(gold - before);
   }
   if (newMailAt_ >= 0 && now() >= newMailAt_) {
     newMailAt_ = -1;
@@ -366,7 +370,15 @@ void SessionProxy::withGold(const std::function<std::vector<TablePush>(std::int6
   if (gold > before) {
     send("Client2ProxyPushGoldChange", fields({{"UserID", options_.userId}, {"NewGold", gold}}));
     note("push gold change " + std::to_string(gold));
+    lightUpWin(gold - before);
   }
+}
+
+void SessionProxy::lightUpWin(std::int64_t won) {
+  if (won < kLightWin) return;
+  const std::string text = options_.nickName + " won " + std::to_string(won) + " at the table!";
+  send("Client2ProxyPushLight", fields({{"Msg", text}}));
+  note("push light \"" + text + "\"");
 }
 
 void SessionProxy::send(const std::string& message, const Value& body) {
@@ -469,7 +481,7 @@ void SessionProxy::handle(const PeerFrame& frame) {
     const std::int64_t gameId = req.get("GameID").asInteger(0);
     if (gameId == DragonTigerTable::kGameId && !table_.seated()) {
       note("table: the player sits down at Dragon Tiger");
-      sendAll(table_.enter(now()));
+      sendAll(table_.enter(now(), options_.userId, gold_.load()));
     } else if (gameId == TreasureTable::kGameId && !treasure_.seated()) {
       note("table: the player comes to the treasure draw");
       sendAll(treasure_.enter({options_.userId, options_.nickName, options_.headerUrl}, now()));

@@ -3,6 +3,7 @@
 local ui = require("common.ui")
 local S = require("common.strings").get
 local RummyRooms = require("hall.RummyRooms")
+local dev = require("common.dev")
 
 local GameList = {}
 GameList.__index = GameList
@@ -18,8 +19,10 @@ GameList.RUMMY_TEN = 1010
 
 -- The games the example modules can seat a player at, in the order a
 -- development run's tour visits them.
+-- Pool and deals rummy play a match of rounds, too long for the tour.
 GameList.TOUR = {
-  GameList.TEEN_PATTI, GameList.RUMMY, GameList.HOLDEM, GameList.DRAGON_TIGER, GameList.POKER_WAR, GameList.TREASURE,
+  GameList.TEEN_PATTI, GameList.RUMMY, GameList.RUMMY_TEN, GameList.HOLDEM, GameList.DRAGON_TIGER, GameList.POKER_WAR,
+  GameList.TREASURE,
 }
 local PLAYABLE = {}
 for _, gameId in ipairs(GameList.TOUR) do PLAYABLE[gameId] = true end
@@ -79,10 +82,21 @@ end
 -- A tile's tap: the Rummy tile offers its variants' rooms first.
 function GameList:tap(gameId)
   if gameId == GameList.RUMMY then
-    RummyRooms.open(self.scene, function(chosen) self:open(chosen) end)
-  else
-    self:open(gameId)
+    return RummyRooms.open(self.scene, function(chosen) self:open(chosen) end)
   end
+  self:open(gameId)
+end
+
+-- The tour's way to a game: through the rooms panel for a rummy variant,
+-- which stands a moment before its room is chosen.
+function GameList:tourOpen(gameId)
+  for _, room in ipairs(RummyRooms.GAMES) do
+    if room == gameId then
+      local choose = self:tap(GameList.RUMMY)
+      return dev.later(self.scene, 0.8, function() choose(gameId) end)
+    end
+  end
+  self:open(gameId)
 end
 
 -- Asks the server for a room of `gameId`; its answer (EnterRoomAck) makes
