@@ -34,7 +34,6 @@ REASONS = {
     "Client2ProxyAckMobileSmsCode": "the dev server takes a fixed SMS code; the phone panel does not ask for one",
     "Client2ProxyAckMobileResetPwd": "no passwords: phone login is by SMS code",
     "Client2ProxyAckCheckMobileUsed": "no registration step, so no check of a used number",
-    "Client2ProxyPushLight": "the dev server broadcasts marquees as system messages (Client2ProxyPushSysMsg)",
     "Client2ProxyAckModifyNickName": "the example modules have no nickname editor",
     "Client2ProxyPushPayNotiy": "top-ups complete in the payment sheet's web flow, which the dev server does not run",
     "Client2ProxyAckWithDraw": "the example modules have no withdrawal view",
@@ -51,12 +50,7 @@ REASONS = {
     "Client2ProxyAckRazorPayOrderID": "as above",
     "Client2ProxyAckCheckSms": "the KYC check takes a name and a number; no module asks for an SMS check",
     "Client2ProxyAckPayment": "orders are placed by the payment pages over HTTP",
-    "RummySrvToDeskPushShuffleCards": "the pile runs out only after dozens of turns; a unit test covers the reshuffle",
-    "RummySrvToDeskPushPlayingInfo": "a snapshot for joining a running round; the dev server seats the player at a new round",
-    "Desk2TeenPattiSrvWaitForCharge": "sent to a player short of the boot; the e2e player has chips (a unit test covers it)",
-    "GameSrvToDeskPushKickPlayer": "a kick after two missed turns; the e2e player acts (a unit test covers it)",
-    "Client2ProxyAckPlayerStandUp": "the e2e hand switches tables rather than standing up (a unit test covers it)",
-    "BigBattleSrvToDeskPushAssetInfo": "the Dragon Tiger table sends the gold with its results",
+    "RummySrvToDeskPushPlayingInfo": "a snapshot for joining a running round; the dev server deals every player in at a new round (and a match anew)",
     "Desk2BigBattleSrvPushRandPlayer": "the betting tables rank no players",
     "Desk2BigBattleSrvPushLuckyStar": "Dragon Tiger has no lucky-star area",
     "Desk2PokerWarSrvPushRandPlayer": "the betting tables rank no players",
@@ -80,8 +74,6 @@ REASONS = {
     "Client2ProxyReqRazorPayOrderID": "needs the native host",
     "Client2ProxyReqCheckSms": "no SMS check",
     "Client2ProxyReqPayment": "orders are placed over HTTP",
-    "Client2ProxyReqPlayerStandUp": "covered by a unit test",
-    "DeskToTeenPattiSrvPlayerCompareReq": "answers a bot's side show; the scripted e2e round has the player ask (a unit test covers a refusal)",
 }
 
 
