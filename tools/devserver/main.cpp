@@ -11,6 +11,7 @@
 #include "base/build_info.h"
 #include "devserver/cards.h"
 #include "devserver/file_server.h"
+#include "devserver/rummy_table.h"
 #include "devserver/session_proxy.h"
 
 namespace {
@@ -201,14 +202,11 @@ int main(int argc, char** argv) {
       const std::string deck = value;
       const auto eq = deck.find('=');
       unsigned long game = 0;
+      const bool gameOk = eq != std::string::npos && parseUnsigned(deck.substr(0, eq).c_str(), 99999, game);
       // Rummy deals from two decks.
-      const int decks = deck.rfind("1004=", 0) == 0 || deck.rfind("1006=", 0) == 0 ||
-                                deck.rfind("1008=", 0) == 0 || deck.rfind("1010=", 0) == 0
-                            ? 2
-                            : 1;
-      const auto cards =
-          eq == std::string::npos ? std::nullopt : felt::devserver::parseCards(deck.substr(eq + 1), decks);
-      if (!cards || !parseUnsigned(deck.substr(0, eq).c_str(), 99999, game)) {
+      const int decks = felt::devserver::RummyTable::isRummy(static_cast<std::int64_t>(game)) ? 2 : 1;
+      const auto cards = gameOk ? felt::devserver::parseCards(deck.substr(eq + 1), decks) : std::nullopt;
+      if (!cards) {
         std::fprintf(stderr, "felt-devserver: bad --deck '%s' (want GAME=CARDS)\n", deck.c_str());
         return 2;
       }

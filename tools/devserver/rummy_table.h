@@ -55,6 +55,9 @@ class RummyTable {
   };
   // The dev server's table of `gameId`, one of the four above.
   static Rules rulesFor(std::int64_t gameId);
+  static constexpr bool isRummy(std::int64_t gameId) {
+    return gameId == kGameId || gameId == kPoolGameId || gameId == kDealsGameId || gameId == kTenCardGameId;
+  }
 
   RummyTable(Rules rules, TurnTiming timing, int bots, std::uint32_t seed);
   std::int64_t gameId() const { return rules_.gameId; }

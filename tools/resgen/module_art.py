@@ -483,7 +483,7 @@ def gen_hall(root):
     tiles = {
         1005: ("TEEN PATTI", "3 CARDS", (200, 50, 90, 255), (90, 10, 40, 255),
                draw_cards_fan([("A", "heart"), ("A", "spade"), ("A", "diamond")])),
-        1004: ("RUMMY", "13 CARDS", (40, 120, 210, 255), (10, 40, 110, 255),
+        1004: ("RUMMY", "4 GAMES", (40, 120, 210, 255), (10, 40, 110, 255),
                draw_cards_fan([("7", "club"), ("8", "club"), ("9", "club")])),
         1007: ("TREASURE", "LUCKY DRAW", (200, 150, 30, 255), (110, 60, 10, 255), draw_chest),
         1009: ("DRAGON TIGER", "LIVE", (230, 90, 20, 255), (110, 20, 10, 255),

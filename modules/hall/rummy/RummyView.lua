@@ -1,13 +1,12 @@
 -- The Rummy tables (points, pool, deals and 10-card rummy): the other
--- players, the draw pile,
--- the open card and the wild joker, and the player's hand in groups he lays
--- out himself: a tap picks a card, a drag moves it into another group (or a
--- new one at the end), SORT groups by suit, GROUP makes a group of the
--- picked cards. On his turn he draws from the pile or takes the open card,
--- then discards the picked card or declares with it as his finish card, the
--- groups as they lie. The dev server deals; every change arrives as a push.
--- Pool and deals rummy add a board of the match (MatchBoard) and play on
--- after a round until the match is over.
+-- players, the draw pile, the open card and the wild joker, and the player's
+-- hand in groups he lays out himself: a tap picks a card, a drag moves it
+-- into another group (or a new one at the end), SORT groups by suit, GROUP
+-- makes a group of the picked cards. On his turn he draws from the pile or
+-- takes the open card, then discards the picked card or declares with it as
+-- his finish card, the groups as they lie. The dev server deals; every
+-- change arrives as a push. Pool and deals rummy add a board of the match
+-- (MatchBoard) and play on after a round until the match is over.
 local ui = require("common.ui")
 local ResultBanner = require("lhd.ResultBanner")
 local dev = require("common.dev")
@@ -210,9 +209,9 @@ function RummyView:onCommandAck(_, msg)
 end
 
 -- Pool and deals rummy: the match is over for the player (won, or out of
--- the pool); he goes back to the lobby.
--- Out of the pool and then the final settlement come together: the second
--- banner replaces the first, and the player leaves once.
+-- the pool). Out of the pool and the final settlement may come together:
+-- the second banner replaces the first. A development tour goes back to the
+-- lobby once.
 function RummyView:onMatchOver(title, line, win, newGold)
   self.myTurn = false
   self:showBanner(title, line)
