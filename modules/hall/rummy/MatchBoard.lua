@@ -6,6 +6,7 @@
 -- match is over.
 local ui = require("common.ui")
 local Cards = require("tp.Cards")
+local TableNet = require("hall.TableNet")
 
 local MatchBoard = {}
 MatchBoard.__index = MatchBoard
@@ -19,13 +20,7 @@ local MAX_ROWS = 6
 local TOSS_STEP = 150
 local TOSS_SCALE = 0.5
 
-local function msgEvent(key)
-  return (NetManager.MsgEvents and NetManager.MsgEvents[key]) or key
-end
-
-local function list(t)
-  return type(t) == "table" and t or {}
-end
+local msgEvent, userId, list, net = TableNet.msgEvent, TableNet.userId, TableNet.list, TableNet.net
 
 -- `view` is the table view: its `onMatchOver`, `showBanner`, `setInfo`,
 -- `setStatus` and `gold` label are used.
@@ -62,21 +57,19 @@ end
 -- Asks for the board: the pool's scores, the last deal, or after the last
 -- deal the overall end of the deals.
 function MatchBoard:ask()
-  local body = {UserID = gt.userInfo and gt.userInfo.UserID or 0}
-  local net = NetManager:getInstance()
+  local body = {UserID = userId()}
   if self.gameId == MatchBoard.POOL then
-    net:sendReqPoolRummyRoundInfoCommand(body)
+    net():sendReqPoolRummyRoundInfoCommand(body)
   elseif self.dealsOver then
-    net:sendReqDealeRummyGameEndCommand(body)
+    net():sendReqDealeRummyGameEndCommand(body)
   else
-    net:sendReqDealeRummyResultCommand(body)
+    net():sendReqDealeRummyResultCommand(body)
   end
 end
 
 -- "You" for the player, else the entry's nickname.
 function MatchBoard:name(entry)
-  local me = gt.userInfo and gt.userInfo.UserID
-  if me and tonumber(entry.UserID) == tonumber(me) then return "You" end
+  if tonumber(entry.UserID) == tonumber(userId()) then return "You" end
   return tostring(entry.NickName or "")
 end
 

@@ -13,6 +13,7 @@ local dev = require("common.dev")
 local Cards = require("tp.Cards")
 local SeatPlate = require("tp.SeatPlate")
 local MatchBoard = require("rummy.MatchBoard")
+local TableNet = require("hall.TableNet")
 
 local RummyView = {}
 RummyView.__index = RummyView
@@ -31,17 +32,7 @@ local VARIANTS = {
   [1008] = {title = "DEALS RUMMY"}, [1010] = {title = "10-CARD RUMMY", points = "10-card rummy"},
 }
 
-local function msgEvent(key)
-  return (NetManager.MsgEvents and NetManager.MsgEvents[key]) or key
-end
-
-local function userId()
-  return gt.userInfo and gt.userInfo.UserID or 0
-end
-
-local function list(t)
-  return type(t) == "table" and t or {}
-end
+local msgEvent, userId, list, net = TableNet.msgEvent, TableNet.userId, TableNet.list, TableNet.net
 
 function RummyView.create(scene)
   local gameId = tonumber(gt.GameID) or 1004
@@ -108,7 +99,7 @@ end
 
 function RummyView:send(command, card, groups)
   local body = {UserID = userId(), Command = command, Card = card or 0, Groups = groups or {}}
-  NetManager:getInstance():sendReqRummyCommand(body)
+  net():sendReqRummyCommand(body)
 end
 
 function RummyView:onAsset(_, msg)
