@@ -34,11 +34,13 @@ TEST(DragonTigerTable, ARoundGoesFromBetsToCardsToResultAndStartsAgain) {
   Table table({.betting = 3, .dealing = 1, .result = 1}, 7);
   std::int64_t gold = 1000;
   double now = 0;
-  auto entered = table.enter(now);
+  auto entered = table.enter(now, 10001, gold);
   EXPECT_EQ(names(entered),
-            (std::vector<std::string>{"BigBattleSrvToDeskPushDeskInfo", "Desk2BigBattleSrvPushPlayingInfo"}));
-  EXPECT_EQ(entered[1].body.get("State").asInteger(), Table::Betting);
-  EXPECT_EQ(entered[1].body.get("Seconds").asInteger(), 3);
+            (std::vector<std::string>{"BigBattleSrvToDeskPushAssetInfo", "BigBattleSrvToDeskPushDeskInfo",
+                                      "Desk2BigBattleSrvPushPlayingInfo"}));
+  EXPECT_EQ(entered[0].body.get("Gold").asInteger(), 1000);
+  EXPECT_EQ(entered[2].body.get("State").asInteger(), Table::Betting);
+  EXPECT_EQ(entered[2].body.get("Seconds").asInteger(), 3);
 
   auto cards = until(table, now, gold, "Desk2BigBattleSrvPushGameCard");
   EXPECT_GE(now, 3.0);
@@ -66,7 +68,7 @@ TEST(DragonTigerTable, BetsAreCheckedAndPaidAtTheResult) {
   Table table({.betting = 2, .dealing = 1, .result = 1}, 3);
   std::int64_t gold = 300;
   double now = 0;
-  table.enter(now);
+  table.enter(now, 10001, gold);
   struct Case {
     std::int32_t area;
     std::int64_t amount;
@@ -96,7 +98,7 @@ TEST(DragonTigerTable, BetsAreCheckedAndPaidAtTheResult) {
 TEST(DragonTigerTable, ALeftTableSendsNothingAndTakesNoBets) {
   Table table({}, 1);
   std::int64_t gold = 100;
-  table.enter(0);
+  table.enter(0, 10001, gold);
   table.leave();
   EXPECT_TRUE(table.tick(100, gold).empty());
   EXPECT_EQ(table.bet(Table::Dragon, 10, gold).get("Ret").asInteger(), Table::kNotBetting);

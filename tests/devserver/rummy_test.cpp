@@ -105,7 +105,8 @@ constexpr const char* kWinning =
     "9S 2H 4C 9D KS JH 7C 2D 7S 4H 2C KD KH  TH QD 7D";
 
 struct Round {
-  explicit Round(const char* deck) : table(1, {.turn = 5, .bot = 0.5, .result = 1}, 1, 4) {
+  explicit Round(const char* deck, std::int64_t game = RummyTable::kGameId)
+      : table(RummyTable::rulesFor(game), {.turn = 5, .bot = 0.5, .result = 1}, 1, 4) {
     table.setDeck(*parseCards(deck, 2));
     log = table.enter({10001, "Guest", ""}, now, gold);
   }
@@ -115,10 +116,32 @@ struct Round {
     log.insert(log.end(), out.begin(), out.end());
     return out;
   }
-  const Value* result() const {
+  const Value* result(const char* message = "RummySrvToDeskPushGameResult") const {
     for (const auto& p : log)
-      if (p.message == "RummySrvToDeskPushGameResult") return &p.body;
+      if (p.message == message) return &p.body;
     return nullptr;
+  }
+  std::vector<const Value*> all(const char* message) const {
+    std::vector<const Value*> out;
+    for (const auto& p : log)
+      if (p.message == message) out.push_back(&p.body);
+    return out;
+  }
+  // Steps the clock until it is the player's turn again (a new round).
+  void untilPlayerTurn() {
+    for (int i = 0; i < 20; ++i) {
+      now += 0.6;
+      auto out = table.tick(now, gold);
+      log.insert(log.end(), out.begin(), out.end());
+      for (const auto& p : out)
+        if (p.message == "RummySrvToDeskPushPublicCard" && p.body.get("TurnSeat").asInteger() == 1 &&
+            p.body.get("LastAction").asInteger() == 0)
+          return;
+    }
+  }
+  void declareWinning() {
+    play(RummyTable::DrawPile);
+    play(RummyTable::Declare, "5S", groups({"AS 2S 3S 4S", "7H 8H 9H", "JC QC KC", "5D 6D 7D"}));
   }
   RummyTable table;
   std::int64_t gold = 5000;
@@ -195,6 +218,104 @@ TEST(RummyTable, AnEmptyPileIsRefilledFromTheOpenPile) {
     for (const auto& p : r.log) shuffled = shuffled || p.message == "RummySrvToDeskPushShuffleCards";
   }
   EXPECT_TRUE(shuffled);
+}
+
+TEST(PoolRummy, RoundScoresAddUpUntilTheLimitPutsAPlayerOutAndTheLastInTakesThePool) {
+  Round r(kWinning, RummyTable::kPoolGameId);
+  const Value* rules = r.result("RummyPoolSrvToDeskPushRuleInfo");
+  ASSERT_NE(rules, nullptr);
+  EXPECT_EQ(rules->get("PoolLimit").asInteger(), 101);
+  EXPECT_EQ(rules->get("Prize").asInteger(), 200) << "two entry fees";
+  EXPECT_EQ(r.gold, 4900);
+  EXPECT_EQ(r.result("RummySrvToDeskPushAssetInfo"), nullptr) << "the pool's own asset push";
+
+  r.declareWinning();
+  EXPECT_EQ(r.result(), nullptr) << "no gold moves after a pool round";
+  auto rounds = r.all("RummyPoolSrvToDeskPushRoundInfo");
+  ASSERT_EQ(rounds.size(), 1u);
+  EXPECT_EQ(rounds[0]->get("Scores").get(Value(2)).get("TotalPoints").asInteger(), 80);
+  EXPECT_EQ(r.all("RummyPoolSrvToDeskPushPlayerGameEnd").size(), 0u) << "80 is below the limit";
+
+  r.untilPlayerTurn();
+  r.declareWinning();
+  rounds = r.all("RummyPoolSrvToDeskPushRoundInfo");
+  ASSERT_EQ(rounds.size(), 2u);
+  EXPECT_EQ(rounds[1]->get("Scores").get(Value(2)).get("TotalPoints").asInteger(), 160);
+  auto ends = r.all("RummyPoolSrvToDeskPushPlayerGameEnd");
+  ASSERT_EQ(ends.size(), 2u);
+  EXPECT_EQ(ends[0]->get("SeatNo").asInteger(), 2);
+  EXPECT_FALSE(ends[0]->get("Final").asBool());
+  EXPECT_EQ(ends[1]->get("SeatNo").asInteger(), 1);
+  EXPECT_TRUE(ends[1]->get("Final").asBool());
+  EXPECT_EQ(ends[1]->get("WinGold").asInteger(), 200);
+  EXPECT_EQ(r.gold, 5100);
+
+  // The asked-for scores are the last round's. No new match (and fee)
+  // until the player sits down again; then it starts afresh.
+  EXPECT_EQ(r.table.poolScores().body.get("Scores").get(Value(2)).get("TotalPoints").asInteger(), 160);
+  r.now += 30;
+  EXPECT_TRUE(r.table.tick(r.now, r.gold).empty());
+  r.table.leave();
+  r.table.enter({10001, "Guest", ""}, r.now, r.gold);
+  EXPECT_EQ(r.gold, 5000);
+  EXPECT_EQ(r.table.poolScores().body.get("Scores").get(Value(2)).get("TotalPoints").asInteger(), 0);
+}
+
+TEST(DealsRummy, TheHighestCardPlaysFirstChipsMoveEachDealAndTheLargestStackWins) {
+  // The opening cards (the player's ace over the bot's king), then the deal.
+  std::string deck = std::string("AD KS ") + kWinning;
+  Round r(deck.c_str(), RummyTable::kDealsGameId);
+  const Value* toss = r.result("RummyDealesSrvToDeskPushDealerCard");
+  ASSERT_NE(toss, nullptr);
+  EXPECT_EQ(toss->get("FirstSeat").asInteger(), 1);
+  EXPECT_EQ(toss->get("DealerSeat").asInteger(), 2);
+  EXPECT_EQ(r.result("RummyDealesSrvToDeskPushMaxPlayerCnt")->get("MaxPlayerCnt").asInteger(), 2);
+  EXPECT_EQ(r.result("RummySrvToDeskPushDealCard"), nullptr) << "the cards come after the opening cards";
+
+  r.untilPlayerTurn();
+  EXPECT_EQ(r.result("RummySrvToDeskPushDealCard")->get("Cards").get(Value(1)).asInteger(), *parseCard("AS"));
+  r.declareWinning();
+  auto deals = r.all("RummyDealesSrvToDeskPushGameResult");
+  ASSERT_EQ(deals.size(), 1u);
+  EXPECT_EQ(deals[0]->get("DealNo").asInteger(), 1);
+  EXPECT_EQ(deals[0]->get("Scores").get(Value(1)).get("Chips").asInteger(), 160);
+  EXPECT_EQ(deals[0]->get("Scores").get(Value(2)).get("Chips").asInteger(), 0);
+  EXPECT_FALSE(r.table.dealsEnd().body.get("Final").asBool());
+
+  // The second deal opens with the bot; the player drops before drawing.
+  std::size_t before = r.log.size();
+  r.untilPlayerTurn();
+  bool botFirst = false;
+  for (std::size_t i = before; i < r.log.size(); ++i)
+    if (r.log[i].message == "RummySrvToDeskPushPublicCard") {
+      botFirst = r.log[i].body.get("TurnSeat").asInteger() == 2;
+      break;
+    }
+  EXPECT_TRUE(botFirst);
+  r.play(RummyTable::Drop);
+  deals = r.all("RummyDealesSrvToDeskPushGameResult");
+  ASSERT_EQ(deals.size(), 2u);
+  EXPECT_EQ(deals[1]->get("WinnerSeat").asInteger(), 2);
+  EXPECT_EQ(deals[1]->get("Scores").get(Value(1)).get("Chips").asInteger(), 140);
+  const Value* end = r.result("RummyDealesSrvToDeskPushGameEnd");
+  ASSERT_NE(end, nullptr);
+  EXPECT_TRUE(end->get("Final").asBool());
+  EXPECT_EQ(end->get("Winners").get(Value(1)).asInteger(), 1);
+  EXPECT_EQ(end->get("WinGold").asInteger(), 200);
+  EXPECT_EQ(r.gold, 5100);
+}
+
+TEST(TenCardRummy, TenCardsAreDealtAndDeclaredAsAtThirteen) {
+  Round r("AS 2S 3S 4S 7H 8H 9H JC QC 5D  9S 2H 4C 9D KS JH 7C 2D 7S 4H  TH QD KC",
+          RummyTable::kTenCardGameId);
+  EXPECT_EQ(r.result("RummySrvToDeskPushStartGame")->get("CardCount").asInteger(), 10);
+  EXPECT_EQ(r.result("RummySrvToDeskPushDealCard")->get("Cards").asTable()->length(), 10u);
+  r.play(RummyTable::DrawPile);
+  auto declared = r.play(RummyTable::Declare, "5D", groups({"AS 2S 3S 4S", "7H 8H 9H", "JC QC KC"}));
+  EXPECT_TRUE(declared[0].body.get("Valid").asBool());
+  ASSERT_NE(r.result(), nullptr);
+  EXPECT_EQ(r.result()->get("WinnerSeat").asInteger(), 1);
+  EXPECT_GT(r.gold, 5000);
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 server opens only its room, the player sits down, a scripted deck gives him
 aces; he calls the raise, seat 3 folds, everybody checks the board down, and
 his three aces win the pot at the showdown. Then he shows his cards, switches
-tables (a fresh table seats him) and goes back to the lobby."""
+tables (a fresh table seats him), stands up and goes back to the lobby. A
+player whose turns run out before he acts misses two and is stood up."""
 
 from felt_e2e import LOBBY_BY, check, main, picture_stats
 
@@ -26,7 +27,7 @@ def plays_to_the_showdown(env):
                  "holdem: switched to table 2"):
         check(any(l.startswith(line) for l in log), "no '%s' in:\n%s" % (line, "\n".join(log)))
     for request in ("Client2ProxyReqPlayerSitDown", "DeskToGameSrvPlayerCommandReq", "DeskToGameSrvPlayerShowCardReq",
-                    "Client2ProxyReqSwitchTable", "Client2ProxyReqLeaveGame"):
+                    "Client2ProxyReqSwitchTable", "Client2ProxyReqPlayerStandUp", "Client2ProxyReqLeaveGame"):
         check("request " + request in requests, "no %s in %s" % (request, requests))
     run.expect_scenes("CCMainScene", "PlaySceneBase", "CCMainScene")
     check("Hold'em: round 1 won by Guest10001 win %d" % POT in run.console,
@@ -40,5 +41,20 @@ def plays_to_the_showdown(env):
         check(colours >= 24 and varied >= 0.05 and edges >= 0.001, "%s looks blank: %s" % (path, stats[path]))
 
 
+def slow_player_is_stood_up(env):
+    # The tour acts 0.6 s into a turn; the turns here last 0.3 s.
+    site = env.site("site-slow")
+    args = ["--marquee-every", "0", "--games", "1003", "--bot-seconds", "0.2", "--turn-seconds", "0.3",
+            "--result-seconds", "1"]
+    with env.devserver("holdem-slow", args, site) as server:
+        run = env.run_felt("holdem-slow", ["--settings", env.settings(server.update_port), "--proxy",
+                                           "127.0.0.1:%d" % server.proxy_port, "--tour", "--enter-game", "1003"],
+                           LOBBY_BY + 14)
+        log = server.lines("holdem:")
+    check("holdem: seat 1 kicked, reason 1" in log, "the player was not stood up:\n" + "\n".join(log))
+    check(run.texts("toast") or "You missed two turns" in run.console, "no word of it:\n" + run.tail())
+
+
 if __name__ == "__main__":
-    main([("a scripted hand plays to the showdown", plays_to_the_showdown)])
+    main([("a scripted hand plays to the showdown", plays_to_the_showdown),
+          ("a player who misses two turns is stood up", slow_player_is_stood_up)], parallel=True)

@@ -3,7 +3,9 @@ server's table with a scripted deck and three bots. The player sees, chaals,
 wins a side show against the pair of eights, seat 3 packs on its look, and a
 show against the pair of nines makes the player the known winner of the pot;
 the table's pushes reach the module, its commands reach the server, and the
-player is back in the lobby with the winnings."""
+player is back in the lobby with the winnings. A bot that asks the player for
+a side show is answered; a player short of the boot is told how much the next
+round needs."""
 
 from felt_e2e import LOBBY_BY, check, main, picture_stats
 
@@ -47,5 +49,38 @@ def plays_to_a_known_winner(env):
         check(colours >= 24 and varied >= 0.05 and edges >= 0.001, "%s looks blank: %s" % (path, stats[path]))
 
 
+def answers_a_side_show(env):
+    # The player a trail of aces; the bots pairs of kings, queens and jacks.
+    # The deal moves a seat each round; in the third the player opens, his
+    # side show packs the jacks, and the kings, on their second look with
+    # three still in, ask him for one, which he accepts and wins.
+    site = env.site("site-asked")
+    deck = "1005=AS,AH,AD,KS,KH,2C,QS,QH,3C,JS,JH,4C"
+    args = ["--marquee-every", "0", "--games", "1005", "--deck", deck, "--bot-seconds", "0.15", "--turn-seconds", "8",
+            "--result-seconds", "1"]
+    with env.devserver("teen-patti-asked", args, site) as server:
+        run = env.run_felt("teen-patti-asked", ["--settings", env.settings(server.update_port), "--proxy",
+                                                "127.0.0.1:%d" % server.proxy_port, "--tour", "--enter-game", "1005"],
+                           LOBBY_BY + 19)
+        log = server.lines("teen patti:")
+        requests = server.lines("request ")
+    check("request DeskToTeenPattiSrvPlayerCompareReq" in requests, "the player never answered:\n" + "\n".join(log))
+    check(any(l.startswith("teen patti: side show seat 2 with seat 1, won by seat 1") for l in log),
+          "no side show asked of the player:\n" + "\n".join(log))
+
+
+def short_of_the_boot(env):
+    site = env.site("site-short")
+    with env.devserver("teen-patti-short", ["--marquee-every", "0", "--games", "1005", "--gold", "5"], site) as server:
+        run = env.run_felt("teen-patti-short", ["--settings", env.settings(server.update_port), "--proxy",
+                                                "127.0.0.1:%d" % server.proxy_port, "--enter-game", "1005"],
+                           LOBBY_BY + 2)
+    check("teen patti: the player cannot pay the boot" in server.text(), "no top-up asked:\n" + server.text()[-800:])
+    check(any(r.get("type") == "Desk2TeenPattiSrvWaitForCharge" for r in run.kind("recv")),
+          "the module never got the top-up push")
+
+
 if __name__ == "__main__":
-    main([("a scripted round plays to a known winner", plays_to_a_known_winner)])
+    main([("a scripted round plays to a known winner", plays_to_a_known_winner),
+          ("a bot asks the player for a side show", answers_a_side_show),
+          ("a player short of the boot is told to top up", short_of_the_boot)], parallel=True)

@@ -41,9 +41,13 @@ Value DragonTigerTable::playingInfo() const {
   return body;
 }
 
-std::vector<TablePush> DragonTigerTable::enter(double now) {
+std::vector<TablePush> DragonTigerTable::enter(double now, std::int64_t userId, std::int64_t gold) {
   seated_ = true;
   std::vector<TablePush> out;
+  Value asset = Value::table();
+  asset.set("UserID", userId);
+  asset.set("Gold", gold);
+  out.push_back({"BigBattleSrvToDeskPushAssetInfo", asset});
   Value desk = Value::table();
   desk.set("DeskNo", 1);
   desk.set("State", static_cast<std::int64_t>(Betting));

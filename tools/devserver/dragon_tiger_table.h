@@ -34,7 +34,9 @@ class DragonTigerTable {
 
   // The player sits down at `now` (seconds): the desk's state, then a round
   // starts.
-  std::vector<TablePush> enter(double now);
+  // The player with `gold` sits down: his gold, the table's limits and the
+  // round in progress.
+  std::vector<TablePush> enter(double now, std::int64_t userId, std::int64_t gold);
   void leave();
   bool seated() const { return seated_; }
 

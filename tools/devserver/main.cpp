@@ -11,6 +11,7 @@
 #include "base/build_info.h"
 #include "devserver/cards.h"
 #include "devserver/file_server.h"
+#include "devserver/rummy_table.h"
 #include "devserver/session_proxy.h"
 
 namespace {
@@ -22,7 +23,7 @@ constexpr const char* kHelp =
     "                      [--restart-after S [--down-seconds S]] [--refuse-connects]\n"
     "                      [--maintenance-after S]\n"
     "                      [--turn-seconds S] [--bot-seconds S] [--result-seconds S]\n"
-    "                      [--bots N] [--deck GAME=CARDS]... [--games ID,...]\n"
+    "                      [--bots N] [--gold N] [--deck GAME=CARDS]... [--games ID,...]\n"
     "                      [--draw-seconds S]\n"
     "                      [--quiet] [--help]\n"
     "\n"
@@ -61,6 +62,7 @@ constexpr const char* kHelp =
     "  --bot-seconds S   how long a bot thinks before it acts (default 0.8)\n"
     "  --result-seconds S how long a result stays before the next round (default 4)\n"
     "  --bots N          bots at the turn-based tables (1 to 5, default 3)\n"
+    "  --gold N          the player's gold at his first login (default 5000)\n"
     "  --deck GAME=CARDS every round of game id GAME deals CARDS first, e.g.\n"
     "                    1005=AS,AH,AD,2C,7D,9H (rank A 2-9 T J Q K, suit S H C D;\n"
     "                    the table says in which order it deals)\n"
@@ -113,8 +115,8 @@ int main(int argc, char** argv) {
   proxyOptions.marqueeEvery = 5;
   proxyOptions.maintenanceText = "The servers go down for maintenance in 10 minutes.";
   proxyOptions.marquees = kMarquees;
-  proxyOptions.onlineCounts = {{1005, 1289}, {1004, 2311}, {1007, 642},
-                               {1009, 1876}, {1003, 734},  {1011, 455}};
+  proxyOptions.onlineCounts = {{1005, 1289}, {1004, 2311}, {1007, 642}, {1009, 1876}, {1003, 734},
+                               {1011, 455},  {1006, 918},  {1008, 507}, {1010, 386}};
   bool quiet = false;
   std::vector<std::pair<std::uint32_t, std::uint32_t>> answers;
   struct Kick {
@@ -182,6 +184,13 @@ int main(int argc, char** argv) {
         return 2;
       }
       kicks.push_back({spec.substr(0, eq), static_cast<long>(reason), arg == "--kick-once"});
+    } else if (arg == "--gold" && (value = next())) {
+      unsigned long gold = 0;
+      if (!parseUnsigned(value, 1000000000, gold)) {
+        std::fprintf(stderr, "felt-devserver: bad --gold '%s' (want 0 to 1000000000)\n", value);
+        return 2;
+      }
+      proxyOptions.gold = static_cast<std::int64_t>(gold);
     } else if (arg == "--bots" && (value = next())) {
       unsigned long bots = 0;
       if (!parseUnsigned(value, 5, bots) || bots == 0) {
@@ -193,11 +202,11 @@ int main(int argc, char** argv) {
       const std::string deck = value;
       const auto eq = deck.find('=');
       unsigned long game = 0;
+      const bool gameOk = eq != std::string::npos && parseUnsigned(deck.substr(0, eq).c_str(), 99999, game);
       // Rummy deals from two decks.
-      const int decks = deck.rfind("1004=", 0) == 0 ? 2 : 1;
-      const auto cards =
-          eq == std::string::npos ? std::nullopt : felt::devserver::parseCards(deck.substr(eq + 1), decks);
-      if (!cards || !parseUnsigned(deck.substr(0, eq).c_str(), 99999, game)) {
+      const int decks = felt::devserver::RummyTable::isRummy(static_cast<std::int64_t>(game)) ? 2 : 1;
+      const auto cards = gameOk ? felt::devserver::parseCards(deck.substr(eq + 1), decks) : std::nullopt;
+      if (!cards) {
         std::fprintf(stderr, "felt-devserver: bad --deck '%s' (want GAME=CARDS)\n", deck.c_str());
         return 2;
       }

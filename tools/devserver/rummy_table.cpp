@@ -45,18 +45,42 @@ const char* reasonText(rummy::Declare d) {
   return "";
 }
 
+std::size_t seatsFor(int bots) {
+  return static_cast<std::size_t>(std::clamp(bots, 1, 5)) + 1;
+}
+
 }  // namespace
 
-RummyTable::RummyTable(std::int64_t pointValue, TurnTiming timing, int bots, std::uint32_t seed)
-    : pointValue_(pointValue), timing_(timing), random_(seed) {
-  const int count = std::clamp(bots, 1, 5);
-  seats_.resize(static_cast<std::size_t>(count) + 1);
+RummyTable::Rules RummyTable::rulesFor(std::int64_t gameId) {
+  Rules rules;
+  rules.gameId = gameId;
+  if (gameId == kTenCardGameId) rules.cards = 10;
+  return rules;
+}
+
+RummyTable::RummyTable(Rules rules, TurnTiming timing, int bots, std::uint32_t seed)
+    : rules_(rules),
+      timing_(timing),
+      random_(seed),
+      poolScores_(rules.poolLimit, seatsFor(bots)),
+      dealsScores_(rules.deals, rummy::kMaxPoints, seatsFor(bots)) {
+  seats_.resize(seatsFor(bots));
   for (std::size_t i = 1; i < seats_.size(); ++i) {
     seats_[i].userId = kBots[i - 1].userId;
     seats_[i].name = kBots[i - 1].name;
     seats_[i].gold = 100000;
   }
   seats_[0].bot = false;
+}
+
+void RummyTable::setDeck(std::vector<Card> cards) {
+  tossScripted_.clear();
+  if (deals()) {
+    const auto toss = std::min(cards.size(), seats_.size());
+    tossScripted_.assign(cards.begin(), cards.begin() + static_cast<std::ptrdiff_t>(toss));
+    cards.erase(cards.begin(), cards.begin() + static_cast<std::ptrdiff_t>(toss));
+  }
+  scripted_ = std::move(cards);
 }
 
 std::size_t RummyTable::inCount() const {
@@ -89,8 +113,10 @@ std::vector<TablePush> RummyTable::enter(const Player& player, double now, std::
   seats_[0].headerUrl = player.headerUrl;
   seats_[0].gold = gold;
   std::vector<TablePush> out;
-  out.push_back({"RummySrvToDeskPushAssetInfo", fields({{"UserID", player.userId}, {"Gold", gold}})});
-  startRound(now, out);
+  // Pool and deals rummy tell the gold after the entry fee.
+  if (!pool() && !deals())
+    out.push_back({"RummySrvToDeskPushAssetInfo", fields({{"UserID", player.userId}, {"Gold", gold}})});
+  startMatch(now, out);
   gold = seats_[0].gold;
   return out;
 }
@@ -100,17 +126,87 @@ void RummyTable::leave() {
   phase_ = Waiting;
 }
 
+void RummyTable::startMatch(double now, std::vector<TablePush>& out) {
+  matchWinners_.clear();
+  if (!pool() && !deals()) {
+    startRound(now, out);
+    return;
+  }
+  prize_ = 0;
+  for (Seat& s : seats_) {
+    const std::int64_t fee = std::min(rules_.entryFee, s.gold);
+    s.gold -= fee;
+    prize_ += fee;
+  }
+  const auto players = static_cast<std::int64_t>(seats_.size());
+  if (pool()) {
+    poolScores_.reset();
+    out.push_back({"RummyPoolSrvToDeskPushAssetInfo", fields({{"UserID", seats_[0].userId},
+                                                              {"Gold", seats_[0].gold},
+                                                              {"EntryFee", rules_.entryFee},
+                                                              {"Prize", prize_}})});
+    out.push_back({"RummyPoolSrvToDeskPushRuleInfo",
+                   fields({{"PoolLimit", static_cast<std::int64_t>(rules_.poolLimit)},
+                           {"EntryFee", rules_.entryFee},
+                           {"Prize", prize_},
+                           {"FirstDrop", static_cast<std::int64_t>(kFirstDrop)},
+                           {"MiddleDrop", static_cast<std::int64_t>(kMiddleDrop)},
+                           {"MaxPoints", static_cast<std::int64_t>(rummy::kMaxPoints)},
+                           {"PlayerCnt", players}})});
+    startRound(now, out);
+    return;
+  }
+  dealsScores_.reset();
+  out.push_back(
+      {"RummySrvToDeskPushAssetInfo", fields({{"UserID", seats_[0].userId}, {"Gold", seats_[0].gold}})});
+  out.push_back(
+      {"RummyDealesSrvToDeskPushMaxPlayerCnt", fields({{"MaxPlayerCnt", players},
+                                                       {"DealCount", static_cast<std::int64_t>(rules_.deals)},
+                                                       {"EntryFee", rules_.entryFee},
+                                                       {"Prize", prize_}})});
+  // One card each; the highest rank (ace high) plays first, a tie goes to
+  // the suit that comes first (spade, heart, club, diamond).
+  Shoe toss(tossScripted_, random_);
+  Value cards = Value::table();
+  auto strength = [](Card c) { return (rankOf(c) == 1 ? 14 : rankOf(c)) * 4 + (3 - suitOf(c)); };
+  int best = -1;
+  for (std::size_t i = 0; i < seats_.size(); ++i) {
+    const Card c = toss.draw();
+    if (strength(c) > best) {
+      best = strength(c);
+      firstSeat_ = i;
+    }
+    cards.set(Value(static_cast<std::int64_t>(i + 1)), fields({{"SeatNo", static_cast<std::int64_t>(i + 1)},
+                                                               {"Card", static_cast<std::int64_t>(c)},
+                                                               {"NickName", seats_[i].name},
+                                                               {"UserID", seats_[i].userId}}));
+  }
+  const std::size_t dealer = (firstSeat_ + seats_.size() - 1) % seats_.size();
+  out.push_back({"RummyDealesSrvToDeskPushDealerCard",
+                 fields({{"Cards", cards},
+                         {"FirstSeat", static_cast<std::int64_t>(firstSeat_ + 1)},
+                         {"DealerSeat", static_cast<std::int64_t>(dealer + 1)}})});
+  phase_ = Toss;
+  phaseEnds_ = now + kTossSeconds;
+}
+
 void RummyTable::startRound(double now, std::vector<TablePush>& out) {
   ++roundNo_;
   std::vector<Card> cards = rummy::shoe(scripted_, random_);
   std::size_t next = 0;
-  for (Seat& s : seats_) {
-    s.out = s.drawn = s.hasDrawn = false;
+  const auto count = static_cast<std::size_t>(rules_.cards);
+  for (std::size_t i = 0; i < seats_.size(); ++i) {
+    Seat& s = seats_[i];
+    s.drawn = s.hasDrawn = false;
     s.points = 0;
     s.groups.clear();
+    s.hand.clear();
+    // Out of the pool: no cards, no turns.
+    s.out = pool() && poolScores_.out(i);
+    if (s.out) continue;
     s.hand.assign(cards.begin() + static_cast<std::ptrdiff_t>(next),
-                  cards.begin() + static_cast<std::ptrdiff_t>(next + kCards));
-    next += kCards;
+                  cards.begin() + static_cast<std::ptrdiff_t>(next + count));
+    next += count;
   }
   magic_ = cards[next++];
   // A printed joker cut makes the aces wild.
@@ -120,14 +216,19 @@ void RummyTable::startRound(double now, std::vector<TablePush>& out) {
   out.push_back(
       {"RummySrvToDeskPushStartGame", fields({{"RoundNo", static_cast<std::int64_t>(roundNo_)},
                                               {"DealerSeat", static_cast<std::int64_t>(seats_.size())},
-                                              {"PointValue", pointValue_},
-                                              {"CardCount", static_cast<std::int64_t>(kCards)},
+                                              {"PointValue", rules_.pointValue},
+                                              {"CardCount", static_cast<std::int64_t>(rules_.cards)},
                                               {"Seats", seatList(false)}})});
   out.push_back({"RummySrvToDeskPushDealCard", fields({{"Cards", list(seats_[0].hand)}})});
   out.push_back(
       {"RummySrvToDeskPushMagicCard", fields({{"Card", static_cast<std::int64_t>(magic_)},
                                               {"WildRank", static_cast<std::int64_t>(wildRank_)}})});
-  beginTurn(0, now, out);
+  // Deals rummy's first player moves on a seat each deal; the others open
+  // with the first seat still in.
+  std::size_t first =
+      deals() ? (firstSeat_ + static_cast<std::size_t>(dealsScores_.played())) % seats_.size() : 0;
+  while (seats_[first].out) first = (first + 1) % seats_.size();
+  beginTurn(first, now, out);
 }
 
 void RummyTable::pushPublic(std::size_t seat, std::int32_t action, std::vector<TablePush>& out) const {
@@ -269,23 +370,39 @@ void RummyTable::botPlay(std::size_t seat, double now, std::vector<TablePush>& o
 void RummyTable::finish(std::size_t winner, bool valid, double now, std::vector<TablePush>& out) {
   phase_ = Result;
   phaseEnds_ = now + timing_.result;
+  lastWinner_ = winner;
+  lastValid_ = valid;
+  for (std::size_t i = 0; i < seats_.size(); ++i) {
+    Seat& s = seats_[i];
+    if (i == winner || s.hand.empty()) continue;
+    if (!s.out) {
+      s.groups = rummy::arrange(s.hand, wildRank_);
+      s.points = rummy::handPoints(s.groups, wildRank_);
+    }
+  }
+  if (seats_[winner].groups.empty()) seats_[winner].groups = rummy::arrange(seats_[winner].hand, wildRank_);
+  if (pool()) {
+    scorePool(out);
+  } else if (deals()) {
+    scoreDeal(winner, out);
+  } else {
+    payPoints(winner, valid, out);
+  }
+}
+
+void RummyTable::payPoints(std::size_t winner, bool valid, std::vector<TablePush>& out) {
   std::int64_t pot = 0;
   std::vector<std::int64_t> change(seats_.size(), 0);
   for (std::size_t i = 0; i < seats_.size(); ++i) {
     Seat& s = seats_[i];
     if (i == winner) continue;
-    if (!s.out) {
-      s.groups = rummy::arrange(s.hand, wildRank_);
-      s.points = rummy::handPoints(s.groups, wildRank_);
-    }
-    const std::int64_t owed = std::min<std::int64_t>(s.points * pointValue_, s.gold);
+    const std::int64_t owed = std::min<std::int64_t>(s.points * rules_.pointValue, s.gold);
     s.gold -= owed;
     change[i] = -owed;
     pot += owed;
   }
   seats_[winner].gold += pot;
   change[winner] = pot;
-  if (seats_[winner].groups.empty()) seats_[winner].groups = rummy::arrange(seats_[winner].hand, wildRank_);
   Value seats = seatList(true);
   for (std::size_t i = 0; i < seats_.size(); ++i)
     seats.get(Value(static_cast<std::int64_t>(i + 1))).set("Change", change[i]);
@@ -296,6 +413,109 @@ void RummyTable::finish(std::size_t winner, bool valid, double now, std::vector<
                                                {"WinGold", std::max<std::int64_t>(0, change[0])},
                                                {"NewGold", seats_[0].gold},
                                                {"Seats", seats}})});
+}
+
+Value RummyTable::poolScoreList() const {
+  Value t = Value::table();
+  for (std::size_t i = 0; i < seats_.size(); ++i)
+    t.set(Value(static_cast<std::int64_t>(i + 1)),
+          fields({{"SeatNo", static_cast<std::int64_t>(i + 1)},
+                  {"UserID", seats_[i].userId},
+                  {"NickName", seats_[i].name},
+                  {"RoundPoints", static_cast<std::int64_t>(poolScores_.round(i))},
+                  {"TotalPoints", static_cast<std::int64_t>(poolScores_.total(i))},
+                  {"Out", poolScores_.out(i)}}));
+  return t;
+}
+
+TablePush RummyTable::poolScores() const {
+  return {"RummyPoolSrvToDeskPushRoundInfo",
+          fields({{"RoundNo", static_cast<std::int64_t>(roundNo_)},
+                  {"PoolLimit", static_cast<std::int64_t>(rules_.poolLimit)},
+                  {"Scores", poolScoreList()}})};
+}
+
+void RummyTable::scorePool(std::vector<TablePush>& out) {
+  std::vector<int> points(seats_.size(), 0);
+  for (std::size_t i = 0; i < seats_.size(); ++i)
+    if (i != lastWinner_) points[i] = seats_[i].points;
+  const auto reached = poolScores_.addRound(points);
+  out.push_back(poolScores());
+  auto gameEnd = [&](std::size_t seat, bool final) {
+    return TablePush{"RummyPoolSrvToDeskPushPlayerGameEnd",
+                     fields({{"SeatNo", static_cast<std::int64_t>(seat + 1)},
+                             {"UserID", seats_[seat].userId},
+                             {"NickName", seats_[seat].name},
+                             {"TotalPoints", static_cast<std::int64_t>(poolScores_.total(seat))},
+                             {"Final", final},
+                             {"Prize", final ? prize_ : 0},
+                             {"WinGold", final && seat == 0 ? prize_ : 0},
+                             {"NewGold", seats_[0].gold},
+                             {"Scores", poolScoreList()}})};
+  };
+  for (std::size_t seat : reached) out.push_back(gameEnd(seat, false));
+  if (poolScores_.inCount() > 1) return;
+  // The last one in takes the pool (if everyone went out together, the
+  // round's winner does).
+  std::size_t winner = lastWinner_;
+  for (std::size_t i = 0; i < seats_.size(); ++i)
+    if (!poolScores_.out(i)) winner = i;
+  seats_[winner].gold += prize_;
+  matchWinners_ = {winner};
+  phase_ = MatchOver;
+  out.push_back(gameEnd(winner, true));
+}
+
+Value RummyTable::dealsScoreList() const {
+  Value t = Value::table();
+  for (std::size_t i = 0; i < seats_.size(); ++i)
+    t.set(Value(static_cast<std::int64_t>(i + 1)),
+          fields({{"SeatNo", static_cast<std::int64_t>(i + 1)},
+                  {"UserID", seats_[i].userId},
+                  {"NickName", seats_[i].name},
+                  {"Points", static_cast<std::int64_t>(dealsScores_.lastPoints(i))},
+                  {"Chips", static_cast<std::int64_t>(dealsScores_.chips(i))}}));
+  return t;
+}
+
+TablePush RummyTable::dealResult() const {
+  return {"RummyDealesSrvToDeskPushGameResult",
+          fields({{"DealNo", static_cast<std::int64_t>(dealsScores_.played())},
+                  {"DealCount", static_cast<std::int64_t>(dealsScores_.deals())},
+                  {"WinnerSeat", static_cast<std::int64_t>(dealsScores_.played() ? lastWinner_ + 1 : 0)},
+                  {"Valid", lastValid_},
+                  {"Scores", dealsScoreList()}})};
+}
+
+TablePush RummyTable::dealsEnd() const {
+  Value winners = Value::table();
+  std::int64_t n = 1;
+  for (std::size_t w : matchWinners_) winners.set(Value(n++), Value(static_cast<std::int64_t>(w + 1)));
+  const bool won = std::find(matchWinners_.begin(), matchWinners_.end(), 0) != matchWinners_.end();
+  return {"RummyDealesSrvToDeskPushGameEnd",
+          fields({{"DealNo", static_cast<std::int64_t>(dealsScores_.played())},
+                  {"DealCount", static_cast<std::int64_t>(dealsScores_.deals())},
+                  {"Final", dealsScores_.finished()},
+                  {"Winners", winners},
+                  {"Prize", prize_},
+                  {"WinGold", won ? prize_ / static_cast<std::int64_t>(matchWinners_.size()) : 0},
+                  {"NewGold", seats_[0].gold},
+                  {"Scores", dealsScoreList()}})};
+}
+
+void RummyTable::scoreDeal(std::size_t winner, std::vector<TablePush>& out) {
+  std::vector<int> points(seats_.size(), 0);
+  for (std::size_t i = 0; i < seats_.size(); ++i)
+    if (i != winner) points[i] = seats_[i].points;
+  dealsScores_.addDeal(winner, points);
+  out.push_back(dealResult());
+  if (!dealsScores_.finished()) return;
+  // The fees go to the largest stack; equal stacks share them.
+  matchWinners_ = dealsScores_.leaders();
+  const auto share = prize_ / static_cast<std::int64_t>(matchWinners_.size());
+  for (std::size_t w : matchWinners_) seats_[w].gold += share;
+  phase_ = MatchOver;
+  out.push_back(dealsEnd());
 }
 
 std::vector<TablePush> RummyTable::command(std::int32_t command, Card card,
@@ -334,7 +554,10 @@ std::vector<TablePush> RummyTable::tick(double now, std::int64_t& gold) {
   if (!seated_) return out;
   seats_[0].gold = gold;
   if (now >= phaseEnds_) {
-    if (phase_ != Turn) {
+    if (phase_ == MatchOver) {
+      // The next match takes another entry fee: only a player who sits down
+      // again plays it.
+    } else if (phase_ != Turn) {
       startRound(now, out);
     } else if (seats_[turn_].bot) {
       botPlay(turn_, now, out);

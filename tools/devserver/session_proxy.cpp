@@ -24,6 +24,9 @@ Value fields(std::initializer_list<std::pair<const char*, Value>> items) {
   return t;
 }
 
+// A table win of this much is lit up for everyone (Client2ProxyPushLight).
+constexpr std::int64_t kLightWin = 100;
+
 // A new mail arrives this long after the first login.
 constexpr double kNewMailAfter = 4.0;
 
@@ -41,11 +44,15 @@ SessionProxy::SessionProxy(Options options)
                  static_cast<std::uint32_t>(options_.userId)),
       pokerWar_(options_.tableTiming, static_cast<std::uint32_t>(options_.userId) + 1),
       holdem_({}, options_.turnTiming, options_.bots, static_cast<std::uint32_t>(options_.userId) + 2),
-      rummy_(1, options_.turnTiming, options_.bots, static_cast<std::uint32_t>(options_.userId) + 3),
       treasure_(options_.treasurePeriod, static_cast<std::uint32_t>(options_.userId) + 4),
       extras_(options_.userId, options_.smsCode, std::time(nullptr)) {
-  if (auto deck = options_.decks.find(RummyTable::kGameId); deck != options_.decks.end())
-    rummy_.setDeck(deck->second);
+  std::uint32_t seed = static_cast<std::uint32_t>(options_.userId) + 5;
+  for (std::int64_t game :
+       {RummyTable::kGameId, RummyTable::kPoolGameId, RummyTable::kDealsGameId, RummyTable::kTenCardGameId}) {
+    rummies_.emplace_back(RummyTable::rulesFor(game), options_.turnTiming, options_.bots, seed++);
+    if (auto deck = options_.decks.find(game); deck != options_.decks.end())
+      rummies_.back().setDeck(deck->second);
+  }
   if (auto deck = options_.decks.find(HoldemTable::kGameId); deck != options_.decks.end())
     holdem_.setDeck(deck->second);
   if (auto deck = options_.decks.find(TeenPattiTable::kGameId); deck != options_.decks.end())
@@ -113,11 +120,12 @@ void SessionProxy::everyPoll() {
     note(open > openSeen_ ? "client connected (" + std::to_string(open) + " open)"
                           : "client disconnected (" + std::to_string(open) + " open)");
     if (open < openSeen_ &&
-        (table_.seated() || teenPatti_.seated() || pokerWar_.seated() || holdem_.seated())) {
+        (table_.seated() || teenPatti_.seated() || pokerWar_.seated() || holdem_.seated() || seatedRummy())) {
       table_.leave();
       teenPatti_.leave();
       pokerWar_.leave();
       holdem_.leave();
+      for (RummyTable& rummy : rummies_) rummy.leave();
       note("table: the player left with his connection");
     }
     openSeen_ = open;
@@ -130,12 +138,13 @@ void SessionProxy::everyPoll() {
   sendAll(teenPatti_.tick(now(), gold));
   sendAll(pokerWar_.tick(now(), gold));
   sendAll(holdem_.tick(now(), gold));
-  sendAll(rummy_.tick(now(), gold));
+  for (RummyTable& rummy : rummies_) sendAll(rummy.tick(now(), gold));
   sendAll(treasure_.tick(now(), gold));
   if (gold != before) {
     gold_ = gold;
     send("Client2ProxyPushGoldChange", fields({{"UserID", options_.userId}, {"NewGold", gold}}));
     note("push gold change " + std::to_string(gold));
+    lightUpWin(gold - before);
   }
   if (newMailAt_ >= 0 && now() >= newMailAt_) {
     newMailAt_ = -1;
@@ -248,6 +257,18 @@ void SessionProxy::noteHoldem(const TablePush& p) {
   }
 }
 
+RummyTable* SessionProxy::rummyOf(std::int64_t gameId) {
+  for (RummyTable& rummy : rummies_)
+    if (rummy.gameId() == gameId) return &rummy;
+  return nullptr;
+}
+
+RummyTable* SessionProxy::seatedRummy() {
+  for (RummyTable& rummy : rummies_)
+    if (rummy.seated()) return &rummy;
+  return nullptr;
+}
+
 void SessionProxy::noteRummy(const TablePush& p) {
   static const char* const kActions[] = {
       "turn", "draws from the pile", "takes the open card", "discards", "declares", "drops"};
@@ -266,6 +287,44 @@ void SessionProxy::noteRummy(const TablePush& p) {
          std::to_string(b.get("NewGold").asInteger(0)));
   } else if (p.message == "RummySrvToDeskPushShuffleCards") {
     note("rummy: the open pile reshuffled into the pile");
+  } else if (p.message == "RummyPoolSrvToDeskPushRoundInfo") {
+    std::string totals;
+    const Value& scores = b.get("Scores");
+    for (std::int64_t i = 1; scores.isTable() && i <= static_cast<std::int64_t>(scores.asTable()->length());
+         ++i)
+      totals += (i > 1 ? ", " : "") + std::to_string(scores.get(Value(i)).get("TotalPoints").asInteger(0));
+    note("pool rummy: after round " + std::to_string(b.get("RoundNo").asInteger(0)) + " the totals are " +
+         totals + " of " + std::to_string(b.get("PoolLimit").asInteger(0)));
+  } else if (p.message == "RummyPoolSrvToDeskPushPlayerGameEnd") {
+    note(b.get("Final").asBool(false)
+             ? "pool rummy: seat " + std::to_string(b.get("SeatNo").asInteger(0)) + " wins the pool of " +
+                   std::to_string(b.get("Prize").asInteger(0)) + ", player wins " +
+                   std::to_string(b.get("WinGold").asInteger(0)) + ", gold " +
+                   std::to_string(b.get("NewGold").asInteger(0))
+             : "pool rummy: seat " + std::to_string(b.get("SeatNo").asInteger(0)) + " is out at " +
+                   std::to_string(b.get("TotalPoints").asInteger(0)));
+  } else if (p.message == "RummyDealesSrvToDeskPushDealerCard") {
+    note("deals rummy: seat " + std::to_string(b.get("FirstSeat").asInteger(0)) +
+         " has the highest card and plays first");
+  } else if (p.message == "RummyDealesSrvToDeskPushGameResult" && b.get("DealNo").asInteger(0) == 0) {
+    note("deals rummy: no deal played yet");
+  } else if (p.message == "RummyDealesSrvToDeskPushGameResult") {
+    std::string chips;
+    const Value& scores = b.get("Scores");
+    for (std::int64_t i = 1; scores.isTable() && i <= static_cast<std::int64_t>(scores.asTable()->length());
+         ++i)
+      chips += (i > 1 ? ", " : "") + std::to_string(scores.get(Value(i)).get("Chips").asInteger(0));
+    note("deals rummy: deal " + std::to_string(b.get("DealNo").asInteger(0)) + " of " +
+         std::to_string(b.get("DealCount").asInteger(0)) + " won by seat " +
+         std::to_string(b.get("WinnerSeat").asInteger(0)) + ", chips " + chips);
+  } else if (p.message == "RummyDealesSrvToDeskPushGameEnd" && b.get("Final").asBool(false)) {
+    std::string winners;
+    const Value& w = b.get("Winners");
+    for (std::int64_t i = 1; w.isTable() && i <= static_cast<std::int64_t>(w.asTable()->length()); ++i)
+      winners += (i > 1 ? "," : "") + std::to_string(w.get(Value(i)).asInteger(0));
+    note("deals rummy: the deals are over, won by seat " + winners + ", player wins " +
+         std::to_string(b.get("WinGold").asInteger(0)) + ", gold " +
+         std::to_string(b.get("NewGold").asInteger(0)));
   } else if (p.message == "DeskToRummySrvPlayerCommandAck" &&
              b.get("Command").asInteger(0) == RummyTable::Declare) {
     note(std::string("rummy: the player declares, ") +
@@ -311,7 +370,15 @@ void SessionProxy::withGold(const std::function<std::vector<TablePush>(std::int6
   if (gold > before) {
     send("Client2ProxyPushGoldChange", fields({{"UserID", options_.userId}, {"NewGold", gold}}));
     note("push gold change " + std::to_string(gold));
+    lightUpWin(gold - before);
   }
+}
+
+void SessionProxy::lightUpWin(std::int64_t won) {
+  if (won < kLightWin) return;
+  const std::string text = options_.nickName + " won " + std::to_string(won) + " at the table!";
+  send("Client2ProxyPushLight", fields({{"Msg", text}}));
+  note("push light \"" + text + "\"");
 }
 
 void SessionProxy::send(const std::string& message, const Value& body) {
@@ -414,14 +481,14 @@ void SessionProxy::handle(const PeerFrame& frame) {
     const std::int64_t gameId = req.get("GameID").asInteger(0);
     if (gameId == DragonTigerTable::kGameId && !table_.seated()) {
       note("table: the player sits down at Dragon Tiger");
-      sendAll(table_.enter(now()));
+      sendAll(table_.enter(now(), options_.userId, gold_.load()));
     } else if (gameId == TreasureTable::kGameId && !treasure_.seated()) {
       note("table: the player comes to the treasure draw");
       sendAll(treasure_.enter({options_.userId, options_.nickName, options_.headerUrl}, now()));
-    } else if (gameId == RummyTable::kGameId && !rummy_.seated()) {
-      note("table: the player sits down at Rummy");
+    } else if (RummyTable* rummy = rummyOf(gameId); rummy && !seatedRummy()) {
+      note("table: the player sits down at Rummy (game " + std::to_string(gameId) + ")");
       withGold([&](std::int64_t& gold) {
-        return rummy_.enter({options_.userId, options_.nickName, options_.headerUrl}, now(), gold);
+        return rummy->enter({options_.userId, options_.nickName, options_.headerUrl}, now(), gold);
       });
     } else if (gameId == HoldemTable::kGameId && !holdem_.seated()) {
       note("table: the player comes to the Hold'em table");
@@ -486,10 +553,30 @@ void SessionProxy::handle(const PeerFrame& frame) {
         group.push_back(static_cast<Card>(cards.get(Value(k)).asInteger(0)));
       groups.push_back(group);
     }
+    RummyTable* rummy = seatedRummy();
+    if (!rummy) {
+      send("DeskToRummySrvPlayerCommandAck", fields({{"Ret", RummyTable::kInvalid},
+                                                     {"Command", req.get("Command")},
+                                                     {"Reason", "not at a table"}}));
+      return;
+    }
     withGold([&](std::int64_t& gold) {
-      return rummy_.command(static_cast<std::int32_t>(req.get("Command").asInteger(0)),
+      return rummy->command(static_cast<std::int32_t>(req.get("Command").asInteger(0)),
                             static_cast<Card>(req.get("Card").asInteger(0)), groups, now(), gold);
     });
+  } else if (name == "DeskToRummyPoolSrvRoundInfoReq" || name == "DeskToRummyDealesSrvResultReq" ||
+             name == "RummyDealesSrvToDeskGameEndReq") {
+    // Asked of the table the player sits at; another table has nothing to say.
+    const std::int64_t game =
+        name == "DeskToRummyPoolSrvRoundInfoReq" ? RummyTable::kPoolGameId : RummyTable::kDealsGameId;
+    RummyTable* rummy = seatedRummy();
+    if (!rummy || rummy->gameId() != game) {
+      note("rummy: " + name + " ignored, the player is not at that table");
+      return;
+    }
+    sendAll({name == "DeskToRummyPoolSrvRoundInfoReq"  ? rummy->poolScores()
+             : name == "DeskToRummyDealesSrvResultReq" ? rummy->dealResult()
+                                                       : rummy->dealsEnd()});
   } else if (name == "Client2ProxyReqPlayerSitDown") {
     withGold([&](std::int64_t& gold) {
       return holdem_.sitDown(static_cast<std::int32_t>(req.get("SeatNo").asInteger(0)), now(), gold);
@@ -517,7 +604,7 @@ void SessionProxy::handle(const PeerFrame& frame) {
     teenPatti_.leave();
     pokerWar_.leave();
     holdem_.leave();
-    rummy_.leave();
+    for (RummyTable& rummy : rummies_) rummy.leave();
     treasure_.leave();
     send("Client2ProxyAckLeaveGame", fields({{"Ret", 0}, {"UserID", options_.userId}}));
     note("table: the player left");

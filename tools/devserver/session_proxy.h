@@ -35,7 +35,7 @@ namespace felt::devserver {
 // Razorpay key and order, follows
 // every accepted login with the in-game push, seats the player at a Dragon
 // Tiger table when he enters that game, broadcasts marquee messages on a
-// timer, and sends pushes on command.
+// timer and the player's big wins as lights, and sends pushes on command.
 class SessionProxy {
  public:
   struct Options {
@@ -122,8 +122,12 @@ class SessionProxy {
   void notePokerWar(const TablePush& push);
   void noteHoldem(const TablePush& push);
   void noteRummy(const TablePush& push);
+  RummyTable* rummyOf(std::int64_t gameId);
+  RummyTable* seatedRummy();
   // Runs a table step on the player's gold; a win is pushed as a gold change.
   void withGold(const std::function<std::vector<TablePush>(std::int64_t& gold)>& step);
+  // A big win is broadcast as a light.
+  void lightUpWin(std::int64_t won);
   double now() const;
   void everyPoll();
 
@@ -154,7 +158,8 @@ class SessionProxy {
   TeenPattiTable teenPatti_;
   PokerWarTable pokerWar_;
   HoldemTable holdem_;
-  RummyTable rummy_;
+  // Points, pool, deals and 10-card rummy; the player sits at one at a time.
+  std::vector<RummyTable> rummies_;
   TreasureTable treasure_;
   LobbyExtras extras_;
   double newMailAt_ = -1;

@@ -483,7 +483,7 @@ def gen_hall(root):
     tiles = {
         1005: ("TEEN PATTI", "3 CARDS", (200, 50, 90, 255), (90, 10, 40, 255),
                draw_cards_fan([("A", "heart"), ("A", "spade"), ("A", "diamond")])),
-        1004: ("RUMMY", "13 CARDS", (40, 120, 210, 255), (10, 40, 110, 255),
+        1004: ("RUMMY", "4 GAMES", (40, 120, 210, 255), (10, 40, 110, 255),
                draw_cards_fan([("7", "club"), ("8", "club"), ("9", "club")])),
         1007: ("TREASURE", "LUCKY DRAW", (200, 150, 30, 255), (110, 60, 10, 255), draw_chest),
         1009: ("DRAGON TIGER", "LIVE", (230, 90, 20, 255), (110, 20, 10, 255),
@@ -494,6 +494,19 @@ def gen_hall(root):
     }
     for gid, (title, sub, top, bottom, draw) in tiles.items():
         out(f"hall/img/game_{gid}.png", game_tile(title, sub, top, bottom, draw))
+    # The rummy tile's rooms: one tile a variant.
+    rooms = {
+        1004: ("POINTS", "13 CARDS", (40, 120, 210, 255), (10, 40, 110, 255),
+               draw_cards_fan([("7", "club"), ("8", "club"), ("9", "club")])),
+        1006: ("POOL", "101 POINTS", (30, 150, 150, 255), (8, 60, 70, 255),
+               draw_cards_fan([("5", "heart"), ("5", "spade"), ("5", "diamond")])),
+        1008: ("DEALS", "2 DEALS", (200, 110, 30, 255), (100, 40, 10, 255),
+               draw_cards_fan([("J", "heart"), ("Q", "heart"), ("K", "heart")])),
+        1010: ("10 CARD", "QUICK GAME", (150, 60, 190, 255), (50, 15, 90, 255),
+               draw_cards_fan([("10", "spade"), ("10", "heart"), ("10", "club")])),
+    }
+    for gid, (title, sub, top, bottom, draw) in rooms.items():
+        out(f"hall/img/rummy_{gid}.png", game_tile(title, sub, top, bottom, draw))
 
     table = Art(1334, 750)
     table.vertical_gradient((110, 14, 26, 255), (44, 4, 10, 255))
@@ -590,6 +603,11 @@ def gen_tables(root):
 
     out("tp/img/table_bg.png", poker_table(1334, 750, (170, 40, 60, 255), (90, 14, 30, 255)))
     out("rummy/img/table_bg.png", poker_table(1334, 750, (40, 100, 180, 255), (12, 40, 100, 255)))
+    board = Art(270, 300)
+    board.rounded_rect(0, 0, 270, 300, 22, (200, 150, 60, 255))
+    board.rounded_rect(4, 4, 262, 292, 19, (10, 24, 60, 235))
+    board.rounded_rect(12, 12, 246, 52, 14, (30, 60, 130, 255))
+    out("rummy/img/board.png", board)
     out("holdem/img/table_bg.png", poker_table(1334, 750, (40, 150, 80, 255), (12, 70, 36, 255)))
     out("tp/img/seat.png", seat_plate(200, 92))
     glow = Art(212, 104)

@@ -2,6 +2,8 @@
 -- online count of the game-count answers; a tile enters its game's room.
 local ui = require("common.ui")
 local S = require("common.strings").get
+local RummyRooms = require("hall.RummyRooms")
+local dev = require("common.dev")
 
 local GameList = {}
 GameList.__index = GameList
@@ -11,14 +13,20 @@ GameList.DRAGON_TIGER = 1009
 GameList.POKER_WAR = 1011
 GameList.RUMMY = 1004
 GameList.TREASURE = 1007
+GameList.RUMMY_POOL = 1006
+GameList.RUMMY_DEALS = 1008
+GameList.RUMMY_TEN = 1010
 
 -- The games the example modules can seat a player at, in the order a
 -- development run's tour visits them.
+-- Pool and deals rummy play a match of rounds, too long for the tour.
 GameList.TOUR = {
-  GameList.TEEN_PATTI, GameList.RUMMY, GameList.HOLDEM, GameList.DRAGON_TIGER, GameList.POKER_WAR, GameList.TREASURE,
+  GameList.TEEN_PATTI, GameList.RUMMY, GameList.RUMMY_TEN, GameList.HOLDEM, GameList.DRAGON_TIGER, GameList.POKER_WAR,
+  GameList.TREASURE,
 }
 local PLAYABLE = {}
 for _, gameId in ipairs(GameList.TOUR) do PLAYABLE[gameId] = true end
+for _, gameId in ipairs(RummyRooms.GAMES) do PLAYABLE[gameId] = true end
 local TILE_SCALE = 0.86
 
 local function countEvent()
@@ -45,7 +53,7 @@ function GameList.create(scene, y)
   local rowWidth = #games * tileWidth + (#games - 1) * gap
   for i, gameId in ipairs(games) do
     local x = (w - rowWidth) / 2 + tileWidth / 2 + (i - 1) * (tileWidth + gap)
-    local tile = ui.button(scene, tileImage(gameId), x, y, function() self:open(gameId) end)
+    local tile = ui.button(scene, tileImage(gameId), x, y, function() self:tap(gameId) end)
     tile:setScale(TILE_SCALE)
     ui.popIn(tile, 0.05 * i)
     local count = ui.label(scene, "", 20, x, y - 150, ui.GREEN, 0.5, 3)
@@ -69,6 +77,26 @@ function GameList:onCount(_, msg)
   if tile and tonumber(msg.Ret) == 0 then
     tile.count:setString("● " .. ui.formatGold(msg.GameCount) .. S("online"))
   end
+end
+
+-- A tile's tap: the Rummy tile offers its variants' rooms first.
+function GameList:tap(gameId)
+  if gameId == GameList.RUMMY then
+    return RummyRooms.open(self.scene, function(chosen) self:open(chosen) end)
+  end
+  self:open(gameId)
+end
+
+-- The tour's way to a game: through the rooms panel for a rummy variant,
+-- which stands a moment before its room is chosen.
+function GameList:tourOpen(gameId)
+  for _, room in ipairs(RummyRooms.GAMES) do
+    if room == gameId then
+      local choose = self:tap(GameList.RUMMY)
+      return dev.later(self.scene, 0.8, function() choose(gameId) end)
+    end
+  end
+  self:open(gameId)
 end
 
 -- Asks the server for a room of `gameId`; its answer (EnterRoomAck) makes

@@ -168,6 +168,7 @@ end
 function HoldemView:onSwitched(_, msg)
   if tonumber(msg.Ret) ~= 0 then return end
   gt.log("Hold'em: switched to table", tostring(msg.DeskNo))
+  dev.later(self.scene, 0.5, function() if self.mySeat then self:standOrSit() end end)
   dev.later(self.scene, 1.2, function() self.scene:leave() end)
 end
 
@@ -357,7 +358,8 @@ function HoldemView:closeBanner()
 end
 
 -- The guided tour of a development run: check when free, else call; after
--- the hand show the cards and switch tables, then back to the lobby.
+-- the hand show the cards, switch tables and stand up, then back to the
+-- lobby.
 function HoldemView:tour()
   dev.later(self.scene, 0.6, function()
     for _, command in ipairs({CHECK, CALL, FOLD}) do

@@ -35,7 +35,8 @@ function DragonTigerView.create(scene, enterMsg)
                    {TIGER, "lhd/img/area_tiger.png", w / 2 + 370}}, 290)
   self:buildChipsAndGold()
   self:listen({
-    PushBigBattleDeskInfo = self.onDeskInfo, PushBigBattlePlayingInfo = self.onPlayingInfo,
+    PushBigBattleAssetInfo = self.onAsset, PushBigBattleDeskInfo = self.onDeskInfo,
+    PushBigBattlePlayingInfo = self.onPlayingInfo,
     BigBattleBetAck = self.onBetAck, PushBigBattleGameCard = self.onCards,
     PushBigBattleGameResult = self.onResult, PushBigBattleTrend = self.onTrend,
   })
@@ -103,6 +104,10 @@ end
 
 function DragonTigerView:onTrend(_, msg)
   self:showTrend(msg.Trend, {"lhd/img/dot_dragon.png", "lhd/img/dot_tiger.png", "lhd/img/dot_tie.png"})
+end
+
+function DragonTigerView:onAsset(_, msg)
+  self.gold:setString(ui.formatGold(msg.Gold))
 end
 
 function DragonTigerView:onGold(_, msg)

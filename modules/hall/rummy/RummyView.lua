@@ -1,15 +1,19 @@
--- The Rummy table: the other players with their card counts, the draw pile,
--- the open card and the wild joker, and the player's hand in groups he lays
--- out himself: a tap picks a card, a drag moves it into another group (or a
--- new one at the end), SORT groups by suit, GROUP makes a group of the
--- picked cards. On his turn he draws from the pile or takes the open card,
--- then discards the picked card or declares with it as his finish card, the
--- groups as they lie. The dev server deals; every change arrives as a push.
+-- The Rummy tables (points, pool, deals and 10-card rummy): the other
+-- players, the draw pile, the open card and the wild joker, and the player's
+-- hand in groups he lays out himself: a tap picks a card, a drag moves it
+-- into another group (or a new one at the end), SORT groups by suit, GROUP
+-- makes a group of the picked cards. On his turn he draws from the pile or
+-- takes the open card, then discards the picked card or declares with it as
+-- his finish card, the groups as they lie. The dev server deals; every
+-- change arrives as a push. Pool and deals rummy add a board of the match
+-- (MatchBoard) and play on after a round until the match is over.
 local ui = require("common.ui")
 local ResultBanner = require("lhd.ResultBanner")
 local dev = require("common.dev")
 local Cards = require("tp.Cards")
 local SeatPlate = require("tp.SeatPlate")
+local MatchBoard = require("rummy.MatchBoard")
+local TableNet = require("hall.TableNet")
 
 local RummyView = {}
 RummyView.__index = RummyView
@@ -22,25 +26,22 @@ local HAND_Y = 150
 local PICKED_RISE = 26
 local DRAG_SLOP = 12
 
-local function msgEvent(key)
-  return (NetManager.MsgEvents and NetManager.MsgEvents[key]) or key
-end
+-- By game id: the title and, for a table that pays by points, the info line.
+local VARIANTS = {
+  [1004] = {title = "RUMMY", points = "Points rummy"}, [1006] = {title = "POOL RUMMY"},
+  [1008] = {title = "DEALS RUMMY"}, [1010] = {title = "10-CARD RUMMY", points = "10-card rummy"},
+}
 
-local function userId()
-  return gt.userInfo and gt.userInfo.UserID or 0
-end
-
-local function list(t)
-  return type(t) == "table" and t or {}
-end
+local msgEvent, userId, list, net = TableNet.msgEvent, TableNet.userId, TableNet.list, TableNet.net
 
 function RummyView.create(scene)
-  local self = setmetatable({scene = scene, seats = {}, groups = {}, nodes = {}, myTurn = false, drawn = false},
-                            RummyView)
+  local gameId = tonumber(gt.GameID) or 1004
+  local self = setmetatable({scene = scene, seats = {}, groups = {}, nodes = {}, myTurn = false, drawn = false,
+                             variant = VARIANTS[gameId] or VARIANTS[1004]}, RummyView)
   local w, h = gt.winSize.width, gt.winSize.height
   ui.sprite(scene, "rummy/img/table_bg.png", w / 2, h / 2, -1)
   ui.button(scene, "lhd/img/btn_back.png", 56, h - 52, function() scene:leave() end)
-  ui.outlined(scene, "RUMMY", 30, 110, h - 52, ui.GOLD, 0)
+  ui.outlined(scene, self.variant.title, 30, 110, h - 52, ui.GOLD, 0)
   self.info = ui.label(scene, "", 20, w - 30, h - 30, ui.DIM, 1)
 
   -- The pile, the open card and the joker in the middle.
@@ -70,6 +71,7 @@ function RummyView.create(scene)
                           ui.GOLD, 1)
   self.icons = IconDownLoadManager.create()
   scene:addChild(self.icons)
+  if gameId == MatchBoard.POOL or gameId == MatchBoard.DEALS then self.board = MatchBoard.create(scene, self, gameId) end
 
   local events = {
     RummySrvToDeskPushAssetInfo = self.onAsset, RummySrvToDeskPushStartGame = self.onStart,
@@ -84,11 +86,20 @@ end
 
 function RummyView:destroy()
   gt.removeTargetAllEventListener(self)
+  if self.board then self.board:destroy() end
+end
+
+function RummyView:setInfo(text)
+  self.info:setString(text)
+end
+
+function RummyView:setStatus(text)
+  self.status:setString(text)
 end
 
 function RummyView:send(command, card, groups)
   local body = {UserID = userId(), Command = command, Card = card or 0, Groups = groups or {}}
-  NetManager:getInstance():sendReqRummyCommand(body)
+  net():sendReqRummyCommand(body)
 end
 
 function RummyView:onAsset(_, msg)
@@ -97,7 +108,11 @@ end
 
 function RummyView:onStart(_, msg)
   self:closeBanner()
-  self.info:setString("Points rummy   1 point = " .. ui.formatGold(msg.PointValue))
+  -- A new round: the player's first turn in it starts afresh.
+  self.myTurn = false
+  self.drawn = false
+  if self.variant.points then self:setInfo(self.variant.points .. "   1 point = " .. ui.formatGold(msg.PointValue)) end
+  if self.board then self.board:onRoundStart() end
   for _, seat in pairs(self.seats) do SeatPlate.remove(seat) end
   self.seats = {}
   local others = 0
@@ -182,6 +197,22 @@ function RummyView:onCommandAck(_, msg)
   elseif command == DROP then
     self:playerOut("DROPPED", "The round goes on without you")
   end
+end
+
+-- Pool and deals rummy: the match is over for the player (won, or out of
+-- the pool). Out of the pool and the final settlement may come together:
+-- the second banner replaces the first. A development tour goes back to the
+-- lobby once.
+function RummyView:onMatchOver(title, line, win, newGold)
+  self.myTurn = false
+  self:showBanner(title, line)
+  if newGold then self.gold:setString(ui.formatGold(newGold)) end
+  gt.soundEngine:playEffect(win > 0 and "lhd/victory" or "lhd/failure")
+  gt.log("Rummy: match over", title, "win", tostring(win))
+  if self.leaving then return end
+  self.leaving = true
+  dev.later(self.scene, 0.8, function() self.board:ask() end)
+  dev.later(self.scene, 2.5, function() self.scene:leave() end)
 end
 
 -- The groups laid out left to right; each card a node that can be tapped
@@ -376,11 +407,13 @@ function RummyView:onResult(_, msg)
 end
 
 -- Out of the round (a wrong declaration or a drop): the others play on;
--- the player may leave.
+-- the player may leave. At pool and deals rummy the match goes on with the
+-- next round, so he stays.
 function RummyView:playerOut(title, line)
   self.myTurn = false
-  self.leaving = true
   self:showBanner(title, line)
+  if self.board then return end
+  self.leaving = true
   dev.later(self.scene, 2.5, function() self.scene:leave() end)
 end
 
@@ -398,6 +431,7 @@ end
 -- drag the last card of the longest group to a group of its own, then
 -- declare with that card as the finish card.
 function RummyView:tour()
+  if self.board then dev.later(self.scene, 0.3, function() self.board:ask() end) end
   dev.later(self.scene, 0.6, function() self:draw(DRAW_PILE) end)
   dev.later(self.scene, 1.3, function() self:sortBySuit() end)
   dev.later(self.scene, 1.9, function()

@@ -58,6 +58,7 @@ function CCMainScene:ctor()
   gt.registerEventListener(ui_event("PushGoldChange"), self, self.showCoins)
   gt.registerEventListener(ui_event("RefreshGold"), self, self.showCoins)
   gt.registerEventListener(ui_event("PushSysMsg"), self, self.onBroadcast)
+  gt.registerEventListener(msgEvent("PushLight"), self, self.onLight)
   gt.registerEventListener(ui_event("PushModityHead"), self, self.showAvatar)
   gt.registerEventListener(ui_event("PushSysMain"), self, self.onMaintenance)
   gt.registerEventListener(msgEvent("EnterRoomAck"), self, self.onEnterRoom)
@@ -118,7 +119,7 @@ function CCMainScene:tourNextGame()
   local nextGame = GameList.TOUR[touredGames + 1]
   if not nextGame then return end
   touredGames = touredGames + 1
-  self.games:open(nextGame)
+  self.games:tourOpen(nextGame)
 end
 
 function CCMainScene:onEnterRoom(_, msgTbl)
@@ -222,6 +223,12 @@ end
 -- first text over again.
 function CCMainScene:onBroadcast()
   if gt.pmdMsg and gt.pmdMsg ~= "" then self.pmd:pushMsg(gt.pmdMsg, 1) end
+end
+
+-- A light (a big win, say) runs in the marquee like a broadcast.
+function CCMainScene:onLight(_, msgTbl)
+  local text = msgTbl and msgTbl.Msg
+  if type(text) == "string" and text ~= "" then self.pmd:pushMsg(text, 1) end
 end
 
 -- The back end's maintenance notice, shown as it came.

@@ -5,8 +5,9 @@ local CreatePlayScene = {}
 
 -- Game id -> the module of its table view.
 local VIEWS = {
-  [1003] = "holdem.HoldemView", [1004] = "rummy.RummyView", [1005] = "tp.TeenPattiView", [1007] = "treasure.TreasureView", [1009] = "lhd.DragonTigerView",
-  [1011] = "pw.PokerWarView",
+  [1003] = "holdem.HoldemView", [1004] = "rummy.RummyView", [1005] = "tp.TeenPattiView", [1006] = "rummy.RummyView",
+  [1007] = "treasure.TreasureView", [1008] = "rummy.RummyView", [1009] = "lhd.DragonTigerView",
+  [1010] = "rummy.RummyView", [1011] = "pw.PokerWarView",
 }
 
 function CreatePlayScene.create(msgTbl)
