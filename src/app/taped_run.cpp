@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "base/json.h"
-#include "net/message_dump.h"
+#include "net/msg_ids.h"
 #include "platform/clock.h"
 #include "platform/user_default.h"
 #include "replay/module_digests.h"
@@ -48,6 +48,19 @@ std::uint64_t seedOf(double start) {
   return random.setRandomSeed(ManualClock(start));
 }
 
+// "mobile:NUMBER:CODE" with the number and the code masked as the tape
+// masks them elsewhere; "guest" as it is.
+std::string maskedLogin(const std::string& login, const replay::PersonalMask& mask) {
+  constexpr std::string_view kMobile = "mobile:";
+  if (login.rfind(kMobile, 0) != 0) return login;
+  const std::size_t colon = login.find(':', kMobile.size());
+  const std::string number = login.substr(kMobile.size(), colon - kMobile.size());
+  std::string masked = std::string(kMobile) + mask.placeholder(number, PersonalField::Phone);
+  if (colon != std::string::npos)
+    masked += ":" + mask.placeholder(login.substr(colon + 1), PersonalField::Secret);
+  return masked;
+}
+
 std::optional<Value> readUserDefaults(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in.is_open()) return std::nullopt;
@@ -76,14 +89,15 @@ std::string TapedRun::prepare(ShellConfig& config, const Options& options) {
     // Saved by an earlier run: part of the state this one starts from.
     const Value saved =
         readUserDefaults(config.writablePath + UserDefault::kFileName).value_or(Value::table());
-    userDefaults_ = options.recordPersonal ? saved : withoutPersonalData(saved);
+    userDefaults_ = options.recordPersonal ? saved : writer_.mask().masked(saved);
     config.makeHttp = [this](LineSink& log) {
       return std::make_unique<replay::RecordingHttpClient>(log, writer_);
     };
     config.openSocket = [this](TcpSocket::Family family, std::string* error) -> std::unique_ptr<TcpSocket> {
       std::unique_ptr<TcpSocket> real = TcpSocket::create(family, error);
       if (!real) return nullptr;
-      return std::make_unique<replay::RecordingSocket>(std::move(real), writer_);
+      return std::make_unique<replay::RecordingSocket>(
+          std::move(real), writer_, [this](std::uint32_t msgId) { return schemaOf(msgId); });
     };
     return {};
   }
@@ -126,8 +140,14 @@ std::string TapedRun::prepare(ShellConfig& config, const Options& options) {
   return {};
 }
 
+const MessageSchema* TapedRun::schemaOf(std::uint32_t msgId) const {
+  const std::optional<std::string_view> name = findMsgName(msgId);
+  return name && codec_ ? codec_->schema(*name) : nullptr;
+}
+
 std::string TapedRun::start(Shell& shell) {
   nameFolders(shell);
+  codec_ = &shell.session.codec;
   ManualClock& clock = *shell.manualClock();
   if (reader_) {
     const double start = reader_->header().get("start").asNumber();
@@ -156,7 +176,7 @@ std::string TapedRun::start(Shell& shell) {
   const DevOptions& dev = shell.session.devOptions;
   Value devOptions = Value::table();
   devOptions.set("proxy", dev.proxy);
-  devOptions.set("login", dev.login);
+  devOptions.set("login", options_.recordPersonal ? dev.login : maskedLogin(dev.login, writer_.mask()));
   devOptions.set("tour", dev.tour);
   devOptions.set("enterGame", dev.enterGame);
   header.set("devOptions", devOptions);

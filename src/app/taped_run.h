@@ -50,12 +50,15 @@ class TapedRun {
   // The run's own folders (writable, resources, modules), which differ from
   // run to run, and the names the tape gives them.
   void nameFolders(Shell& shell);
+  // The schema the run reads a frame of `msgId` with (masking what is taped).
+  const MessageSchema* schemaOf(std::uint32_t msgId) const;
   // The trace row with those folders named as in every run.
   std::string portable(std::string row) const;
 
   const Options& options_;
   replay::TapeWriter writer_;
   std::optional<replay::TapeReader> reader_;
+  const ProtoCodec* codec_ = nullptr;
   std::string writablePath_;
   std::string replayDir_;  // the replay's own writable directory, removed at the end
   Value userDefaults_;

@@ -43,12 +43,24 @@ Value maskedPhone(const Value& number) {
 
 }  // namespace
 
+PersonalField personalField(std::string_view key) {
+  const std::string name = lowered(std::string(key));
+  if (isSecretField(name)) return PersonalField::Secret;
+  if (isPhoneField(name)) return PersonalField::Phone;
+  return PersonalField::None;
+}
+
 std::optional<Value> maskedField(const Value& key, const Value& value) {
   if (!key.isText()) return std::nullopt;
-  const std::string name = lowered(key.asText());
-  if (isSecretField(name)) return Value("***");
-  if (isPhoneField(name) && !value.isTable()) return maskedPhone(value);
-  return std::nullopt;
+  switch (personalField(key.asText())) {
+    case PersonalField::Secret:
+      return Value("***");
+    case PersonalField::Phone:
+      if (!value.isTable()) return maskedPhone(value);
+      return std::nullopt;
+    default:
+      return std::nullopt;
+  }
 }
 
 }  // namespace felt

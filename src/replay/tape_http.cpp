@@ -12,12 +12,21 @@ namespace felt::replay {
 
 namespace {
 
-// A JSON body is masked like any table; other bodies are kept as they are.
-std::string maskedBody(const std::string& body, bool keepPersonal) {
+// A JSON request body as the trace masks it: compared, never replayed.
+std::string maskedRequestBody(const std::string& body, bool keepPersonal) {
   if (keepPersonal) return body;
   std::optional<Value> parsed = parseJson(body);
   if (!parsed || !parsed->isTable()) return body;
   return toJson(withoutPersonalData(*parsed));
+}
+
+// A JSON answer body with placeholders in the values' shape: the module
+// replayed reads it. Other bodies are kept as they are.
+std::string maskedAnswerBody(const std::string& body, const TapeWriter& tape) {
+  if (tape.keepsPersonal()) return body;
+  std::optional<Value> parsed = parseJson(body);
+  if (!parsed || !parsed->isTable()) return body;
+  return toJson(tape.masked(*parsed));
 }
 
 std::string fileBytes(const std::string& path) {
@@ -32,7 +41,7 @@ Value requestRow(HttpClient::Handle handle, const HttpRequest& request, bool kee
   fields.set("seq", handle);
   fields.set("method", request.method);
   fields.set("url", request.url);
-  fields.set("body", maskedBody(request.body, keepPersonal));
+  fields.set("body", maskedRequestBody(request.body, keepPersonal));
   return fields;
 }
 
@@ -59,7 +68,7 @@ HttpClient::Handle RecordingHttpClient::send(HttpRequest request, Done done, Pro
     fields.set("op", "done");
     fields.set("ready", response.readyState);
     fields.set("status", response.status);
-    fields.set("body", maskedBody(response.body, tape_.keepsPersonal()));
+    fields.set("body", maskedAnswerBody(response.body, tape_));
     Value headers = Value::table();
     std::int64_t index = 0;
     for (const auto& [name, value] : response.headers) {

@@ -17,6 +17,12 @@ Value row(const char* op) {
 
 }  // namespace
 
+RecordingSocket::RecordingSocket(std::unique_ptr<TcpSocket> real, TapeWriter& tape,
+                                 ReceivedFrames::SchemaOf schemaOf)
+    : real_(std::move(real)), tape_(tape) {
+  if (!tape.keepsPersonal()) received_.emplace(tape, std::move(schemaOf));
+}
+
 std::string RecordingSocket::outcome(const char* op, std::string result) {
   Value fields = row(op);
   fields.set("result", result);
@@ -49,6 +55,10 @@ IoResult RecordingSocket::receive(std::size_t n, std::string& out) {
   const std::size_t before = out.size();
   IoResult result = real_->receive(n, out);
   if (result.bytes == 0 && result.error == "timeout") return result;
+  if (received_) {
+    received_->add(std::string_view(out).substr(before), result.error);
+    return result;
+  }
   Value fields = row("recv");
   fields.set("data", toBase64(std::string_view(out).substr(before)));
   fields.set("error", result.error);
@@ -57,6 +67,7 @@ IoResult RecordingSocket::receive(std::size_t n, std::string& out) {
 }
 
 void RecordingSocket::close() {
+  if (received_) received_->close();
   real_->close();
 }
 

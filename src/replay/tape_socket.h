@@ -1,8 +1,10 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "platform/tcp_socket.h"
+#include "replay/received_frames.h"
 #include "replay/tape_reader.h"
 #include "replay/tape_writer.h"
 
@@ -11,10 +13,11 @@ namespace felt::replay {
 // A system socket whose outcomes are written to the tape as inputs of door
 // "tcp": connect results, the bytes received and how much each send took.
 // A receive that found nothing is not written; the replay answers that by
-// default.
+// default. Unless the tape keeps personal data, the frames received are
+// masked (ReceivedFrames), read with the schemas `schemaOf` gives.
 class RecordingSocket final : public TcpSocket {
  public:
-  RecordingSocket(std::unique_ptr<TcpSocket> real, TapeWriter& tape) : real_(std::move(real)), tape_(tape) {}
+  RecordingSocket(std::unique_ptr<TcpSocket> real, TapeWriter& tape, ReceivedFrames::SchemaOf schemaOf);
 
   bool setNoDelay() override { return real_->setNoDelay(); }
   std::string connect(const std::string& addr, std::uint16_t port, double timeout) override;
@@ -30,6 +33,7 @@ class RecordingSocket final : public TcpSocket {
 
   std::unique_ptr<TcpSocket> real_;
   TapeWriter& tape_;
+  std::optional<ReceivedFrames> received_;  // masking; none when personal data is kept
 };
 
 // Stands in for the network in a replay: every answer comes from the tape's

@@ -1,7 +1,6 @@
 #include "replay/tape_writer.h"
 
 #include "base/json.h"
-#include "net/message_dump.h"
 #include "replay/tape_format.h"
 
 namespace felt::replay {
@@ -20,45 +19,67 @@ bool TapeWriter::open(const std::string& path, Value header, bool keepPersonal) 
 
 void TapeWriter::beginTick(std::uint64_t tick, double now, double dt) {
   if (!out_.is_open()) return;
-  out_ << pending_;
+  writeClosedRows();
   out_.flush();
-  pending_.clear();
   tick_ = tick;
   Value fields = Value::table();
   fields.set("in", "frame");
   fields.set("now", now);
   fields.set("dt", dt);
-  row(std::move(fields));
+  row(std::move(fields), false);
 }
 
 void TapeWriter::input(std::string_view door, Value fields) {
   fields.set("in", std::string(door));
-  row(std::move(fields));
+  row(std::move(fields), false);
+}
+
+TapeWriter::RowId TapeWriter::openInput(std::string_view door, Value fields) {
+  fields.set("in", std::string(door));
+  return row(std::move(fields), true);
+}
+
+void TapeWriter::closeInput(RowId id, Value fields) {
+  if (id < firstPending_ || id - firstPending_ >= pending_.size()) return;
+  Row& open = pending_[id - firstPending_];
+  fields.set("in", open.fields.get("in"));
+  fields.set("tick", open.fields.get("tick"));
+  open.fields = std::move(fields);
+  open.open = false;
 }
 
 void TapeWriter::output(std::string_view kind, Value fields) {
   fields.set("out", std::string(kind));
-  row(std::move(fields));
+  row(std::move(fields), false);
 }
 
 Value TapeWriter::masked(const Value& value) const {
-  return keepPersonal_ ? value : withoutPersonalData(value);
+  return keepPersonal_ ? value : mask_.masked(value);
 }
 
-void TapeWriter::row(Value fields) {
-  if (!out_.is_open()) return;
+TapeWriter::RowId TapeWriter::row(Value fields, bool open) {
+  if (!out_.is_open()) return 0;
   fields.set("tick", static_cast<std::int64_t>(tick_));
-  pending_ += toJson(fields);
-  pending_ += '\n';
+  pending_.push_back(Row{std::move(fields), open});
+  return firstPending_ + pending_.size() - 1;
+}
+
+void TapeWriter::writeClosedRows() {
+  while (!pending_.empty() && !pending_.front().open) {
+    out_ << toJson(pending_.front().fields) << '\n';
+    pending_.pop_front();
+    ++firstPending_;
+  }
 }
 
 void TapeWriter::finish() {
   if (!out_.is_open()) return;
+  for (Row& row : pending_) row.open = false;
+  writeClosedRows();
   Value end = Value::table();
   end.set("end", true);
   end.set("ticks", static_cast<std::int64_t>(tick_ + 1));
-  out_ << pending_ << toJson(end) << "\n";
-  pending_.clear();
+  out_ << toJson(end) << "\n";
   out_.close();
 }
 

@@ -1,20 +1,26 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <fstream>
 #include <string>
 #include <string_view>
 
 #include "base/value.h"
+#include "replay/personal_mask.h"
 
 namespace felt::replay {
 
 // Writes a run's tape as the run goes: the header first, then each row with
 // the tick it happened at. Rows are buffered within a tick and written at the
-// next, so a long session holds one tick's rows at most. Unless told to keep
-// them, personal data is masked as the trace masks it.
+// next, so a long session holds one tick's rows at most (and the rows after
+// an input still open, below). Unless told to keep them, personal data is
+// masked as the trace masks it, in a shape that replays (PersonalMask).
 class TapeWriter {
  public:
+  // A row given before its fields are final.
+  using RowId = std::uint64_t;
+
   TapeWriter() = default;
   ~TapeWriter() { finish(); }
   TapeWriter(const TapeWriter&) = delete;
@@ -29,20 +35,35 @@ class TapeWriter {
   void beginTick(std::uint64_t tick, double now, double dt);
   // An outside input through `door` ("tcp", "http"), fields as a table.
   void input(std::string_view door, Value fields);
+  // An input whose fields may still change (received bytes whose frame has
+  // not come whole, so cannot be masked yet): it and every row after it wait
+  // until closeInput gives its final fields. At the end it is written with
+  // the fields it has, so what it holds meanwhile must be fit to be written.
+  RowId openInput(std::string_view door, Value fields);
+  void closeInput(RowId row, Value fields);
   // One output of the run (`kind` "trace", "http").
   void output(std::string_view kind, Value fields);
   // Masks `value` unless personal data is kept.
   Value masked(const Value& value) const;
+  const PersonalMask& mask() const { return mask_; }
   // Writes the closing row and closes the file (once).
   void finish();
 
  private:
-  void row(Value fields);
+  struct Row {
+    Value fields;
+    bool open = false;
+  };
+  RowId row(Value fields, bool open);
+  // Writes the rows up to the first open one.
+  void writeClosedRows();
 
   std::ofstream out_;
   bool keepPersonal_ = false;
+  PersonalMask mask_;
   std::uint64_t tick_ = 0;
-  std::string pending_;
+  std::deque<Row> pending_;
+  RowId firstPending_ = 0;  // the id of pending_.front()
 };
 
 }  // namespace felt::replay

@@ -61,6 +61,10 @@ void waitFor(Done done) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
+const MessageSchema* noSchemas(std::uint32_t) {
+  return nullptr;
+}
+
 TapeReader openTape(const TempDir& dir) {
   std::string error;
   std::optional<TapeReader> reader = TapeReader::open(dir.file("tape"), error);
@@ -76,7 +80,7 @@ TEST(SocketDoor, WhatTheRealPeerSaidComesBackInTheReplay) {
     TapeWriter writer;
     ASSERT_TRUE(writer.open(dir.file("tape"), Value::table(), false));
     writer.beginTick(0, 1, 0.1);
-    RecordingSocket socket(TcpSocket::create(TcpSocket::Family::Inet, nullptr), writer);
+    RecordingSocket socket(TcpSocket::create(TcpSocket::Family::Inet, nullptr), writer, noSchemas);
     ASSERT_EQ(socket.connect("127.0.0.1", peer.port(), 2), "");
     ASSERT_EQ(socket.send("ping").bytes, 4u);
     waitFor([&] {
@@ -156,7 +160,9 @@ TEST(HttpDoor, AnswersReplayMaskedAndRequestsAreCompared) {
   EXPECT_FALSE(reader.difference());
   EXPECT_EQ(replayed->status, 200);
   const Value body = parseJson(replayed->body).value_or(Value());
-  EXPECT_EQ(body.get("token").toText(), "***");
+  // A placeholder of the token's length, so the module handles it alike.
+  EXPECT_EQ(body.get("token").toText().size(), 5u);
+  EXPECT_NE(body.get("token").toText(), "t0k3n");
   EXPECT_EQ(body.get("Gold").asInteger(), 5);
 
   // The same tape asked by a run that requests another address.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -176,9 +177,28 @@ TEST(TapeWriter, MasksPersonalDataUnlessToldToKeepIt) {
     fields.set("token", "abc123secret");
     fields.set("modileNum", "9876543210");
     fields.set("Gold", 12);
+    fields.set("phone", 9876543210);
     const Value masked = writer.masked(fields);
-    EXPECT_EQ(masked.get("token").toText(), keep ? "abc123secret" : "***");
-    EXPECT_EQ(masked.get("modileNum").toText(), keep ? "9876543210" : "***3210");
+    const std::string token = masked.get("token").toText();
+    const std::string phone = masked.get("modileNum").toText();
+    if (keep) {
+      EXPECT_EQ(token, "abc123secret");
+      EXPECT_EQ(phone, "9876543210");
+    } else {
+      // Same length and kind, the same each time, and a phone keeps the
+      // digits the trace shows.
+      EXPECT_EQ(token.size(), 12u);
+      EXPECT_EQ(token.find("secret"), std::string::npos);
+      EXPECT_EQ(phone.size(), 10u);
+      EXPECT_NE(phone, "9876543210");
+      EXPECT_EQ(phone.substr(6), "3210");
+      EXPECT_TRUE(std::all_of(phone.begin(), phone.end(), [](char c) { return c >= '0' && c <= '9'; }));
+      EXPECT_EQ(writer.masked(fields).get("token").toText(), token);
+      const std::int64_t number = masked.get("phone").asInteger();
+      EXPECT_NE(number, 9876543210);
+      EXPECT_EQ(number % 10000, 3210);
+      EXPECT_GE(number, 1000000000);
+    }
     EXPECT_EQ(masked.get("Gold").asInteger(), 12);
     writer.finish();
     std::string error;
