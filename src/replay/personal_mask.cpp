@@ -19,13 +19,6 @@ constexpr std::size_t kPhoneDigitsKept = 4;
 // as the trace shows nothing there.
 constexpr int kMaxDepth = 32;
 
-constexpr std::string_view kLettersAndDigits =
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-
-bool isDigit(char c) {
-  return std::isdigit(static_cast<unsigned char>(c)) != 0;
-}
-
 // Fills a placeholder's characters from the keyed digest of its value.
 class DigestStream {
  public:
@@ -119,16 +112,21 @@ PersonalMask::PersonalMask() {
 std::string PersonalMask::placeholder(std::string_view value, PersonalField kind) const {
   DigestStream digest(key_, value, kind);
   std::string out(value);
-  const std::size_t kept = kind == PersonalField::Phone && value.size() > kPhoneDigitsKept
-                               ? value.size() - kPhoneDigitsKept
-                               : value.size();
-  for (std::size_t i = 0; i < out.size(); ++i) {
-    if (kind == PersonalField::Phone) {
-      // A phone keeps its punctuation and last digits, so it still reads as
-      // a number and the trace shows the same end of it.
-      if (i < kept && isDigit(out[i])) out[i] = static_cast<char>('0' + digest.next() % 10);
-    } else {
-      out[i] = kLettersAndDigits[digest.next() % kLettersAndDigits.size()];
+  // A phone keeps its last digits, so the trace shows the same end of it.
+  const std::size_t drawn = kind == PersonalField::Phone && value.size() > kPhoneDigitsKept
+                                ? value.size() - kPhoneDigitsKept
+                                : value.size();
+  // Each character keeps its class (digit, lower or upper case letter) and
+  // punctuation stays, so a module that checks a code's or a number's form
+  // decides alike on the placeholder.
+  for (std::size_t i = 0; i < drawn; ++i) {
+    const auto c = static_cast<unsigned char>(out[i]);
+    if (std::isdigit(c)) {
+      out[i] = static_cast<char>('0' + digest.next() % 10);
+    } else if (std::islower(c)) {
+      out[i] = static_cast<char>('a' + digest.next() % 26);
+    } else if (std::isupper(c)) {
+      out[i] = static_cast<char>('A' + digest.next() % 26);
     }
   }
   return out;

@@ -22,8 +22,8 @@ class PersonalMask {
  public:
   PersonalMask();  // a fresh random key
 
-  // The placeholder of `value`: of a phone number, its digits drawn and its
-  // last four kept; of a credential, letters and digits drawn.
+  // The placeholder of `value`: each digit and letter drawn anew (of the same
+  // class), punctuation kept; of a phone number the last four kept too.
   std::string placeholder(std::string_view value, PersonalField kind) const;
   // A copy of `value` with every personal field, at any depth, replaced by
   // its placeholder; integers stay integers of as many digits.
