@@ -149,7 +149,7 @@ run_sanitized_tests() {
     cmake -S . -B "$SANITIZED_DIR" -G Ninja -DFELT_SANITIZE=ON
   fi
   # The end-to-end tests (label e2e) and the recorded sessions (replays) run the tools themselves.
-  local targets=(felt felt-devserver felt-pack felt-e2e-picture) labels
+  local targets=(felt felt-devserver felt-pack felt-e2e-picture felt-shots) labels
   for suite in "${SANITIZED_SUITES[@]}"; do targets+=("felt-tests-$suite"); done
   cmake --build "$SANITIZED_DIR" -j "$JOBS" --target "${targets[@]}"
   labels=$(IFS="|"; echo "${SANITIZED_SUITES[*]}|e2e|replays")

@@ -4,7 +4,8 @@ example modules of modules/ run from source:
     python3 tests/replays/record.py --build build
 
 Run it after a change that is meant to alter what the modules see or do;
-ctest then replays the new tapes. Each session is one entry of SESSIONS: the
+ctest then replays the new tapes. It writes the golden pictures of their
+scenes anew too (goldens_test.py --update). Each session is one entry of SESSIONS: the
 tape's name, felt-devserver's arguments, felt's and the scene it must reach."""
 
 import argparse
@@ -63,6 +64,8 @@ def main():
             server.terminate()
             server.wait()
         print("recorded", name)
+    # The scenes of new tapes are pictured anew.
+    subprocess.run([sys.executable, os.path.join(HERE, "goldens_test.py"), "--update", "--build", build], check=True)
 
 
 if __name__ == "__main__":
