@@ -1957,6 +1957,11 @@ function felt.inspect(format) end
 ---@return integer
 function felt.liveRefs() end
 
+--- Writes the flight recorder's last 60 seconds of the run, with its starting state, as a replay file into the writable folder at the end of this frame, and gives its path (nil and why when the run keeps no flight record: see docs/replay.md). A trapped script error does the same and names the file in its report.
+---@param reason string?
+---@return string|nil, string?
+function felt.writeFlightRecord(reason) end
+
 --- The tag (-1 unless set).
 ---@return integer
 function felt.Action:getTag() end

@@ -135,7 +135,7 @@ int runFelt(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   // Development inputs for the login module (felt.devInputs); the shell
   // itself never logs in.
   config.devOptions = DevOptions{options.proxy, options.login, options.tour, options.enterGame};
-  std::unique_ptr<TapedRun> taped = TapedRun::forOptions(options);
+  std::unique_ptr<TapedRun> taped = TapedRun::forOptions(options, config.settings);
   if (taped) {
     if (const std::string refusal = taped->prepare(config, options); !refusal.empty()) {
       err << "felt: " << refusal << "\n";

@@ -70,9 +70,15 @@ std::optional<Value> readUserDefaults(const std::string& path) {
 
 }  // namespace
 
-std::unique_ptr<TapedRun> TapedRun::forOptions(const Options& options) {
-  if (options.recordFile.empty() && options.replayFile.empty()) return nullptr;
-  return std::unique_ptr<TapedRun>(new TapedRun(options));
+std::unique_ptr<TapedRun> TapedRun::forOptions(const Options& options, const Value& settings) {
+  if (!options.recordFile.empty()) return std::unique_ptr<TapedRun>(new TapedRun(options, Mode::Record));
+  if (!options.replayFile.empty()) return std::unique_ptr<TapedRun>(new TapedRun(options, Mode::Replay));
+  const bool wanted = settings.get("debugMode").truthy() || settings.get("flightRecorder").truthy();
+  // Touches, keys, console lines, reloads and a debugger's stops pass no door of the tape.
+  const bool taped = !options.window && !options.console && !options.watch && options.script.empty() &&
+                     !options.debugger && !options.dumpApi;
+  if (!wanted || !taped) return nullptr;
+  return std::unique_ptr<TapedRun>(new TapedRun(options, Mode::Flight));
 }
 
 TapedRun::~TapedRun() {
@@ -83,7 +89,7 @@ TapedRun::~TapedRun() {
 
 std::string TapedRun::prepare(ShellConfig& config, const Options& options) {
   config.manualClock = true;
-  if (!options.recordFile.empty()) {
+  if (mode_ != Mode::Replay) {
     writablePath_ = config.writablePath;
     settings_ = config.settings;
     // Saved by an earlier run: part of the state this one starts from.
@@ -106,6 +112,11 @@ std::string TapedRun::prepare(ShellConfig& config, const Options& options) {
   reader_ = replay::TapeReader::open(options.replayFile, error);
   if (!reader_) return error;
   const Value& header = reader_->header();
+  if (const std::int64_t from = header.get("from").asInteger(0); from > 0)
+    return fmt::format(
+        "{} is a flight record from tick {} of its run, not from its start: it can be read, not "
+        "replayed",
+        options.replayFile, from);
   const Value recorded = header.get("modules");
   if (recorded.asTable() && !recorded.asTable()->empty() && options.modulesDir.empty())
     return "the recording ran its modules from a folder; give it with --modules-dir DIR";
@@ -165,6 +176,7 @@ std::string TapedRun::start(Shell& shell) {
     return {};
   }
   const double start = RealClock().now();
+  start_ = start;
   clock.set(start);
   Value header = Value::table();
   header.set("start", start);
@@ -181,8 +193,13 @@ std::string TapedRun::start(Shell& shell) {
   devOptions.set("enterGame", dev.enterGame);
   header.set("devOptions", devOptions);
   header.set("settings", settings_);
-  if (!writer_.open(options_.recordFile, header, options_.recordPersonal))
+  if (mode_ == Mode::Flight) {
+    writer_.openRing(header, kFlightSeconds, kFlightMaxBytes);
+    // What the record is kept for is in the report or the module's hands.
+    shell.errorTrap.setRunRecorder([this](const std::string&) { return keepFlightRecord(); });
+  } else if (!writer_.open(options_.recordFile, header, options_.recordPersonal)) {
     return "--record: " + options_.recordFile + " cannot be written";
+  }
   shell.trace.setRowListener([this](std::string_view row) {
     if (row.find("\"kind\":\"screenshot\"") != std::string_view::npos) return;
     Value fields = Value::table();
@@ -190,6 +207,15 @@ std::string TapedRun::start(Shell& shell) {
     writer_.output("trace", fields);
   });
   return {};
+}
+
+std::string TapedRun::keepFlightRecord() {
+  if (!writer_.ringPathAsked().empty()) return writer_.ringPathAsked();
+  if (flightRecords_ >= kMaxFlightRecords) return {};
+  ++flightRecords_;
+  const std::string path = writablePath_ + fmt::format("flight-{:.0f}-{}.jsonl", start_, tick_);
+  writer_.writeRingAt(path);
+  return path;
 }
 
 void TapedRun::settle(Shell& shell) {
@@ -242,6 +268,7 @@ void TapedRun::run(Shell& shell, const std::function<bool()>& everyFrame, std::o
     // The first frame has no previous one to measure from.
     const float dt = tick == 0 ? director.getAnimationInterval() : static_cast<float>(frameStart - last);
     last = frameStart;
+    tick_ = tick;
     writer_.beginTick(tick, clock.now() + dt, dt);
     director.step(dt);
     settle(shell);
@@ -255,6 +282,7 @@ void TapedRun::run(Shell& shell, const std::function<bool()>& everyFrame, std::o
 int TapedRun::finish(Shell& shell, std::ostream& err) {
   // What the shell does after the loop (the scenes' exit) is no part of the run.
   shell.trace.setRowListener({});
+  shell.errorTrap.setRunRecorder({});
   if (!reader_) {
     writer_.finish();
     return 0;

@@ -18,15 +18,24 @@ namespace felt {
 // A run on a tape (docs/replay.md): `--record` writes the starting state, the
 // outside inputs at their loop ticks and the outputs; `--replay` runs the
 // tape again headless with no network, feeding the inputs back at their ticks
-// on the manual clock and comparing the outputs as it goes.
+// on the manual clock and comparing the outputs as it goes. The flight
+// recorder records the same into a ring of the last minute in memory, which
+// a trapped script error (or a module) has written as a replay file.
 //
 // Both run on the manual clock, set from the real one each frame while
 // recording, and settle the worker threads before a frame's services run, so
 // the loop sees the same thing in the same frame both times.
 class TapedRun {
  public:
-  // nullptr when the options ask for neither.
-  static std::unique_ptr<TapedRun> forOptions(const Options& options);
+  // nullptr when the options ask for neither and the settings keep no flight
+  // record (debugMode or flightRecorder on, for a headless run whose inputs
+  // all pass the tape's doors).
+  static std::unique_ptr<TapedRun> forOptions(const Options& options, const Value& settings);
+
+  static constexpr double kFlightSeconds = 60;
+  static constexpr std::size_t kFlightMaxBytes = 64u << 20;
+  // Records written in one run at most: an error every frame must not fill the disk.
+  static constexpr int kMaxFlightRecords = 5;
 
   // Before the shell is built. A replay takes the settings, the development
   // inputs, the platform and the user defaults from the tape, into a fresh
@@ -45,8 +54,11 @@ class TapedRun {
   ~TapedRun();
 
  private:
-  TapedRun(const Options& options) : options_(options) {}
+  enum class Mode { Record, Replay, Flight };
+  TapedRun(const Options& options, Mode mode) : options_(options), mode_(mode) {}
   void settle(Shell& shell);
+  // The file the ring is written to; "" past kMaxFlightRecords.
+  std::string keepFlightRecord();
   // The run's own folders (writable, resources, modules), which differ from
   // run to run, and the names the tape gives them.
   void nameFolders(Shell& shell);
@@ -56,7 +68,11 @@ class TapedRun {
   std::string portable(std::string row) const;
 
   const Options& options_;
+  Mode mode_;
   replay::TapeWriter writer_;
+  std::uint64_t tick_ = 0;
+  double start_ = 0;
+  int flightRecords_ = 0;
   std::optional<replay::TapeReader> reader_;
   const ProtoCodec* codec_ = nullptr;
   std::string writablePath_;

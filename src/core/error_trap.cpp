@@ -51,8 +51,10 @@ void ErrorTrap::setClickReporting(ClickReporter sendClicksData, UrlEncoder urlEn
 
 void ErrorTrap::trap(const Value& message, std::string_view fullTraceback) {
   ++trapCount_;
-  const std::string traceback = withoutShellFrames(fullTraceback);
+  std::string traceback = withoutShellFrames(fullTraceback);
   const std::string text = message.toText();
+  if (const std::string record = keepRunRecord(text); !record.empty())
+    traceback += "\nflight record: " + record;
   console_ << kSeparator << '\n'
            << kPrefix << text << "\n\n"
            << traceback << '\n'

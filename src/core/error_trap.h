@@ -17,7 +17,8 @@ class Director;
 
 // Where every uncaught script error ends: the console, on Android the log
 // file and a click report, and in a debug build an error panel on the scene
-// that runs one frame later. The program always goes on.
+// that runs one frame later. When the run keeps a record of itself, the
+// report names the file it is written to. The program always goes on.
 class ErrorTrap {
  public:
   static constexpr const char* kPrefix = "[LUA ERROR] ";
@@ -31,6 +32,14 @@ class ErrorTrap {
   ErrorTrap(GlobalState& gt, Log& log, Director& director, Assets& assets, std::ostream& console);
 
   void setClickReporting(ClickReporter sendClicksData, UrlEncoder urlEncode);
+
+  // Keeps a record of the run so far (the flight recorder, which lives in a
+  // layer above) for `why`; gives the file it is written to, or "" when the
+  // run keeps none.
+  using RunRecorder = std::function<std::string(const std::string& why)>;
+  void setRunRecorder(RunRecorder keep) { keepRecord_ = std::move(keep); }
+  // A record kept now, as for a trapped error; "" when none is kept.
+  std::string keepRunRecord(const std::string& why) { return keepRecord_ ? keepRecord_(why) : std::string(); }
 
   // `message` is shown as text; `traceback` is the stack trace at the error.
   void trap(const Value& message, std::string_view traceback);
@@ -47,6 +56,7 @@ class ErrorTrap {
   std::ostream& console_;
   ClickReporter sendClicksData_;
   UrlEncoder urlEncode_;
+  RunRecorder keepRecord_;
   std::size_t trapCount_ = 0;
 };
 

@@ -28,7 +28,17 @@ class TapeWriter {
 
   // `header` is a table; the format and version are added to it.
   bool open(const std::string& path, Value header, bool keepPersonal);
-  bool isOpen() const { return out_.is_open(); }
+  // The flight recorder: rows go to a ring in memory holding the last
+  // `seconds` of ticks (and no more than `maxBytes` of rows), masked.
+  void openRing(Value header, double seconds, std::size_t maxBytes);
+  // Writes the ring to `path` at the start of the next tick (or at the end),
+  // when the tick under way is whole: the header, with "from" set to the
+  // first tick held when the ring no longer starts at the run's start, and
+  // the rows of every whole tick held. A second ask before then keeps the first path.
+  void writeRingAt(const std::string& path);
+  // The path asked for that is not written yet; "" when none.
+  const std::string& ringPathAsked() const { return ringAsked_; }
+  bool isOpen() const { return out_.is_open() || ring_; }
   bool keepsPersonal() const { return keepPersonal_; }
 
   // A frame starts: its tick, the clock after it and its length.
@@ -54,11 +64,26 @@ class TapeWriter {
     Value fields;
     bool open = false;
   };
+  // The rows of one tick, as the ring keeps them.
+  struct RingTick {
+    std::uint64_t tick = 0;
+    double now = 0;
+    std::string rows;
+  };
   RowId row(Value fields, bool open);
   // Writes the rows up to the first open one.
   void writeClosedRows();
+  void keepInRing(const Value& fields, std::string text);
+  void writeRing();
 
   std::ofstream out_;
+  bool ring_ = false;
+  std::string header_;  // of the ring, as JSON
+  double ringSeconds_ = 0;
+  std::size_t ringMaxBytes_ = 0;
+  std::size_t ringBytes_ = 0;
+  std::deque<RingTick> ringTicks_;
+  std::string ringAsked_;
   bool keepPersonal_ = false;
   PersonalMask mask_;
   std::uint64_t tick_ = 0;

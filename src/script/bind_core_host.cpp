@@ -5,6 +5,7 @@
 
 #include <string_view>
 
+#include "core/error_trap.h"
 #include "engine/node.h"
 #include "platform/file_utils.h"
 #include "script/bindings.h"
@@ -142,6 +143,17 @@ int liveRefs(lua_State* L) {
   return 1;
 }
 
+int writeFlightRecord(lua_State* L) {
+  const std::string path = contextOf(L).errorTrap.keepRunRecord(optText(L, 1, "asked by a module"));
+  if (path.empty()) {
+    lua_pushnil(L);
+    lua_pushliteral(L, "this run keeps no flight record");
+    return 2;
+  }
+  lua_pushlstring(L, path.data(), path.size());
+  return 1;
+}
+
 const Binding kInternals[] = {
     {"setPeerClass", setPeerClass, "(object: userdata, class: table)", ""},
     {"isEngineClass", isEngineClass, "(t: table): boolean", ""},
@@ -153,6 +165,11 @@ const Binding kInternals[] = {
 
 const Binding kDiagnostics[] = {
     {"liveRefs", liveRefs, "(): integer", "Lua values held by C++ slots right now (callbacks, bus entries)."},
+    {"writeFlightRecord", writeFlightRecord, "(reason: string?): string|nil, string?",
+     "Writes the flight recorder's last 60 seconds of the run, with its starting state, as a replay file "
+     "into the writable folder at the end of this frame, and gives its path (nil and why when the run "
+     "keeps no flight record: see docs/replay.md). A trapped script error does the same and names the "
+     "file in its report."},
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -206,6 +207,74 @@ TEST(TapeWriter, MasksPersonalDataUnlessToldToKeepIt) {
     ASSERT_TRUE(reader) << error;
     EXPECT_EQ(reader->header().get("personal").truthy(), keep);
   }
+}
+
+}  // namespace
+}  // namespace felt::replay
+
+namespace felt::replay {
+namespace {
+
+// The flight recorder's ring: ticks a second apart, the ring holding 3 s.
+TEST(TapeRing, HoldsTheLastSecondsOfWholeTicksAndSaysWhereItStarts) {
+  TempDir dir;
+  const auto row = [](std::uint64_t tick) {
+    Value fields = Value::table();
+    fields.set("text", "row of tick " + std::to_string(tick));
+    return fields;
+  };
+  const auto read = [&](const std::string& name) {
+    std::string error;
+    std::optional<TapeReader> reader = TapeReader::open(dir.file(name), error);
+    EXPECT_TRUE(reader) << error;
+    return std::move(*reader);
+  };
+  TapeWriter writer;
+  Value header = Value::table();
+  header.set("start", 100);
+  writer.openRing(header, 3, 1 << 20);
+  for (std::uint64_t tick = 0; tick < 3; ++tick) {
+    writer.beginTick(tick, 100.0 + static_cast<double>(tick), 1);
+    writer.output("trace", row(tick));
+  }
+  // Asked for in the middle of tick 2: written when tick 2 is whole.
+  writer.writeRingAt(dir.file("young"));
+  writer.writeRingAt(dir.file("other"));
+  EXPECT_EQ(writer.ringPathAsked(), dir.file("young"));
+  writer.output("trace", row(2));
+  for (std::uint64_t tick = 3; tick < 10; ++tick) {
+    writer.beginTick(tick, 100.0 + static_cast<double>(tick), 1);
+    writer.output("trace", row(tick));
+  }
+  // An input still open holds its tick (and those after it) out of the record.
+  const TapeWriter::RowId open = writer.openInput("tcp", row(9));
+  writer.writeRingAt(dir.file("old"));
+  writer.beginTick(10, 110, 1);
+  writer.closeInput(open, row(9));
+  writer.finish();
+  EXPECT_FALSE(std::filesystem::exists(dir.file("other")));
+
+  TapeReader young = read("young");
+  EXPECT_TRUE(young.header().get("from").isNil());
+  EXPECT_EQ(young.header().get("start").asInteger(), 100);
+  for (std::uint64_t tick = 0; tick < 3; ++tick) {
+    ASSERT_TRUE(young.beginTick(tick));
+    young.output("trace", row(tick));
+    if (tick == 2) young.output("trace", row(2));
+    young.endTick();
+  }
+  EXPECT_FALSE(young.beginTick(3));
+  EXPECT_FALSE(young.difference());
+
+  TapeReader old = read("old");
+  EXPECT_EQ(old.header().get("from").asInteger(), 6);
+  for (std::uint64_t tick = 6; tick < 9; ++tick) {
+    ASSERT_TRUE(old.beginTick(tick));
+    old.output("trace", row(tick));
+    old.endTick();
+  }
+  EXPECT_FALSE(old.beginTick(9));
+  EXPECT_FALSE(old.difference());
 }
 
 }  // namespace
