@@ -202,9 +202,7 @@ std::string TapedRun::start(Shell& shell) {
   }
   shell.trace.setRowListener([this](std::string_view row) {
     if (row.find("\"kind\":\"screenshot\"") != std::string_view::npos) return;
-    Value fields = Value::table();
-    fields.set("row", portable(std::string(row)));
-    writer_.output("trace", fields);
+    writer_.traceOutput(portable(std::string(row)));
   });
   return {};
 }

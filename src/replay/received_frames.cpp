@@ -1,7 +1,8 @@
 #include "replay/received_frames.h"
 
+#include <algorithm>
+
 #include "net/msg_probuf.h"
-#include "replay/tape_format.h"
 
 namespace felt::replay {
 
@@ -13,15 +14,14 @@ void ReceivedFrames::add(std::string_view bytes, const std::string& error) {
   if (chunks_.empty()) return;
   Chunk& newest = chunks_.back();
   if (newest.opened) return;
-  newest.row =
-      tape_.openInput("tcp", row(fitToWrite(stream_.size() - newest.size, newest.size), newest.error));
+  newest.row = tape_.received(fitToWrite(stream_.size() - newest.size, newest.size), newest.error, true);
   newest.opened = true;
 }
 
 void ReceivedFrames::close() {
   std::size_t at = 0;
   for (const Chunk& chunk : chunks_) {
-    tape_.closeInput(chunk.row, row(fitToWrite(at, chunk.size), chunk.error));
+    tape_.closeReceived(chunk.row, fitToWrite(at, chunk.size));
     at += chunk.size;
   }
   chunks_.clear();
@@ -38,14 +38,17 @@ void ReceivedFrames::maskWholeFrames() {
       break;
     }
     if (stream_.size() - frameAt_ < head.head.dwSize) break;
-    std::string body = stream_.substr(frameAt_ + kMessageHeadSize, head.head.bodySize());
-    if (const MessageSchema* schema = schemaOf_(head.head.dwMsgID)) {
-      tape_.mask().maskBody(*schema, body);
-    } else {
+    const std::size_t bodyAt = frameAt_ + kMessageHeadSize;
+    const MessageSchema* schema = schemaOf_(head.head.dwMsgID);
+    if (!schema) {
       // No schema reads it, so the client sees none of it either.
-      body.assign(body.size(), '\0');
+      std::fill(stream_.begin() + static_cast<std::ptrdiff_t>(bodyAt),
+                stream_.begin() + static_cast<std::ptrdiff_t>(bodyAt + head.head.bodySize()), '\0');
+    } else if (personal_.holdsPersonalData(*schema)) {
+      std::string body = stream_.substr(bodyAt, head.head.bodySize());
+      tape_.mask().maskBody(*schema, body);
+      stream_.replace(bodyAt, body.size(), body);
     }
-    stream_.replace(frameAt_ + kMessageHeadSize, body.size(), body);
     frameAt_ += head.head.dwSize;
   }
   if (broken_) frameAt_ = stream_.size();
@@ -54,11 +57,10 @@ void ReceivedFrames::maskWholeFrames() {
 void ReceivedFrames::writeFinished() {
   while (!chunks_.empty() && chunks_.front().size <= frameAt_) {
     const Chunk& chunk = chunks_.front();
-    Value fields = row(std::string_view(stream_).substr(0, chunk.size), chunk.error);
     if (chunk.opened) {
-      tape_.closeInput(chunk.row, std::move(fields));
+      tape_.closeReceived(chunk.row, stream_.substr(0, chunk.size));
     } else {
-      tape_.input("tcp", std::move(fields));
+      tape_.received(stream_.substr(0, chunk.size), chunk.error, false);
     }
     stream_.erase(0, chunk.size);
     frameAt_ -= chunk.size;
@@ -73,14 +75,6 @@ std::string ReceivedFrames::fitToWrite(std::size_t at, std::size_t size) const {
     if (at + i >= bodyAt) bytes[i] = '\0';
   }
   return bytes;
-}
-
-Value ReceivedFrames::row(std::string_view bytes, const std::string& error) const {
-  Value fields = Value::table();
-  fields.set("op", "recv");
-  fields.set("data", toBase64(bytes));
-  fields.set("error", error);
-  return fields;
 }
 
 }  // namespace felt::replay

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "net/proto_schema.h"
+#include "replay/personal_schemas.h"
 #include "replay/tape_writer.h"
 
 namespace felt::replay {
@@ -48,10 +49,10 @@ class ReceivedFrames {
   // The first `size` bytes at `at` of stream_, the body of the frame not yet
   // whole blanked.
   std::string fitToWrite(std::size_t at, std::size_t size) const;
-  Value row(std::string_view bytes, const std::string& error) const;
 
   TapeWriter& tape_;
   SchemaOf schemaOf_;
+  PersonalSchemas personal_;
   std::string stream_;       // from the first byte of the oldest receive not yet written
   std::size_t frameAt_ = 0;  // where in stream_ the frame not yet whole starts
   // After a header no frame can have, the client reads no further frame.

@@ -247,10 +247,10 @@ TEST(TapeRing, HoldsTheLastSecondsOfWholeTicksAndSaysWhereItStarts) {
     writer.output("trace", row(tick));
   }
   // An input still open holds its tick (and those after it) out of the record.
-  const TapeWriter::RowId open = writer.openInput("tcp", row(9));
+  const TapeWriter::RowId open = writer.received("part of a frame", "", true);
   writer.writeRingAt(dir.file("old"));
   writer.beginTick(10, 110, 1);
-  writer.closeInput(open, row(9));
+  writer.closeReceived(open, "the frame");
   writer.finish();
   EXPECT_FALSE(std::filesystem::exists(dir.file("other")));
 
