@@ -165,6 +165,7 @@ std::shared_ptr<CCGameSocket> SessionStack::createGameSocket() {
     parseLib.parseProbufMsg(msgTbl, name);
   };
   seams.openSocket = shell_.openSocket;
+  seams.resolveHost = shell_.resolveHost;
   std::shared_ptr<CCGameSocket> socket =
       CCGameSocket::create(GameSocketServices{shell_.gt, shell_.bus, shell_.director.getScheduler(),
                                               shell_.clock(), shell_.log, shell_.host(), probuf},

@@ -63,6 +63,7 @@ Shell::Shell(const ShellConfig& config)
       http_(config.makeHttp ? config.makeHttp(log) : std::make_unique<HttpClient>(log)),
       http(*http_),
       openSocket(config.openSocket),
+      resolveHost(config.resolveHost),
       errorTrap(gt, log, director, assets, config.console ? *config.console : std::cout),
       savedLogin(userDefault, log),
       identity(gt, *host_, userDefault, log, *clock_, random),

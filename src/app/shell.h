@@ -68,6 +68,8 @@ struct ShellConfig {
   // run puts its own here.
   std::function<std::unique_ptr<HttpClient>(LineSink& log)> makeHttp;
   std::function<std::unique_ptr<TcpSocket>(TcpSocket::Family family, std::string* error)> openSocket;
+  // Looks the proxy's host up (GameSocketSeams::resolveHost); null: the system's resolver.
+  std::function<Resolution(const std::string& host)> resolveHost;
 };
 
 // Owns every long-lived service of one client run. The client's singletons
@@ -121,6 +123,7 @@ class Shell {
   HttpClient& http;
   // Opens the socket of each new game socket (GameSocketSeams::openSocket).
   const std::function<std::unique_ptr<TcpSocket>(TcpSocket::Family, std::string*)> openSocket;
+  const std::function<Resolution(const std::string& host)> resolveHost;
   ErrorTrap errorTrap;
   SavedLogin savedLogin;
   Identity identity;

@@ -16,6 +16,7 @@
 #include "platform/user_default.h"
 #include "replay/module_digests.h"
 #include "replay/tape_http.h"
+#include "replay/tape_resolver.h"
 #include "replay/tape_socket.h"
 #include "util/random.h"
 
@@ -105,6 +106,9 @@ std::string TapedRun::prepare(ShellConfig& config, const Options& options) {
       return std::make_unique<replay::RecordingSocket>(
           std::move(real), writer_, [this](std::uint32_t msgId) { return schemaOf(msgId); });
     };
+    config.resolveHost = [this](const std::string& host) {
+      return replay::recordedResolution(writer_, host);
+    };
     return {};
   }
 
@@ -148,6 +152,7 @@ std::string TapedRun::prepare(ShellConfig& config, const Options& options) {
   config.openSocket = [this](TcpSocket::Family, std::string*) -> std::unique_ptr<TcpSocket> {
     return std::make_unique<replay::ReplayingSocket>(*reader_);
   };
+  config.resolveHost = [this](const std::string& host) { return replay::replayedResolution(*reader_, host); };
   return {};
 }
 

@@ -122,7 +122,7 @@ std::optional<CCGameSocket::ConnectTarget> CCGameSocket::prepareConnect(const st
   isBlock = block;
 
   lastResolvedHost = ip;
-  Resolution answer = resolveHost(ip);
+  Resolution answer = seams_.resolveHost ? seams_.resolveHost(ip) : resolveHost(ip);
   if (!answer.ok()) {
     lastResolution.reset();
     failConnect("Connect failed when creating socket | " + answer.error, answer.error);

@@ -87,6 +87,8 @@ struct GameSocketSeams {
   std::function<void(const Value& msgTbl, std::string_view msgBodyName)> parseProbufMsg;
   // Opens the connection's socket; by default a system one (TcpSocket::create).
   std::function<std::unique_ptr<TcpSocket>(TcpSocket::Family family, std::string* error)> openSocket;
+  // Looks the proxy's host up; by default the system's resolver (resolveHost).
+  std::function<Resolution(const std::string& host)> resolveHost;
 };
 
 // The services a socket client works with; all outlive it.

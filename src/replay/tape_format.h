@@ -10,7 +10,7 @@ namespace felt::replay {
 // starting state), then rows of inputs and outputs by loop tick, written as
 // the run goes. docs/replay.md describes every row.
 inline constexpr const char* kFormat = "felt-replay";
-inline constexpr int kVersion = 1;
+inline constexpr int kVersion = 2;
 
 // Bytes (socket data) as base64 text inside a JSON row.
 std::string toBase64(std::string_view bytes);

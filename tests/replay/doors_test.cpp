@@ -9,6 +9,7 @@
 
 #include "base/json.h"
 #include "replay/tape_http.h"
+#include "replay/tape_resolver.h"
 #include "replay/tape_socket.h"
 #include "support/loopback_http_server.h"
 #include "support/recording_sink.h"
@@ -120,6 +121,30 @@ TEST(SocketDoor, AnOutcomeTheTapeDoesNotHoldIsADifferenceAndAFailure) {
   EXPECT_EQ(socket.startConnect("127.0.0.1", 1), "not in the recording");
   ASSERT_TRUE(reader.difference());
   EXPECT_EQ(reader.difference()->got, "tcp start");
+}
+
+TEST(ResolverDoor, TheRecordedAnswerComesBackAndAnotherHostIsADifference) {
+  TempDir dir;
+  Resolution recorded;
+  {
+    TapeWriter writer;
+    ASSERT_TRUE(writer.open(dir.file("tape"), Value::table(), false));
+    writer.beginTick(0, 1, 0.1);
+    recorded = recordedResolution(writer, "localhost");
+    writer.finish();
+  }
+  ASSERT_TRUE(recorded.ok()) << recorded.error;
+  ASSERT_FALSE(recorded.addresses.empty());
+  TapeReader reader = openTape(dir);
+  ASSERT_TRUE(reader.beginTick(0));
+  const Resolution replayed = replayedResolution(reader, "localhost");
+  ASSERT_EQ(replayed.addresses.size(), recorded.addresses.size());
+  EXPECT_EQ(replayed.addresses.front().family, recorded.addresses.front().family);
+  EXPECT_EQ(replayed.addresses.front().addr, recorded.addresses.front().addr);
+  EXPECT_FALSE(reader.difference());
+  EXPECT_EQ(replayedResolution(reader, "proxy.example").error, "not in the recording");
+  ASSERT_TRUE(reader.difference());
+  EXPECT_EQ(reader.difference()->got, "a look-up of proxy.example");
 }
 
 TEST(HttpDoor, AnswersReplayMaskedAndRequestsAreCompared) {

@@ -36,7 +36,7 @@ TEST(TapeReader, RefusesWhatIsNoTapeOfThisVersionInOneLine) {
       {"", "is not a felt replay file"},
       {"not json", "is not a felt replay file"},
       {R"({"format":"other","version":1})", "is not a felt replay file"},
-      {R"({"format":"felt-replay","version":2})", "format version 2; this felt reads version 1"},
+      {R"({"format":"felt-replay","version":1})", "format version 1; this felt reads version 2"},
       {R"({"format":"felt-replay"})", "format version nil"},
   };
   for (const Case& c : cases) {
