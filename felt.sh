@@ -103,7 +103,7 @@ run() {
   for _ in $(seq 50); do
     proxy_port=$(sed -n 's/^proxy listening on 127.0.0.1:\([0-9]*\)$/\1/p' "$run_dir/devserver.out")
     update_port=$(sed -n 's/^update server listening on 127.0.0.1:\([0-9]*\)$/\1/p' "$run_dir/devserver.out")
-    [ -n "$update_port" ] && break
+    [ -n "$update_port" ] && [ -n "$proxy_port" ] && break
     sleep 0.1
   done
   if [ -z "$update_port" ]; then
