@@ -91,6 +91,11 @@ bool TapeReader::beginTick(std::uint64_t tick) {
 
 void TapeReader::endTick() {
   if (!outputs_.empty()) differ(describe(outputs_.front()), "nothing more in this tick");
+  // An input the run did not ask for in its tick (bytes it did not read)
+  // would be lost to the ticks after it: the run has parted already.
+  for (const auto& [door, rows] : inputs_) {
+    if (!rows.empty()) differ(describe(rows.front()), "the tick ended without taking it");
+  }
   outputs_.clear();
 }
 

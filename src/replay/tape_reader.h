@@ -37,7 +37,7 @@ class TapeReader {
   // The frame row of the loaded tick: the clock after it and its length.
   double frameNow() const { return frameNow_; }
   double frameDt() const { return frameDt_; }
-  // Checks that the tick's recorded outputs were all made.
+  // Checks that the tick's recorded outputs were all made and its inputs all taken.
   void endTick();
 
   // The next input of the tick through `door`, if there is one; `peek` leaves

@@ -120,6 +120,8 @@ TEST_F(WrittenTape, NamesTheFirstDifferenceWithItsTick) {
     write();
     TapeReader reader = open();
     ASSERT_TRUE(reader.beginTick(0));
+    reader.takeAllInputs("tcp");
+    reader.takeAllInputs("http");
     reader.output("trace", row("before the first frame"));
     reader.output("trace", row("zero"));
     reader.endTick();
@@ -132,6 +134,21 @@ TEST_F(WrittenTape, NamesTheFirstDifferenceWithItsTick) {
         << reader.difference()->expected;
     EXPECT_NE(reader.difference()->got.find(c.got), std::string::npos) << reader.difference()->got;
   }
+}
+
+TEST_F(WrittenTape, AnInputTheTickLeftUntakenIsADifference) {
+  write();
+  TapeReader reader = open();
+  ASSERT_TRUE(reader.beginTick(0));
+  EXPECT_EQ(reader.takeInput("tcp")->get("text").toText(), "first");
+  reader.takeAllInputs("http");
+  reader.output("trace", row("before the first frame"));
+  reader.output("trace", row("zero"));
+  reader.endTick();
+  ASSERT_TRUE(reader.difference());
+  EXPECT_EQ(reader.difference()->tick, 0u);
+  EXPECT_NE(reader.difference()->expected.find("second"), std::string::npos) << reader.difference()->expected;
+  EXPECT_EQ(reader.difference()->got, "the tick ended without taking it");
 }
 
 TEST_F(WrittenTape, ACutOrDamagedFileIsADifferenceNotACrash) {
