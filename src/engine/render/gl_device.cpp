@@ -383,6 +383,9 @@ std::size_t GlDevice::trim() {
   for (auto& t : coverage_)
     if (t) release(*t);
   coverage_.clear();
+  // The driver frees deleted objects once it has run what was sent before
+  // them; a static screen sends nothing more.
+  gl_.Finish();
   const std::size_t after = gpuBytes();
   return before > after ? before - after : 0;
 }
