@@ -1,10 +1,14 @@
 // The least a program can do to show a frame the way felt's window does: SDL
 // video, a window with an OpenGL ES 2 context (8-bit stencil, double
 // buffered), one clear and one present. bench/first_frame.sh times it against
-// `felt --window --frames 1`.
+// `felt --window --frames 1`; with `--hold SECONDS` the window stays open that
+// long after the present, so bench/window_memory.sh can read the memory an
+// empty GL window holds (the floor under felt's).
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -14,7 +18,8 @@ constexpr unsigned kColorBufferBit = 0x00004000;
 
 }  // namespace
 
-int main(int, char**) {
+int main(int argc, char** argv) {
+  const int holdSeconds = argc == 3 && std::strcmp(argv[1], "--hold") == 0 ? std::atoi(argv[2]) : 0;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "no display: %s\n", SDL_GetError());
     return 2;
@@ -37,6 +42,12 @@ int main(int, char**) {
   clearColor(0, 0, 0, 1);
   clear(kColorBufferBit);
   SDL_GL_SwapWindow(window);
+  for (Uint32 end = SDL_GetTicks() + static_cast<Uint32>(holdSeconds) * 1000; SDL_GetTicks() < end;) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+    }
+    SDL_Delay(50);
+  }
   SDL_GL_DeleteContext(context);
   SDL_DestroyWindow(window);
   SDL_Quit();

@@ -113,6 +113,16 @@ bool AppWindow::frame(Director& director, HostNotifications& notifications) {
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
           showWhole_ = true;
         break;
+      // A phone's memory warning (Android's and iOS's, through SDL).
+      case SDL_APP_LOWMEMORY:
+        notifications.notify(HostNotifications::Kind::MemoryWarning);
+        break;
+      // SDL on Android made a new context for one lost in the background:
+      // the old one's objects are gone.
+      case SDL_RENDER_DEVICE_RESET:
+        notifications.notify(HostNotifications::Kind::ContextLost);
+        notifications.notify(HostNotifications::Kind::ContextRestored);
+        break;
       default:
         break;
     }

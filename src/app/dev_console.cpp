@@ -26,8 +26,20 @@ std::string DevConsole::answer(const std::string& line) {
     return "error: a line over " + std::to_string(ConsoleInput::kMaxLine) + " bytes was dropped\n";
   if (line == ":inspect") return script::inspectScene(shell_.script, false);
   if (line == ":inspect json") return script::inspectScene(shell_.script, true) + "\n";
+  // As a phone would: memory runs short; the GL context is taken in the
+  // background and a new one is there on return.
+  if (line == ":memory-warning") {
+    shell_.notifications.notify(HostNotifications::Kind::MemoryWarning);
+    return "memory warning sent\n";
+  }
+  if (line == ":lose-context") {
+    shell_.notifications.notify(HostNotifications::Kind::ContextLost);
+    shell_.notifications.notify(HostNotifications::Kind::ContextRestored);
+    return "GL context lost and restored\n";
+  }
   if (line == ":help")
-    return "Lua lines run in the running shell; :inspect and :inspect json print the scene tree\n";
+    return "Lua lines run in the running shell; :inspect and :inspect json print the scene tree; "
+           ":memory-warning and :lose-context do what a phone's memory warning and lost GL context do\n";
   return script::consoleEval(shell_.script, line);
 }
 

@@ -13,7 +13,9 @@ class Shell;
 // felt --console: each line typed runs as Lua in the running shell between
 // frames and its results are printed ("= value"), or its error ("error:
 // ..."), which goes to the console only, not to the error trap. `:inspect`
-// prints the running scene tree, `:inspect json` the same as JSON.
+// prints the running scene tree, `:inspect json` the same as JSON;
+// `:memory-warning` and `:lose-context` deliver a phone's memory warning and
+// a lost (then restored) GL context.
 class DevConsole {
  public:
   // Lines run in one frame; the rest wait for the next.

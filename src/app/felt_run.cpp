@@ -9,6 +9,7 @@
 #include "app/app_lifecycle.h"
 #include "app/app_window.h"
 #include "app/dev_console.h"
+#include "app/device_lifecycle.h"
 #include "app/display_settings.h"
 #include "app/interrupt.h"
 #include "app/module_reload.h"
@@ -143,6 +144,7 @@ int runFelt(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     }
   }
   Shell shell(config);
+  answerDeviceLifecycle(shell);
   // A person reads this console: time stamps, repeats folded, colour on a terminal.
   shell.log.setConsoleStyle(
       {.timestamps = true, .collapseRepeats = true, .colour = standardOutputTakesColour()});

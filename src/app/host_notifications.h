@@ -6,12 +6,13 @@
 
 namespace felt {
 
-// The host's app-lifecycle notifications (went to the background, came back),
-// as the window or the native host reports them on the script thread.
+// The host's app-lifecycle notifications (went to the background, came back,
+// memory runs short, the GL context was taken and a new one is there), as
+// the window or the native host reports them on the script thread.
 // Listeners carry a fixed priority; lower numbers hear first.
 class HostNotifications {
  public:
-  enum class Kind { EnterBackground, EnterForeground };
+  enum class Kind { EnterBackground, EnterForeground, MemoryWarning, ContextLost, ContextRestored };
   using Handle = std::uint64_t;
 
   Handle addListener(Kind kind, int priority, std::function<void()> callback);

@@ -168,3 +168,57 @@ TEST(GpuRenderer, ARenderTextureDrawnTwiceKeepsBothDrawings) {
 
 }  // namespace
 }  // namespace felt
+
+namespace felt {
+namespace {
+
+// Labels of a screen spread over several atlas pages, half of them gone:
+// the others stay where they are (nothing uploaded again frame after frame),
+// and pages whose images all died are freed.
+TEST(GpuAtlas, ImagesStayPutAndPagesLeftEmptyAreFreed) {
+  WidgetsFixture f;
+  GlDevice* device = GlDevice::shared();
+  if (!device) GTEST_SKIP() << "no GL context";
+  Renderer renderer;
+  std::vector<Label::Ptr> labels;
+  for (int i = 0; i < 200; ++i) {
+    auto label = Label::create(f.assets, "Seat " + std::to_string(i) + " waits", 40);
+    label->setPosition(300, 10.0f + (i % 20) * 14);
+    f.scene->addChild(label);
+    labels.push_back(label);
+  }
+  const std::size_t pagesBefore = device->atlasPages();
+  renderer.renderToTexture(*f.scene, 600, 300);
+  ASSERT_GE(device->atlasPages(), pagesBefore + 2) << "the lines take more than one page";
+  // Every other line goes: the pages keep as many dead slots as live ones.
+  for (std::size_t i = 0; i < labels.size(); i += 2) labels[i]->removeFromParent();
+  renderer.renderToTexture(*f.scene, 600, 300);
+  const std::uint64_t uploads = device->uploads();
+  for (int frame = 0; frame < 5; ++frame) renderer.renderToTexture(*f.scene, 600, 300);
+  EXPECT_EQ(device->uploads(), uploads) << "nothing moved, nothing uploaded again";
+  const std::size_t bytes = device->gpuBytes();
+  for (const Label::Ptr& label : labels) label->removeFromParent();
+  labels.clear();
+  renderer.renderToTexture(*f.scene, 600, 300);
+  EXPECT_LE(device->atlasPages(), pagesBefore);
+  EXPECT_LT(device->gpuBytes() + 2 * 1024 * 1024 * 4, bytes);
+}
+
+TEST(GpuAtlas, ADecodedImageLetsItsPixelsGoOnceUploadedAndDecodesThemWhenAsked) {
+  WidgetsFixture f;
+  Renderer renderer;
+  if (!renderer.usesGpu()) GTEST_SKIP() << "no GL context";
+  auto key = Sprite::create(f.assets, "rcommon/rkeyboard/key_5.png");
+  key->setPosition(50, 30);
+  f.scene->addChild(key);
+  TexturePtr image = f.assets.textures().addImage("rcommon/rkeyboard/key_5.png");
+  ASSERT_TRUE(image && image->holdsPixels());
+  const Color4B centre = pixelAt(*image, image->width() / 2, image->height() / 2);
+  TexturePtr frame = renderer.renderToTexture(*f.scene, 100, 60);
+  EXPECT_FALSE(image->holdsPixels()) << "the GPU holds them";
+  EXPECT_EQ(pixelAt(*image, image->width() / 2, image->height() / 2), centre) << "decoded again";
+  EXPECT_EQ(pixelAt(*frame, 50, 30).r, centre.r);
+}
+
+}  // namespace
+}  // namespace felt

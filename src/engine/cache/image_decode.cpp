@@ -49,6 +49,10 @@ SDL_Surface* readWithImageLibrary(const std::vector<unsigned char>& bytes) {
   return rw ? library->loadRw(rw, 1) : nullptr;
 }
 
+SDL_Surface* readImage(const std::vector<unsigned char>& bytes) {
+  return isPng(bytes) ? readPng(bytes) : readWithImageLibrary(bytes);
+}
+
 void tell(std::string* why, std::string text) {
   if (why) *why = std::move(text);
 }
@@ -56,8 +60,13 @@ void tell(std::string* why, std::string text) {
 }  // namespace
 
 TexturePtr decodeImage(const std::vector<unsigned char>& bytes, const std::string& key) {
-  TexturePtr texture = Texture::adopt(isPng(bytes) ? readPng(bytes) : readWithImageLibrary(bytes), key);
-  if (texture) texture->setPackable();
+  TexturePtr texture = Texture::adopt(readImage(bytes), key);
+  if (!texture) return nullptr;
+  texture->setPackable();
+  // The file's bytes are far smaller than its pixels: kept, the pixels can
+  // go once the GPU holds them (and be decoded again after a lost context).
+  auto encoded = std::make_shared<const std::vector<unsigned char>>(bytes);
+  texture->setSource([encoded] { return readImage(*encoded); });
   return texture;
 }
 

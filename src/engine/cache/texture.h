@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -8,7 +10,10 @@ struct SDL_Surface;
 
 namespace felt {
 
-// Decoded pixels of an image (or of a render target), RGBA, owned here.
+// Decoded pixels of an image (or of a render target), RGBA, owned here. A
+// texture that knows how to make its pixels again (a decoded image keeps its
+// file's bytes) may drop them once the GPU holds a copy; they are made again
+// when next asked for.
 class Texture : public std::enable_shared_from_this<Texture> {
  public:
   // Larger textures than this are refused rather than attempted: a hostile
@@ -26,9 +31,21 @@ class Texture : public std::enable_shared_from_this<Texture> {
   Texture(const Texture&) = delete;
   Texture& operator=(const Texture&) = delete;
 
-  int width() const;
-  int height() const;
-  SDL_Surface* surface() const { return surface_; }
+  int width() const { return width_; }
+  int height() const { return height_; }
+  // The pixels, made again from the source when they were dropped (a
+  // transparent picture of the same size, should that fail).
+  SDL_Surface* surface() const;
+  // How to make the pixels again: a surface of the same size, or nullptr.
+  using Source = std::function<SDL_Surface*()>;
+  void setSource(Source source) { source_ = std::move(source); }
+  bool hasSource() const { return static_cast<bool>(source_); }
+  bool holdsPixels() const { return surface_ != nullptr; }
+  // Frees the pixels when they can be made again; the bytes freed.
+  std::size_t dropPixels() const;
+  std::size_t pixelBytes() const {
+    return static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4;
+  }
   // The name it was loaded by (the path asked for, or a render target's key).
   const std::string& key() const { return key_; }
 
@@ -45,7 +62,10 @@ class Texture : public std::enable_shared_from_this<Texture> {
 
  private:
   Texture(SDL_Surface* surface, std::string key);
-  SDL_Surface* surface_;
+  // Dropped and made again behind a const texture: the pixels are the same.
+  mutable SDL_Surface* surface_;
+  int width_, height_;
+  Source source_;
   std::string key_;
   std::uint64_t id_;
   std::uint64_t version_ = 0;

@@ -103,6 +103,29 @@ void TextureCache::addTexture(const std::string& key, TexturePtr texture) {
   if (texture) textures_[key] = std::move(texture);
 }
 
+TextureCache::Freed TextureCache::removeUnusedTextures() {
+  Freed freed;
+  std::erase_if(textures_, [&freed](const auto& entry) {
+    const TexturePtr& texture = entry.second;
+    if (texture.use_count() > 1) return false;
+    ++freed.count;
+    if (texture->holdsPixels()) freed.bytes += texture->pixelBytes();
+    return true;
+  });
+  return freed;
+}
+
+TextureCache::Freed TextureCache::dropDecodedPixels() {
+  Freed freed;
+  for (auto& [key, texture] : textures_) {
+    if (const std::size_t bytes = texture->dropPixels()) {
+      ++freed.count;
+      freed.bytes += bytes;
+    }
+  }
+  return freed;
+}
+
 std::string TextureCache::describe() const {
   std::vector<const TexturePtr*> sorted;
   sorted.reserve(textures_.size());

@@ -46,6 +46,17 @@ class TextureCache {
   void addTexture(const std::string& key, TexturePtr texture);
   void removeTextureForKey(const std::string& key) { textures_.erase(key); }
   void removeAllTextures() { textures_.clear(); }
+  // For a memory warning. Counts and the bytes of pixels freed.
+  struct Freed {
+    std::size_t count = 0;
+    std::size_t bytes = 0;
+  };
+  // Drops the textures nothing but the cache holds (a scene that wants one
+  // again loads it again).
+  Freed removeUnusedTextures();
+  // Lets go of the decoded pixels of images that can decode them again
+  // (from their file's bytes) when next drawn or read.
+  Freed dropDecodedPixels();
   std::size_t size() const { return textures_.size(); }
   // One line per cached texture (name, holders besides the cache, pixel size
   // and memory), sorted by name, then the totals.

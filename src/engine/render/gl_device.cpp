@@ -114,6 +114,10 @@ GlDevice* GlDevice::shared() {
   return sharedSlot().get();
 }
 
+GlDevice* GlDevice::existing() {
+  return sharedSlot().get();
+}
+
 GlDevice* GlDevice::attachWindow(SDL_Window* window) {
   if (wantsSoftware() || !window) return nullptr;
   if (GlDevice* device = sharedSlot().get()) {
@@ -220,7 +224,6 @@ void GlDevice::pack(Copy& copy, int width, int height) {
   for (std::size_t i = 0;; ++i) {
     if (i == pages_.size()) pages_.push_back(Page{newTexture(kAtlasSide, kAtlasSide, nullptr)});
     Page& page = pages_[i];
-    if (page.live == 0) page.shelfY = page.shelfHeight = page.cursorX = 0;
     if (page.cursorX + w > kAtlasSide) {
       page.shelfY += page.shelfHeight;
       page.shelfHeight = page.cursorX = 0;
@@ -236,46 +239,75 @@ void GlDevice::pack(Copy& copy, int width, int height) {
   }
 }
 
+void GlDevice::freeEmptyPages() {
+  for (std::size_t i = pages_.size(); i-- > 0;) {
+    if (pages_[i].live > 0) continue;
+    if (pages_[i].id) gl_.DeleteTextures(1, &pages_[i].id);
+    pages_.erase(pages_.begin() + static_cast<std::ptrdiff_t>(i));
+    for (auto& [id, copy] : copies_)
+      if (copy.page > static_cast<int>(i)) --copy.page;
+  }
+}
+
 void GlDevice::repackIfWasteful() {
   if (pages_.size() < 2) return;
-  std::int64_t live = 0;
-  for (const Page& page : pages_) live += page.liveArea;
+  std::int64_t dead = 0;
+  for (const Page& page : pages_) dead += page.deadArea;
   const std::int64_t capacity = static_cast<std::int64_t>(pages_.size()) * kAtlasSide * kAtlasSide;
-  if (live * 2 > capacity) return;
-  for (Page& page : pages_) page = Page{page.id};
+  // Dead slots, not the shelves' slack: packing again frees them for good,
+  // so this cannot repeat frame after frame.
+  if (dead * 2 > capacity) repack();
+}
+
+void GlDevice::repack() {
+  for (Page& page : pages_)
+    if (page.id) gl_.DeleteTextures(1, &page.id);
+  pages_.clear();
   for (auto& [id, copy] : copies_) {
     if (copy.page < 0) continue;
     copy.page = -1;
     copy.image = GlImage{};
+    copy.uploaded = false;
   }
+  // Images land elsewhere, and where an image lies can change the texel a
+  // scaled drawing samples at its edges.
+  ++generation_;
 }
 
 GlImage GlDevice::imageFor(const Texture& texture) {
   const GlFunctions& gl = gl_;
   Copy& copy = copies_[texture.id()];
-  const bool fresh = copy.image.id == 0;
-  if (!fresh && copy.version == texture.version()) return copy.image;
-  const SDL_Surface* s = texture.surface();
-  if (fresh) {
+  if (copy.uploaded && copy.version == texture.version()) return copy.image;
+  const int w = texture.width(), h = texture.height();
+  if (copy.page < 0 && copy.image.id == 0) {
     copy.texture = texture.weak_from_this();
-    if (texture.packable() && s->w <= kMaxPacked && s->h <= kMaxPacked) {
-      pack(copy, s->w, s->h);
-      copy.area = (s->w + 1) * (s->h + 1);
+    if (texture.packable() && w <= kMaxPacked && h <= kMaxPacked) {
+      pack(copy, w, h);
+      copy.area = (w + 1) * (h + 1);
     }
   }
+  const SDL_Surface* s = texture.surface();
   if (copy.page >= 0) {
-    gl.BindTexture(GL_TEXTURE_2D, copy.image.id);
-    gl.TexSubImage2D(GL_TEXTURE_2D, 0, copy.image.x, copy.image.y, s->w, s->h, GL_RGBA, GL_UNSIGNED_BYTE,
+    // A page made again after a lost context keeps every image's slot.
+    Page& page = pages_[static_cast<std::size_t>(copy.page)];
+    if (!page.id) page.id = newTexture(kAtlasSide, kAtlasSide, nullptr);
+    copy.image.id = page.id;
+    gl.BindTexture(GL_TEXTURE_2D, page.id);
+    gl.TexSubImage2D(GL_TEXTURE_2D, 0, copy.image.x, copy.image.y, w, h, GL_RGBA, GL_UNSIGNED_BYTE,
                      s->pixels);
-    clearAround(copy.image.x, copy.image.y, s->w, s->h);
-  } else if (fresh) {
-    copy.image = {newTexture(s->w, s->h, s->pixels), 0, 0, s->w, s->h};
+    clearAround(copy.image.x, copy.image.y, w, h);
+  } else if (copy.image.id == 0) {
+    copy.image = {newTexture(w, h, s->pixels), 0, 0, w, h};
   } else {
     gl.BindTexture(GL_TEXTURE_2D, copy.image.id);
-    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, s->w, s->h, 0, GL_RGBA, GL_UNSIGNED_BYTE, s->pixels);
+    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, s->pixels);
   }
   copy.version = texture.version();
+  copy.uploaded = true;
   ++uploads_;
+  // The GPU holds them now; an image that can decode them again lets its
+  // pixels go.
+  texture.dropPixels();
   return copy.image;
 }
 
@@ -297,17 +329,21 @@ void GlDevice::clearAround(int x, int y, int width, int height) {
 }
 
 void GlDevice::adoptDrawn(const Texture& texture) {
-  if (auto it = copies_.find(texture.id()); it != copies_.end()) it->second.version = texture.version();
+  if (auto it = copies_.find(texture.id()); it != copies_.end() && it->second.uploaded)
+    it->second.version = texture.version();
 }
 
 void GlDevice::sweepTextures() {
+  bool emptied = false;
   for (auto it = copies_.begin(); it != copies_.end();) {
     if (it->second.texture.expired()) {
       if (it->second.page >= 0) {
         Page& page = pages_[static_cast<std::size_t>(it->second.page)];
         --page.live;
         page.liveArea -= static_cast<std::int64_t>(it->second.area);
-      } else {
+        page.deadArea += static_cast<std::int64_t>(it->second.area);
+        emptied = emptied || page.live == 0;
+      } else if (it->second.image.id) {
         gl_.DeleteTextures(1, &it->second.image.id);
       }
       it = copies_.erase(it);
@@ -315,13 +351,91 @@ void GlDevice::sweepTextures() {
       ++it;
     }
   }
+  if (emptied) freeEmptyPages();
   repackIfWasteful();
+}
+
+std::size_t GlDevice::gpuBytes() const {
+  std::size_t texels = pages_.size() * static_cast<std::size_t>(kAtlasSide) * kAtlasSide;
+  for (const auto& [id, copy] : copies_)
+    if (copy.page < 0 && copy.image.id)
+      texels +=
+          static_cast<std::size_t>(copy.image.pageWidth) * static_cast<std::size_t>(copy.image.pageHeight);
+  std::size_t bytes = texels * 4;
+  // A colour texture and a stencil a target.
+  auto target = [&bytes](const GlTarget* t) {
+    if (t) bytes += static_cast<std::size_t>(t->width) * static_cast<std::size_t>(t->height) * 5;
+  };
+  target(frame_.get());
+  for (const auto& t : coverage_) target(t.get());
+  return bytes;
+}
+
+std::size_t GlDevice::trim() {
+  if (lost_) return 0;
+  const std::size_t before = gpuBytes();
+  sweepTextures();
+  std::int64_t dead = 0;
+  for (const Page& page : pages_) dead += page.deadArea;
+  if (dead > 0) repack();
+  if (frame_) release(*frame_);
+  frame_.reset();
+  for (auto& t : coverage_)
+    if (t) release(*t);
+  coverage_.clear();
+  // The driver frees deleted objects once it has run what was sent before
+  // them; a static screen sends nothing more.
+  gl_.Finish();
+  const std::size_t after = gpuBytes();
+  return before > after ? before - after : 0;
+}
+
+void GlDevice::forgetObjects() {
+  program_ = Program{};
+  vertexBuffer_ = indexBuffer_ = 0;
+  for (Page& page : pages_) page.id = 0;
+  for (auto& [id, copy] : copies_) {
+    copy.uploaded = false;
+    copy.image.id = 0;
+  }
+  frame_.reset();
+  coverage_.clear();
+  ++contextGeneration_;
+  ++generation_;
+}
+
+void GlDevice::loseContext() {
+  if (lost_) return;
+  // Destroying a context frees everything made in it.
+  if (context_) SDL_GL_DeleteContext(context_);
+  context_ = nullptr;
+  forgetObjects();
+  lost_ = true;
+}
+
+bool GlDevice::restoreContext() {
+  if (!lost_) return true;
+  SDL_GLContext context = SDL_GL_GetCurrentContext();
+  if (!context) {
+    requestContext();
+    context = SDL_GL_CreateContext(window_);
+  }
+  if (!context) return false;
+  if (SDL_GL_MakeCurrent(window_, context) != 0 || !gl_.load() || !setUp()) {
+    SDL_GL_DeleteContext(context);
+    return false;
+  }
+  context_ = context;
+  SDL_GL_SetSwapInterval(0);
+  lost_ = false;
+  return true;
 }
 
 bool GlDevice::makeTarget(GlTarget& target, GLuint color, int width, int height) {
   const GlFunctions& gl = gl_;
   target.width = width;
   target.height = height;
+  target.context = contextGeneration_;
   if (color) {
     target.color = color;
     target.ownsColor = false;
@@ -350,6 +464,11 @@ bool GlDevice::makeTarget(GlTarget& target, GLuint color, int width, int height)
 
 void GlDevice::release(GlTarget& target) {
   const GlFunctions& gl = gl_;
+  // Names of a context that died may belong to new objects now.
+  if (!owns(target)) {
+    target = GlTarget{};
+    return;
+  }
   gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
   if (target.framebuffer) gl.DeleteFramebuffers(1, &target.framebuffer);
   if (target.stencil) gl.DeleteRenderbuffers(1, &target.stencil);
@@ -358,6 +477,7 @@ void GlDevice::release(GlTarget& target) {
 }
 
 GlTarget* GlDevice::keptTarget(std::unique_ptr<GlTarget>& slot, int width, int height) {
+  if (lost_) return nullptr;
   if (slot && slot->width == width && slot->height == height) return slot.get();
   if (slot) release(*slot);
   slot = std::make_unique<GlTarget>();
@@ -375,12 +495,14 @@ GlTarget* GlDevice::coverageTarget(std::size_t level, int width, int height) {
 }
 
 std::unique_ptr<GlTarget> GlDevice::newTarget(int width, int height) {
+  if (lost_) return nullptr;
   auto target = std::make_unique<GlTarget>();
   if (!makeTarget(*target, 0, width, height)) return nullptr;
   return target;
 }
 
 std::unique_ptr<GlTarget> GlDevice::targetFor(const Texture& texture) {
+  if (lost_) return nullptr;
   auto target = std::make_unique<GlTarget>();
   if (!makeTarget(*target, textureFor(texture), texture.width(), texture.height())) return nullptr;
   return target;

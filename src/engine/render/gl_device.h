@@ -29,12 +29,19 @@ struct GlTarget {
   GLuint stencil = 0;
   int width = 0, height = 0;
   bool ownsColor = true;
+  std::uint64_t context = 0;  // the device's context it was made in
 };
 
 // The GPU context the process draws with: one OpenGL ES 2 context through
 // SDL, on the app window once one is attached, else on a hidden off-screen
 // window (SDL's "offscreen" video driver when no video is up yet). Lives on
 // the loop thread; never destroyed (the process's exit ends the context).
+//
+// Phones take the context away in the background. Everything on the GPU is
+// a copy: textures keep their pixels or the means to make them again, a
+// render texture's drawings are read back into its pixels, and kept frames
+// are drawn again whole, so after restoreContext() the next frame uploads
+// what it draws and looks as before the loss.
 class GlDevice {
  public:
   // The process's device, opened on first call; null when no GL ES 2 context
@@ -44,6 +51,8 @@ class GlDevice {
   // The device moved onto `window` (created with SDL_WINDOW_OPENGL), which
   // then shows presented frames; null when no context works there.
   static GlDevice* attachWindow(SDL_Window* window);
+  // The device if one was opened, without trying to open one.
+  static GlDevice* existing();
 
   GlDevice(const GlDevice&) = delete;
   GlDevice& operator=(const GlDevice&) = delete;
@@ -59,9 +68,32 @@ class GlDevice {
   // Marks the GPU copy of `texture` current after drawing into it on the GPU.
   void adoptDrawn(const Texture& texture);
   std::uint64_t uploads() const { return uploads_; }
-  // Frees the GPU copies of textures that no longer exist (and compacts the
-  // atlas when dead images fill it); called between frames.
+  // Frees the GPU copies of textures that no longer exist and the atlas
+  // pages left empty (and compacts the atlas when dead images fill most of
+  // it); called between frames.
   void sweepTextures();
+  // For a memory warning: sweeps, compacts the atlas if any of it is dead,
+  // and frees the scratch targets (screenshots, stencil coverage); the GPU
+  // bytes freed.
+  std::size_t trim();
+  // What the GPU holds for us: atlas pages, textures of their own, targets.
+  std::size_t gpuBytes() const;
+  std::size_t atlasPages() const { return pages_.size(); }
+
+  // The context is gone (a phone took it in the background), or is to be
+  // dropped (a development input, tests): it is destroyed, every GL object
+  // is forgotten, and nothing is drawn on the GPU until restoreContext().
+  void loseContext();
+  // A context again: the one SDL made current when the platform made one,
+  // else a new one on the device's window. False, still lost, on failure.
+  bool restoreContext();
+  bool lost() const { return lost_; }
+  // Moves whenever a frame kept from before may differ from drawing it
+  // again (the context was lost, or atlas images moved): kept frames are
+  // then drawn whole.
+  std::uint64_t generation() const { return generation_; }
+  // Whether `target` lives in the current context (else its names died).
+  bool owns(const GlTarget& target) const { return !lost_ && target.context == contextGeneration_; }
 
   // A kept framebuffer of this size with its own colour texture (the frame
   // is drawn into the same one every time); null on failure.
@@ -100,15 +132,18 @@ class GlDevice {
   bool setUp();
   bool makeTarget(GlTarget& target, GLuint color, int width, int height);
 
-  static constexpr int kAtlasSide = 2048;
-  static constexpr int kMaxPacked = 512;
-  // Shelves filled left to right, top down; a page whose images all died
-  // starts over.
+  // 4 MiB a page: a screen's images and labels fit a few, and a page
+  // barely used costs a quarter of a 2,048-texel one.
+  static constexpr int kAtlasSide = 1024;
+  // With its texel of air, four of the largest fit a page.
+  static constexpr int kMaxPacked = kAtlasSide / 2 - 1;
+  // Shelves filled left to right, top down. Slots are never reused: a page
+  // is freed once all its images died.
   struct Page {
-    GLuint id = 0;
+    GLuint id = 0;  // 0 until made (again, after a lost context)
     int shelfY = 0, shelfHeight = 0, cursorX = 0;
     int live = 0;
-    std::int64_t liveArea = 0;
+    std::int64_t liveArea = 0, deadArea = 0;
   };
   struct Copy {
     std::weak_ptr<const Texture> texture;
@@ -116,17 +151,24 @@ class GlDevice {
     int page = -1;  // atlas page, or -1 for a texture of its own
     int area = 0;   // texels taken in the page
     std::uint64_t version = 0;
+    bool uploaded = false;  // the GPU holds this version's pixels
   };
   void pack(Copy& copy, int width, int height);
-  // Between frames, when dead slots waste most of the pages: every page
-  // starts over and live images are packed again on their next use.
   void clearAround(int x, int y, int width, int height);
+  void freeEmptyPages();
+  // Between frames, when dead slots fill most of the pages: the pages are
+  // freed and live images packed again on their next use.
   void repackIfWasteful();
+  void repack();
   GLuint newTexture(int width, int height, const void* pixels);
+  void forgetObjects();
 
   GlFunctions gl_;
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;
+  bool lost_ = false;
+  std::uint64_t generation_ = 0;
+  std::uint64_t contextGeneration_ = 0;
   Program program_;
   GLuint vertexBuffer_ = 0, indexBuffer_ = 0;
   std::unordered_map<std::uint64_t, Copy> copies_;

@@ -121,6 +121,26 @@ void GlyphCache::trim() {
     if (face.others_.size() > kMaxGlyphsPerFace) face.others_.clear();
 }
 
+GlyphCache::Dropped GlyphCache::clear() {
+  Dropped dropped;
+  auto count = [&dropped](const std::unique_ptr<GlyphStrip>& strip) {
+    if (!strip) return;
+    ++dropped.strips;
+    dropped.bytes += strip->alpha.size();
+  };
+  for (auto& [key, face] : faces_) {
+    for (auto& strip : face.ascii_) {
+      count(strip);
+      strip.reset();
+    }
+    for (auto& [c, strip] : face.others_) count(strip);
+    face.others_.clear();
+  }
+  for (auto& [key, strip] : shaped_) count(strip);
+  shaped_.clear();
+  return dropped;
+}
+
 const GlyphStrip& GlyphCache::shapedRun(TTF_Font* face, int outline, std::string_view text) {
   ShapedKey key{face, outline, std::string(text)};
   if (auto it = shaped_.find(key); it != shaped_.end()) return *it->second;

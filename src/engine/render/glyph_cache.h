@@ -65,6 +65,13 @@ class GlyphCache {
   // to be drawn again when next needed. Callers trim before a line, never
   // while they hold strips.
   void trim();
+  // Drops every kept glyph and shaped run (a memory warning); how many, and
+  // the bytes of their coverage.
+  struct Dropped {
+    std::size_t strips = 0;
+    std::size_t bytes = 0;
+  };
+  Dropped clear();
   static constexpr std::size_t kMaxShapedRuns = 512;
   static constexpr std::size_t kMaxGlyphsPerFace = 2048;
 

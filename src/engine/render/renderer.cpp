@@ -41,7 +41,8 @@ int Renderer::lastDrawCalls() const {
 TexturePtr Renderer::renderToTexture(Node& root, int width, int height, Color4B background) {
   TexturePtr texture = Texture::blank(width, height, "<frame>");
   if (!texture) return nullptr;
-  if (gpu_) {
+  // Without a context (lost in the background) the software canvas draws it.
+  if (gpu_ && !device_->lost()) {
     if (GlTarget* target = device_->frameTarget(width, height)) {
       GlPass pass{target->framebuffer, 0, 0, width, height, width, height, true};
       gpu_->draw(pass, root, AffineTransform::identity(), background);
@@ -82,6 +83,13 @@ void Renderer::setDamageTracking(bool on) {
 }
 
 bool Renderer::keepTarget(int width, int height) {
+  if (device_->lost()) return false;
+  if (kept_ && !device_->owns(*kept_)) kept_.reset();
+  if (seenGeneration_ != device_->generation()) {
+    // What the kept frame holds may not be what drawing it again gives.
+    seenGeneration_ = device_->generation();
+    keptValid_ = false;
+  }
   if (kept_ && kept_->width == width && kept_->height == height) return true;
   if (kept_) device_->release(*kept_);
   kept_ = device_->newTarget(width, height);
@@ -114,6 +122,8 @@ FrameDamage::Outcome Renderer::drawKeptOnGpu(Node& root, Size design, const Pixe
 FrameDamage::Outcome Renderer::drawKept(Node& root, Size design, const PixelBox& area, int width,
                                         int height) {
   if (gpu_ && keepTarget(width, height)) return drawKeptOnGpu(root, design, area, false);
+  // Nothing can be drawn until the context is back.
+  if (gpu_ && device_->lost()) return {};
   if (!software_) software_ = std::make_unique<SoftwareRenderer>();
   if (!keptImage_ || keptImage_->width() != width || keptImage_->height() != height) {
     keptImage_ = Texture::blank(width, height, "<kept frame>");
@@ -140,7 +150,7 @@ SDL_Surface* Renderer::keptSurface() const {
 }
 
 TexturePtr Renderer::readKept() {
-  if (gpu_ && kept_) {
+  if (gpu_ && kept_ && device_->owns(*kept_)) {
     TexturePtr image = Texture::blank(kept_->width, kept_->height, "<kept frame>");
     if (!image) return nullptr;
     device_->gl().BindFramebuffer(GL_FRAMEBUFFER, kept_->framebuffer);
@@ -163,7 +173,7 @@ TexturePtr Renderer::readKept() {
 }
 
 bool Renderer::drawToWindow(Node& root, Size design, const PixelBox& area, int windowW, int windowH) {
-  if (!gpu_ || !device_->window()) return false;
+  if (!gpu_ || !device_->window() || device_->lost()) return false;
   const GlFunctions& gl = device_->gl();
   if (!tracking_ || !keepTarget(windowW, windowH)) {
     GlPass pass{0,

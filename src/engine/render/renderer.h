@@ -72,9 +72,10 @@ class Renderer {
   std::unique_ptr<SoftwareRenderer> software_;
   bool tracking_ = true;
   FrameDamage damage_;
-  std::unique_ptr<GlTarget> kept_;  // the GPU's kept frame
-  bool keptValid_ = false;          // false once a frame went straight to the window
-  TexturePtr keptImage_;            // the software one
+  std::unique_ptr<GlTarget> kept_;    // the GPU's kept frame
+  bool keptValid_ = false;            // false once a frame went straight to the window
+  std::uint64_t seenGeneration_ = 0;  // the device's, when the kept frame was drawn
+  TexturePtr keptImage_;              // the software one
 };
 
 }  // namespace felt
