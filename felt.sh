@@ -20,6 +20,21 @@ SANITIZED_DIR=${FELT_SANITIZED_BUILD_DIR:-build-asan}
 # which `test` runs a second time under the address and undefined-behaviour
 # sanitizers.
 SANITIZED_SUITES=(base platform http net net_codec web update fuzz_regressions script app session replay)
+# The arm64 pass: a cross build (cmake/aarch64-linux-gnu.cmake) whose tests
+# run under qemu-user. Debian's cross toolchain and the arm64 builds of the
+# libraries the shell links, installed beside the host's (multiarch).
+# libsdl2-mixer-dev:arm64 cannot be installed beside the host's; SDL_mixer is
+# opened at run time, so its header serves and sound falls back to silence.
+ARM64_PACKAGES=(
+  crossbuild-essential-arm64 qemu-user
+  libsdl2-dev:arm64 libsdl2-ttf-dev:arm64 libsdl2-image-dev:arm64 libpng-dev:arm64
+  liblua5.4-dev:arm64 libprotobuf-dev:arm64 libprotoc-dev:arm64 libfmt-dev:arm64
+  libcurl4-openssl-dev:arm64 libssl-dev:arm64 libzip-dev:arm64 libsodium-dev:arm64 libcpp-httplib-dev:arm64
+  libgtest-dev:arm64 libgmock-dev:arm64 libbenchmark-dev:arm64
+)
+ARM64_DIR=${FELT_ARM64_BUILD_DIR:-build-arm64}
+# The suites the arm64 pass builds and runs, as many as CI's time allows.
+ARM64_SUITES=(base platform net net_codec update fuzz_regressions script)
 
 usage() {
   cat <<USAGE
@@ -52,15 +67,22 @@ build), FELT_SANITIZED_PASS=0 (test skips the second run).
 USAGE
 }
 
+# install_missing_packages [PACKAGE...]: the given ones, PACKAGES by default.
 install_missing_packages() {
-  local missing=()
-  for p in "${PACKAGES[@]}"; do
+  local wanted=("$@") missing=()
+  [ ${#wanted[@]} -eq 0 ] && wanted=("${PACKAGES[@]}")
+  for p in "${wanted[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
   echo "felt.sh: installing ${missing[*]}"
   local sudo=""
   [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  # Packages of another architecture (name:arm64) need it added to dpkg first.
+  local arch
+  for arch in $(printf '%s\n' "${missing[@]}" | sed -n 's/.*:\([a-z0-9]*\)$/\1/p' | sort -u); do
+    dpkg --print-foreign-architectures | grep -qx "$arch" || $sudo dpkg --add-architecture "$arch"
+  done
   $sudo apt-get update -q
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
@@ -139,9 +161,32 @@ PY
 }
 
 run_tests() {
+  if [ "${1:-}" = --arch ]; then
+    [ "${2:-}" = arm64 ] || { echo "felt.sh: test --arch: only arm64 is known" >&2; exit 2; }
+    shift 2
+    run_arm64_tests "$@"
+    return
+  fi
   build
   ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" "$@"
   [ "${FELT_SANITIZE:-0}" = 1 ] || [ "${FELT_SANITIZED_PASS:-1}" = 0 ] || run_sanitized_tests "$@"
+  [ "${FELT_ARM64_PASS:-1}" = 0 ] || run_arm64_tests "$@"
+}
+
+run_arm64_tests() {
+  install_missing_packages
+  install_missing_packages "${ARM64_PACKAGES[@]}"
+  if [ ! -f "$ARM64_DIR/build.ninja" ]; then
+    # No debug information: it is most of the compile time, and qemu has no use for it.
+    cmake -S . -B "$ARM64_DIR" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake \
+      -DCMAKE_BUILD_TYPE=Release
+  fi
+  local targets=(felt felt-devserver felt-pack) labels
+  for suite in "${ARM64_SUITES[@]}"; do targets+=("felt-tests-$suite"); done
+  cmake --build "$ARM64_DIR" -j "$JOBS" --target "${targets[@]}"
+  labels=$(IFS="|"; echo "${ARM64_SUITES[*]}")
+  echo "felt.sh: the arm64 build's suites under qemu-aarch64: ${ARM64_SUITES[*]}"
+  ctest --test-dir "$ARM64_DIR" --output-on-failure -j "$JOBS" -L "^($labels)\$" "$@"
 }
 
 run_sanitized_tests() {

@@ -17,5 +17,13 @@ pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 pkg_check_modules(SDL2_IMAGE REQUIRED IMPORTED_TARGET SDL2_image)
 pkg_check_modules(LIBPNG REQUIRED IMPORTED_TARGET libpng)
 pkg_check_modules(SDL2_TTF REQUIRED IMPORTED_TARGET SDL2_ttf)
-pkg_check_modules(SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)
+if(CMAKE_CROSSCOMPILING)
+  # Only SDL_mixer's header is built against (the library is opened at run
+  # time), and it is the same on every architecture; the other architecture's
+  # libsdl2-mixer-dev cannot be installed beside the host's, so the host's
+  # header serves.
+  find_path(SDL2_MIXER_INCLUDE_DIRS SDL_mixer.h PATHS /usr/include/SDL2 NO_DEFAULT_PATH REQUIRED)
+else()
+  pkg_check_modules(SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)
+endif()
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)

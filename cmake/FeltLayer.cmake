@@ -30,3 +30,25 @@ function(felt_test layer)
   target_link_libraries(felt-tests-${layer} PRIVATE felt_test_support ${T_DEPS} GTest::gmock GTest::gtest_main)
   gtest_discover_tests(felt-tests-${layer} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120 LABELS ${layer})
 endfunction()
+
+# felt_program_path(<var> <target>)
+# The path by which a test script or another program starts one of our
+# executables. In a cross build that is a small wrapper (build/emulated/) that
+# runs it under the emulator, since the host cannot run it directly.
+function(felt_program_path var target)
+  if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
+    set(${var} $<TARGET_FILE:${target}> PARENT_SCOPE)
+    return()
+  endif()
+  set(wrapper ${CMAKE_BINARY_DIR}/emulated/${target})
+  set(${var} ${wrapper} PARENT_SCOPE)
+  get_property(written GLOBAL PROPERTY FELT_EMULATED_PROGRAMS)
+  if(target IN_LIST written)
+    return()
+  endif()
+  set_property(GLOBAL APPEND PROPERTY FELT_EMULATED_PROGRAMS ${target})
+  list(JOIN CMAKE_CROSSCOMPILING_EMULATOR "\" \"" emulator)
+  file(GENERATE OUTPUT ${wrapper}
+       CONTENT "#!/bin/sh\nexec \"${emulator}\" \"$<TARGET_FILE:${target}>\" \"$@\"\n"
+       FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+endfunction()

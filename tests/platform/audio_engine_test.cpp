@@ -1,5 +1,6 @@
 #include "platform/audio_engine.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -177,6 +178,13 @@ bool mixerLoaded() {
   return text.str().find("libSDL2_mixer") != std::string::npos;
 }
 
+// The arm64 test run has no SDL_mixer of its architecture (it cannot be
+// installed beside the host's). Asked only once the engine has tried, since it
+// loads the library.
+bool mixerInstalled() {
+  return dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_LOCAL) != nullptr;
+}
+
 // The mixer and its codec libraries cost start-up time, and probing the
 // outputs can stall a frame: the device opens on its own thread from the
 // second update on (the first frame is shown by then), or at once for a sound wanted before that; a machine
@@ -206,7 +214,9 @@ TEST(AudioEngineDevice, TheDeviceOpensAfterStartUpAndFallsBackToSilence) {
       engine->update();
     }
     const int id = engine->play2d("ok.wav");
-    EXPECT_TRUE(mixerLoaded());
+    const bool loaded = mixerLoaded();
+    if (!loaded && !mixerInstalled()) GTEST_SKIP() << "no SDL_mixer library here";
+    EXPECT_TRUE(loaded);
     if (c.audible && !engine->isAudible()) GTEST_SKIP() << "no SDL audio output here";
     ASSERT_NE(id, AudioEngine::kInvalidAudioId);
     EXPECT_EQ(engine->isAudible(), c.audible);
