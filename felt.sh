@@ -34,7 +34,8 @@ ARM64_PACKAGES=(
 )
 ARM64_DIR=${FELT_ARM64_BUILD_DIR:-build-arm64}
 # The suites the arm64 pass builds and runs, as many as CI's time allows.
-ARM64_SUITES=(base platform net net_codec update fuzz_regressions script)
+ARM64_SUITES=(base platform engine core util native ui net net_codec session replay web shop update pack
+  fuzz_regressions script script_services)
 
 usage() {
   cat <<USAGE
@@ -55,7 +56,17 @@ usage: ./felt.sh COMMAND [ARGS...]
                $SANITIZED_DIR/ with the address and undefined-behaviour
                sanitizers and run the suites of the layers that take
                outside input and the end-to-end tests again there (the
-               first report fails the run); ARGS go to both ctest runs
+               first report fails the run); then the arm64 pass (below);
+               ARGS go to every ctest run
+  test --arch arm64 [ARGS]
+               only the arm64 pass (which plain test runs last): install
+               Debian's cross toolchain, qemu-user and the arm64 libraries
+               (adding the arm64 architecture to dpkg), cross-build the
+               tools and the suites
+$(echo "${ARM64_SUITES[*]}" | fold -s -w 58 | sed 's/ *$//; s/^/               /')
+               into $ARM64_DIR/ and run them under qemu-aarch64
+               (docs/porting.md, "arm64", says what does not run there);
+               ARGS go to ctest
   build        install missing packages, configure and build into $BUILD_DIR/
 
 Every command installs the Debian packages the build needs when they are
@@ -63,7 +74,9 @@ missing (apt-get, non-interactive; needs root or sudo).
 Environment: FELT_BUILD_DIR (default build), FELT_SANITIZED_BUILD_DIR
 (default build-asan), FELT_JOBS (build and test jobs at once, default all
 cores), CXX (compiler), FELT_SANITIZE=1 (the main build is a sanitizer
-build), FELT_SANITIZED_PASS=0 (test skips the second run).
+build), FELT_SANITIZED_PASS=0 (test skips the second run),
+FELT_ARM64_BUILD_DIR (default build-arm64), FELT_ARM64_PASS=0 (test skips
+the arm64 pass).
 USAGE
 }
 
@@ -177,7 +190,7 @@ run_arm64_tests() {
   install_missing_packages
   install_missing_packages "${ARM64_PACKAGES[@]}"
   if [ ! -f "$ARM64_DIR/build.ninja" ]; then
-    # No debug information: it is most of the compile time, and qemu has no use for it.
+    # No debug information: it adds about a third to the compile time.
     cmake -S . -B "$ARM64_DIR" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake \
       -DCMAKE_BUILD_TYPE=Release
   fi
