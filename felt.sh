@@ -33,7 +33,9 @@ ARM64_PACKAGES=(
   libgtest-dev:arm64 libgmock-dev:arm64 libbenchmark-dev:arm64
 )
 ARM64_DIR=${FELT_ARM64_BUILD_DIR:-build-arm64}
-# The suites the arm64 pass builds and runs, as many as CI's time allows.
+# The suites the arm64 pass builds and runs, as many as CI's time allows,
+# and the recorded sessions (label replays), which replay there a tape
+# recorded on the host.
 ARM64_SUITES=(base platform engine core util native ui net net_codec session replay web shop update pack
   fuzz_regressions script script_services)
 
@@ -64,7 +66,8 @@ usage: ./felt.sh COMMAND [ARGS...]
                (adding the arm64 architecture to dpkg), cross-build the
                tools and the suites
 $(echo "${ARM64_SUITES[*]}" | fold -s -w 58 | sed 's/ *$//; s/^/               /')
-               into $ARM64_DIR/ and run them under qemu-aarch64
+               into $ARM64_DIR/ and run them and the recorded sessions
+               (replays) under qemu-aarch64
                (docs/porting.md, "arm64", says what does not run there);
                ARGS go to ctest
   build        install missing packages, configure and build into $BUILD_DIR/
@@ -197,8 +200,8 @@ run_arm64_tests() {
   local targets=(felt felt-devserver felt-pack) labels
   for suite in "${ARM64_SUITES[@]}"; do targets+=("felt-tests-$suite"); done
   cmake --build "$ARM64_DIR" -j "$JOBS" --target "${targets[@]}"
-  labels=$(IFS="|"; echo "${ARM64_SUITES[*]}")
-  echo "felt.sh: the arm64 build's suites under qemu-aarch64: ${ARM64_SUITES[*]}"
+  labels=$(IFS="|"; echo "${ARM64_SUITES[*]}|replays")
+  echo "felt.sh: the arm64 build's suites under qemu-aarch64: ${ARM64_SUITES[*]} replays"
   ctest --test-dir "$ARM64_DIR" --output-on-failure -j "$JOBS" -L "^($labels)\$" "$@"
 }
 

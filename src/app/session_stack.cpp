@@ -171,6 +171,11 @@ std::shared_ptr<CCGameSocket> SessionStack::createGameSocket() {
                                               shell_.clock(), shell_.log, shell_.host(), probuf},
                            std::move(seams));
   socket->setTrace(&shell_.trace);
+  // On the manual clock (a recorded or replayed run, a test) a tick's reading
+  // ends by that clock, which stands still within a tick: what a tick reads
+  // follows from the bytes waiting, not from how fast this machine decodes
+  // them, so a tape replays alike on a slower one.
+  if (shell_.manualClock()) socket->setReadClock(shell_.clock());
   newest_ = socket;
   return socket;
 }
