@@ -197,7 +197,7 @@ run_arm64_tests() {
     cmake -S . -B "$ARM64_DIR" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake \
       -DCMAKE_BUILD_TYPE=Release
   fi
-  local targets=(felt felt-devserver felt-pack) labels
+  local targets=(felt felt-devserver felt-pack felt-shots) labels
   for suite in "${ARM64_SUITES[@]}"; do targets+=("felt-tests-$suite"); done
   cmake --build "$ARM64_DIR" -j "$JOBS" --target "${targets[@]}"
   labels=$(IFS="|"; echo "${ARM64_SUITES[*]}|replays")
