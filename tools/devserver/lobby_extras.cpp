@@ -9,12 +9,6 @@ namespace felt::devserver {
 
 namespace {
 
-Value fields(std::initializer_list<std::pair<const char*, Value>> items) {
-  Value t = Value::table();
-  for (const auto& [k, v] : items) t.set(k, v);
-  return t;
-}
-
 // A room's players by game and room, as a busy evening has them.
 std::int64_t playersIn(std::int64_t game, std::int64_t room) {
   return 40 + (game * 7 + room * 13) % 160;

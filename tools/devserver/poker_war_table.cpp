@@ -12,13 +12,6 @@ namespace {
 
 constexpr std::size_t kTrendLength = 20;
 
-Value list(const auto& items) {
-  Value t = Value::table();
-  std::int64_t i = 1;
-  for (auto v : items) t.set(Value(i++), Value(static_cast<std::int64_t>(v)));
-  return t;
-}
-
 }  // namespace
 
 PokerWarTable::PokerWarTable(BattleTiming timing, std::uint32_t seed) : timing_(timing), random_(seed) {

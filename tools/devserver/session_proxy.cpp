@@ -18,12 +18,6 @@ std::uint32_t idOf(std::string_view name) {
   return findMsgId(name).value_or(0);
 }
 
-Value fields(std::initializer_list<std::pair<const char*, Value>> items) {
-  Value t = Value::table();
-  for (const auto& [k, v] : items) t.set(k, v);
-  return t;
-}
-
 // A table win of this much is lit up for everyone (Client2ProxyPushLight).
 constexpr std::int64_t kLightWin = 100;
 

@@ -1,10 +1,28 @@
 #pragma once
 
+#include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <utility>
 
 #include "base/value.h"
 
 namespace felt::devserver {
+
+// A body's record from its named fields.
+inline Value fields(std::initializer_list<std::pair<const char*, Value>> items) {
+  Value t = Value::table();
+  for (const auto& [k, v] : items) t.set(k, v);
+  return t;
+}
+
+// A body's list of whole numbers (cards, seats, a trend), from 1.
+inline Value list(const auto& items) {
+  Value t = Value::table();
+  std::int64_t i = 1;
+  for (auto v : items) t.set(Value(i++), Value(static_cast<std::int64_t>(v)));
+  return t;
+}
 
 // A frame a table sends: the message type and its body.
 struct TablePush {

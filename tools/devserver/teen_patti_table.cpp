@@ -9,13 +9,6 @@ namespace felt::devserver {
 
 namespace {
 
-Value list(const auto& items) {
-  Value t = Value::table();
-  std::int64_t i = 1;
-  for (auto v : items) t.set(Value(i++), Value(static_cast<std::int64_t>(v)));
-  return t;
-}
-
 std::int64_t whole(double seconds) {
   return static_cast<std::int64_t>(std::lround(seconds));
 }

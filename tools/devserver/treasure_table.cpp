@@ -7,19 +7,6 @@ namespace felt::devserver {
 
 namespace {
 
-Value fields(std::initializer_list<std::pair<const char*, Value>> items) {
-  Value t = Value::table();
-  for (const auto& [k, v] : items) t.set(k, v);
-  return t;
-}
-
-Value list(const auto& items) {
-  Value t = Value::table();
-  std::int64_t i = 1;
-  for (auto v : items) t.set(Value(i++), Value(static_cast<std::int64_t>(v)));
-  return t;
-}
-
 constexpr int kShownHeads = 5;
 constexpr std::size_t kShownRecords = 10;
 
